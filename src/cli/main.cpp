@@ -1,0 +1,9 @@
+#include <iostream>
+
+#include "command_registry.h"
+
+int main(int argc, char** argv) {
+  std::ios::sync_with_stdio(false);
+  std::vector<std::string> args(argv + 1, argv + argc);
+  return orvalin::cli::RunCli(args, {std::cout, std::cerr});
+}
