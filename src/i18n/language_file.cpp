@@ -98,6 +98,10 @@ std::string WriteRecords(const fs::path& path, const LanguageFile& file) {
 }  // namespace
 
 LanguageFileResult ReadLanguageFile(const std::string& path, LanguageFile& file) {
+  // A folder opens like an empty file on Linux and would read as a language without texts.
+  std::error_code fs_error;
+  if (fs::is_directory(path, fs_error))
+    return LanguageFileResult::Failure(path + ": is a folder, not a language file");
   try {
     TDataFile data(path, TDataFile::Access::kReadOnly);
     LanguageFile read;

@@ -116,6 +116,9 @@ TEST(LanguageFileTest, ADamagedOrMissingFileLeavesTheTableAsItWas) {
   EXPECT_NE(missing.error.find("none.lng"), std::string::npos) << missing.error;
   EXPECT_EQ(table.LookupText(230), "Confirm");
   EXPECT_FALSE(std::filesystem::exists(dir.Join("none.lng"))) << "reading must not create the file";
+
+  EXPECT_FALSE(LoadLanguageFile(dir.MakeDir("folder.lng"), table));
+  EXPECT_EQ(table.LookupText(230), "Confirm");
 }
 
 TEST(LanguageFileTest, AFailedSaveIsReportedAndKeepsTheOldFile) {
