@@ -36,6 +36,8 @@ TEST(LanguageMenuTest, ListsTheLanguageFilesByName) {
   EXPECT_EQ(Captions(items),
             (std::vector<std::string>{"Default (English)", ".hidden.lng", "German.LNG", "russian.lng"}));
   EXPECT_EQ(items.back().path, dir.Join("russian.lng"));
+  // The settings folder is kept with a trailing "/".
+  EXPECT_EQ(ListLanguages(dir.path().string() + "/").back().path, dir.Join("russian.lng"));
 }
 
 class ChooseLanguageTest : public ::testing::Test {
