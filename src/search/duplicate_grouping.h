@@ -24,16 +24,16 @@ namespace orvalin {
 
 // A 128-bit digest of the same bytes as a 32-bit content key, so that two
 // files match on contents only when both agree. Kept in memory only.
-struct VerificationDigest {
+struct KeyDigest128 {
   std::array<std::uint8_t, 16> bytes{};
-  bool operator==(const VerificationDigest&) const = default;
+  bool operator==(const KeyDigest128&) const = default;
 };
 
 // Verification digests by row, parallel to the lists; empty when the
 // algorithm's keys need none.
 struct ContentVerification {
-  std::vector<VerificationDigest> files;
-  std::vector<VerificationDigest> named;
+  std::vector<KeyDigest128> files;
+  std::vector<KeyDigest128> named;
 };
 
 // True when a key says the contents were digested ("$ ..."). Empty keys
