@@ -2,6 +2,7 @@
 // a fresh state for an id of its family (and null for any other id).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "hash/hash_algorithm.h"
@@ -14,5 +15,8 @@ std::unique_ptr<HashState> MakeMdState(HashAlgorithm algorithm);        // MD2, 
 std::unique_ptr<HashState> MakeShaRipemdState(HashAlgorithm algorithm); // SHA1, RIPE-MD128/160
 std::unique_ptr<HashState> MakeHavalState(HashAlgorithm algorithm);         // HAVAL128/160/192, 3 passes
 std::unique_ptr<HashState> MakeTigerState(HashAlgorithm algorithm);         // TIGER128/160/192, 3 passes
+
+// Entry `index` (0-1023) of the four Tiger S-boxes in a row; for tests.
+std::uint64_t TigerSboxEntry(int index);
 
 }  // namespace orvalin
