@@ -1,0 +1,85 @@
+#include "search/file_records.h"
+
+#include <fcntl.h>
+
+#include "search/file_status.h"
+#include "search/local_time_cache.h"
+#include "tags/media_tags.h"
+
+namespace orvalin {
+namespace {
+
+constexpr ContentLimitEntry kContentLimits[] = {
+    {"MAX (file size)", 0},   {"10 KB", 10'240},        {"20 KB", 20'480},        {"30 KB", 30'720},
+    {"40 KB", 40'960},        {"50 KB", 51'200},        {"100 KB", 102'400},      {"200 KB", 204'800},
+    {"300 KB", 307'200},      {"400 KB", 409'600},      {"500 KB", 512'000},      {"1 MB", 1'024'000},
+    {"2 MB", 2'048'000},      {"3 MB", 3'072'000},      {"4 MB", 4'096'000},      {"5 MB", 5'120'000},
+    {"10 MB", 10'240'000},    {"50 MB", 51'200'000},    {"100 MB", 102'400'000},
+};
+
+}  // namespace
+
+std::string_view LastPathComponent(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::string_view TSearchFilesData::FileName() const { return LastPathComponent(FullPath); }
+
+TDuplicateFilesData MakeDuplicateRow(const TSearchFilesData& file, std::int32_t group_number) {
+  TDuplicateFilesData row;
+  row.GroupNumber = group_number;
+  row.FullPath = file.FullPath;
+  row.Size = file.Size;
+  row.Reserved1 = file.Reserved1;
+  row.CreationTime = file.CreationTime;
+  row.AccessTime = file.AccessTime;
+  row.WriteTime = file.WriteTime;
+  row.ContentKey = file.ContentKey;
+  row.MediaTags = file.MediaTags;
+  return row;
+}
+
+std::vector<std::string> SplitFileMasks(std::string_view mask_text) {
+  std::vector<std::string> masks;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t semicolon = mask_text.find(';', start);
+    masks.emplace_back(mask_text.substr(start, semicolon - start));
+    if (semicolon == std::string_view::npos) break;
+    start = semicolon + 1;
+  }
+  return masks;
+}
+
+std::shared_ptr<const MediaTags> ShareTags(MediaTags tags) {
+  for (const std::string& text : tags.strings) {
+    if (!text.empty()) return std::make_shared<const MediaTags>(std::move(tags));
+  }
+  return nullptr;
+}
+
+std::span<const ContentLimitEntry> ContentLimitTable() { return kContentLimits; }
+
+std::int64_t ContentLimitOfIndex(int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= std::size(kContentLimits)) return 0;
+  return kContentLimits[index].Bytes;
+}
+
+std::optional<TSearchFilesData> MakeNamedFileRecord(const std::string& path, std::int32_t& running_count) {
+  LocalTimeCache times;
+  const std::optional<FileStatus> status = ReadFileStatus(AT_FDCWD, path.c_str(), times);
+  if (!status || status->Kind != EntryKind::kRegular) return std::nullopt;
+  TSearchFilesData record;
+  record.Number = ++running_count;
+  record.FullPath = path;
+  record.Size = status->Size;
+  record.Attributes = status->Attributes;
+  record.CreationTime = status->CreationTime;
+  record.AccessTime = status->AccessTime;
+  record.WriteTime = status->WriteTime;
+  record.MediaTags = ShareTags(ReadAllMediaTags(path));
+  return record;
+}
+
+}  // namespace orvalin
