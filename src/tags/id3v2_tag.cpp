@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "storage/utf16_text.h"
 #include "tags/tag_text.h"
 
 namespace orvalin {

@@ -13,9 +13,6 @@ void AppendUtf8(std::string& out, char32_t code_point);
 
 std::string Windows1252ToUtf8(std::string_view bytes);
 
-// UTF-16 code units to UTF-8; a lone surrogate becomes U+FFFD.
-std::string Utf16ToUtf8(std::u16string_view units);
-
 // UTF-8 with every invalid byte replaced by U+FFFD; a sequence cut off by the
 // end of `bytes` is dropped.
 std::string SanitizeUtf8(std::string_view bytes);

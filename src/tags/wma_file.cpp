@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "tags/asf_format.h"
+#include "storage/utf16_text.h"
 #include "tags/tag_text.h"
 
 namespace orvalin {
