@@ -4,6 +4,7 @@
 
 #include "search/file_status.h"
 #include "search/local_time_cache.h"
+#include "tags/media_tags.h"
 
 namespace orvalin {
 namespace {
@@ -51,6 +52,13 @@ std::vector<std::string> SplitFileMasks(std::string_view mask_text) {
   return masks;
 }
 
+std::shared_ptr<const MediaTags> ShareTags(MediaTags tags) {
+  for (const std::string& text : tags.strings) {
+    if (!text.empty()) return std::make_shared<const MediaTags>(std::move(tags));
+  }
+  return nullptr;
+}
+
 std::span<const ContentLimitEntry> ContentLimitTable() { return kContentLimits; }
 
 std::int64_t ContentLimitOfIndex(int index) {
@@ -70,6 +78,7 @@ std::optional<TSearchFilesData> MakeNamedFileRecord(const std::string& path, std
   record.CreationTime = status->CreationTime;
   record.AccessTime = status->AccessTime;
   record.WriteTime = status->WriteTime;
+  record.MediaTags = ShareTags(ReadAllMediaTags(path));
   return record;
 }
 

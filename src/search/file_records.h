@@ -167,6 +167,9 @@ inline constexpr int kDefaultContentLimitIndex = 12;  // "2 MB"
 // Bytes of a list index; an index outside the list (no selection) is the whole file.
 std::int64_t ContentLimitOfIndex(int index);
 
+// Tags as a record keeps them: null when all sixteen strings are empty.
+std::shared_ptr<const MediaTags> ShareTags(MediaTags tags);
+
 // The last component of a path ("" for a path ending in "/").
 std::string_view LastPathComponent(std::string_view path);
 

@@ -1,0 +1,24 @@
+// The first phase of a search: walk every ticked included folder with the
+// criteria's filters and append one row per qualified file to the
+// searched-files list, keeping the scan's counters and writing one log line
+// per folder. Runs on the scan worker; it is the only writer of `files`.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "search/file_records.h"
+#include "search/search_monitor.h"
+
+namespace orvalin {
+
+void RunScanPhase(const SearchCriteria& criteria, SearchFileList& files, SearchMonitor& monitor);
+
+// Folders the scan never enters, silently and uncounted: the virtual file
+// systems /proc, /sys, /dev and /run, and trash folders.
+bool IsRefusedSystemFolder(std::string_view folder);
+
+// True when `folder` is `excluded` or lies inside it (exact letter case).
+bool LiesInExcludedFolder(std::string_view folder, std::string_view excluded);
+
+}  // namespace orvalin

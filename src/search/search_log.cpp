@@ -1,0 +1,71 @@
+#include "search/search_log.h"
+
+#include <ctime>
+
+namespace orvalin {
+namespace {
+
+std::string FormatLocal(DateTime when, const char* format) {
+  const CivilDateTime c = DecodeDateTime(when);
+  std::tm tm{};
+  tm.tm_year = c.year - 1900;
+  tm.tm_mon = c.month - 1;
+  tm.tm_mday = c.day;
+  tm.tm_hour = c.hour;
+  tm.tm_min = c.minute;
+  tm.tm_sec = c.second;
+  // Weekday from the day count: day 0 (30 December 1899) was a Saturday.
+  const std::int64_t days = DaysFromCivil(c.year, c.month, c.day);
+  tm.tm_wday = static_cast<int>(((days + 6) % 7 + 7) % 7);
+  char buffer[128];
+  const std::size_t length = std::strftime(buffer, sizeof buffer, format, &tm);
+  return std::string(buffer, length);
+}
+
+}  // namespace
+
+void SearchLog::Append(std::string line) {
+  std::lock_guard lock(mutex_);
+  pending_.push_back(std::move(line));
+}
+
+std::vector<std::string> SearchLog::Drain() {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> lines;
+  lines.swap(pending_);
+  return lines;
+}
+
+void SearchLog::Clear() {
+  std::lock_guard lock(mutex_);
+  pending_.clear();
+}
+
+std::string LongTimeStamp(DateTime when) { return FormatLocal(when, "%d %B %Y (%A) %H:%M:%S"); }
+std::string ShortTimeStamp(DateTime when) { return FormatLocal(when, "%d-%b-%Y; %H:%M:%S"); }
+
+std::string SearchStartLine(DateTime when, std::string_view start_text) {
+  return LongTimeStamp(when) + " ===== " + std::string(start_text) + " =====";
+}
+
+std::string StepStartLine(DateTime when, std::string_view step_label) {
+  return ShortTimeStamp(when) + "   ..... " + std::string(step_label) + " .....";
+}
+
+std::string FolderLine(std::int64_t folders_scanned, std::string_view folder) {
+  return "{" + std::to_string(folders_scanned) + "}  " + std::string(folder);
+}
+
+std::string PauseLine(DateTime when, std::string_view suspend_text) {
+  return ShortTimeStamp(when) + "   ---<<< " + std::string(suspend_text) + " ---<<<";
+}
+
+std::string ResumeLine(DateTime when, std::string_view resume_text) {
+  return ShortTimeStamp(when) + "   --->>> " + std::string(resume_text) + " --->>>";
+}
+
+std::string SearchFinishLine(DateTime when, std::string_view finish_text) {
+  return LongTimeStamp(when) + " ===== " + std::string(finish_text) + " =====";
+}
+
+}  // namespace orvalin
