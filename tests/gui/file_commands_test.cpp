@@ -23,8 +23,8 @@ namespace orvalin::gui {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ScriptedPrompts;
-using testing::TestApp;
+using testing::FakePrompts;
+using testing::App;
 
 // Drives the windows of one command: each step answers the window it names.
 class FileCommandsTest : public ::testing::Test {
@@ -39,8 +39,8 @@ class FileCommandsTest : public ::testing::Test {
             searched_, duplicates_, destination_, texts_, prompts_, shell_,
             {[this] { ++preview_clears_; }, [] {}, [this] { ++repaints_; }, [this] { modified_ = true; }},
             nullptr) {
-    TestApp();
-    prompts_.run_dialog = [this](QDialog& dialog) {
+    App();
+    prompts_.run = [this](QDialog& dialog) {
       dialogs_seen_ << dialog.objectName();
       auto step = steps_.find(dialog.objectName());
       if (step == steps_.end()) {
@@ -103,7 +103,7 @@ class FileCommandsTest : public ::testing::Test {
   DuplicateFileList duplicates_;
   DestinationPaths destination_;
   LanguageTable texts_;
-  ScriptedPrompts prompts_;
+  FakePrompts prompts_;
   QList<QUrl> opened_;
   ShellActions shell_;
   FileCommands commands_;
@@ -297,7 +297,7 @@ TEST_F(FileCommandsTest, ARelativeDestinationIsRefusedWithAMessage) {
   ConfirmWith(nullptr);
   DestinationIs("relative/folder");
   commands_.CopyFiles(ResultListTag::kDuplicates, false);
-  ASSERT_EQ(prompts_.messages.size(), 1);
+  ASSERT_EQ(prompts_.messages.size(), 1u);
   EXPECT_FALSE(dialogs_seen_.contains(QStringLiteral("TfFileOperation")));
   EXPECT_FALSE(duplicates_[0].Data.Copied);
 }
@@ -341,7 +341,7 @@ TEST_F(FileCommandsTest, RenameChangesTheFileAndEveryRowOfIt) {
   rename_to(QStringLiteral("c.txt"));  // taken by another file: nothing changes
   EXPECT_EQ(duplicates_[0].Data.FullPath, dir_.Join("one/A.txt"));
   EXPECT_EQ(orvalin::testing::ReadFileBytes(dir_.Join("one/c.txt")), "content b");
-  EXPECT_EQ(prompts_.messages.size(), 1);
+  EXPECT_EQ(prompts_.messages.size(), 1u);
 
   modified_ = false;
   rename_to(QString());  // empty: left alone, the project still counts as changed

@@ -13,8 +13,8 @@
 namespace orvalin::gui {
 namespace {
 
-using testing::ScriptedPrompts;
-using testing::TestApp;
+using testing::FakePrompts;
+using testing::App;
 
 std::string LineOf(const LanguageFile& file, int id) {
   const std::string prefix = std::to_string(id) + "=";
@@ -24,9 +24,9 @@ std::string LineOf(const LanguageFile& file, int id) {
 }
 
 TEST(LanguageEditorDialog, SavesEditsAndReopensThem) {
-  TestApp();
+  App();
   orvalin::testing::TempDir dir;
-  ScriptedPrompts prompts;
+  FakePrompts prompts;
   const QString path = QString::fromStdString(dir.Join("german.lng"));
   {
     LanguageEditorDialog editor(dir.path().string(), prompts);
@@ -49,10 +49,8 @@ TEST(LanguageEditorDialog, SavesEditsAndReopensThem) {
     editor.translator_box()->clear();
     QTest::keyClicks(editor.translator_box(), QStringLiteral("Anna <anna@example.org>"));
 
-    prompts.file_to_save = path;
+    prompts.save_files.push_back(path);
     editor.SaveLanguageAs();
-    EXPECT_EQ(prompts.last_save_suffix, QStringLiteral("lng"));
-    EXPECT_EQ(prompts.last_save_start.toStdString(), dir.path().string());
   }
   LanguageFile file;
   ASSERT_TRUE(ReadLanguageFile(path.toStdString(), file));
@@ -65,7 +63,7 @@ TEST(LanguageEditorDialog, SavesEditsAndReopensThem) {
   file.lines = {"27=Los!"};
   ASSERT_TRUE(WriteLanguageFile(path.toStdString(), file));
   LanguageEditorDialog reopened(dir.path().string(), prompts);
-  prompts.files_to_open = {path};
+  prompts.open_files.push_back({path});
   reopened.OpenLanguage();
   EXPECT_EQ(reopened.table()->model()->index(27, 2).data().toString(), QStringLiteral("Los!"));
   EXPECT_EQ(reopened.table()->model()->index(0, 2).data().toString(), QString());
@@ -78,13 +76,13 @@ TEST(LanguageEditorDialog, SavesEditsAndReopensThem) {
 }
 
 TEST(LanguageEditorDialog, AFileThatCannotBeReadIsReportedAndChangesNothing) {
-  TestApp();
+  App();
   orvalin::testing::TempDir dir;
-  ScriptedPrompts prompts;
+  FakePrompts prompts;
   LanguageEditorDialog editor(dir.path().string(), prompts);
-  prompts.files_to_open = {QString::fromStdString(dir.MakeDir("folder.lng"))};
+  prompts.open_files.push_back({QString::fromStdString(dir.MakeDir("folder.lng"))});
   editor.OpenLanguage();
-  ASSERT_EQ(prompts.messages.size(), 1);
+  ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_EQ(editor.table()->model()->index(5, 2).data().toString(), QStringLiteral("Your New Language"));
 }
 

@@ -12,14 +12,14 @@
 namespace orvalin::gui {
 namespace {
 
-using testing::ScriptedPrompts;
-using testing::TestApp;
+using testing::FakePrompts;
+using testing::App;
 
 class PathsDialogTest : public ::testing::Test {
  protected:
-  PathsDialogTest() { TestApp(); }
+  PathsDialogTest() { App(); }
   LanguageTable texts_;
-  ScriptedPrompts prompts_;
+  FakePrompts prompts_;
   DestinationPaths paths_{"/last", {"/one", "/two", "/three"}};
 };
 
@@ -68,10 +68,10 @@ TEST_F(PathsDialogTest, HistoryKeepsAtMostOneHundredEntries) {
 
 TEST_F(PathsDialogTest, BrowseStartsInAnExistingFolderAndTakesTheChoice) {
   PathsDialog dialog(paths_, QStringLiteral("Copy to"), texts_, prompts_);
-  prompts_.folder = QStringLiteral("/tmp/chosen");
+  prompts_.folders.push_back(QStringLiteral("/tmp/chosen"));
   dialog.Browse();
   EXPECT_EQ(dialog.path_box()->text(), QStringLiteral("/tmp/chosen"));
-  prompts_.folder.clear();  // cancelled: the box keeps its text
+  // No answer queued: cancelled, and the box keeps its text.
   dialog.Browse();
   EXPECT_EQ(dialog.path_box()->text(), QStringLiteral("/tmp/chosen"));
 }

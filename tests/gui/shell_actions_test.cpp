@@ -18,14 +18,14 @@ namespace orvalin::gui {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ScriptedPrompts;
-using testing::TestApp;
+using testing::FakePrompts;
+using testing::App;
 
 class ShellActionsTest : public ::testing::Test {
  protected:
-  ShellActionsTest() { TestApp(); }
+  ShellActionsTest() { App(); }
   orvalin::testing::TempDir dir_;
-  ScriptedPrompts prompts_;
+  FakePrompts prompts_;
   QList<QUrl> opened_;
   ShellActions shell_{prompts_, [this](const QUrl& url) {
                         opened_ << url;
@@ -60,8 +60,8 @@ TEST_F(ShellActionsTest, EmptyTrashRemovesTheTrashedFilesWithoutAsking) {
   qunsetenv("XDG_DATA_HOME");
   EXPECT_TRUE(fs::is_empty(data_home + "/Trash/files"));
   EXPECT_TRUE(fs::is_empty(data_home + "/Trash/info"));
-  EXPECT_TRUE(prompts_.questions.isEmpty());
-  EXPECT_TRUE(prompts_.messages.isEmpty());
+  EXPECT_TRUE(prompts_.questions.empty());
+  EXPECT_TRUE(prompts_.messages.empty());
 }
 
 TEST_F(ShellActionsTest, PropertiesShowTheFileFacts) {
@@ -78,7 +78,7 @@ TEST_F(ShellActionsTest, PropertiesShowTheFileFacts) {
 }
 
 TEST(SmallDialogs, RenameDialogClosesWithEnterAndEscapeAnywhere) {
-  TestApp();
+  App();
   LanguageTable texts;
   for (const auto& [key, expected] :
        {std::pair{Qt::Key_Return, QDialog::Accepted}, {Qt::Key_Escape, QDialog::Rejected}}) {
@@ -92,7 +92,7 @@ TEST(SmallDialogs, RenameDialogClosesWithEnterAndEscapeAnywhere) {
 }
 
 TEST(SmallDialogs, AboutShowsNameVersionAndLinks) {
-  TestApp();
+  App();
   LanguageTable texts;
   AboutDialog about(texts);
   EXPECT_EQ(about.windowTitle(), QStringLiteral("About"));

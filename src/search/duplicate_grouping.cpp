@@ -1,0 +1,222 @@
+#include "search/duplicate_grouping.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+
+#include "tags/media_tags.h"
+
+namespace orvalin {
+namespace {
+
+constexpr std::uint32_t kNoClass = UINT32_MAX;
+
+struct ContentClassKey {
+  std::string_view text;
+  const VerificationDigest* digest;  // null when keys carry no verification
+  bool operator==(const ContentClassKey& other) const {
+    return text == other.text && (digest == nullptr || *digest == *other.digest);
+  }
+};
+
+struct ContentClassKeyHash {
+  std::size_t operator()(const ContentClassKey& key) const {
+    std::size_t h = std::hash<std::string_view>()(key.text);
+    if (key.digest) {
+      std::uint64_t mix;
+      std::memcpy(&mix, key.digest->bytes.data(), sizeof mix);
+      h ^= mix + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    }
+    return h;
+  }
+};
+
+// The records of one criterion split into classes of equal keys, with each
+// class's members in list order (a compressed bucket list).
+struct Buckets {
+  std::vector<std::uint32_t> class_of;   // per file, kNoClass when it has no key
+  std::vector<std::uint32_t> start;      // per class, into members; one extra at the end
+  std::vector<std::uint32_t> length;     // per class, live members (named mode shrinks it)
+  std::vector<std::uint32_t> members;
+  std::vector<std::uint32_t> named_class;  // per named file: the class its key falls in
+};
+
+// Assigns classes to `files` with `key_of`, and looks up each named file's key.
+template <class Key, class Hash, class KeyOf>
+Buckets BuildBuckets(const SearchFileList& files, const SearchFileList& named, bool named_mode, KeyOf key_of) {
+  Buckets b;
+  b.class_of.assign(files.size(), kNoClass);
+  std::unordered_map<Key, std::uint32_t, Hash> classes;
+  classes.reserve(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (std::optional<Key> key = key_of(files, i)) {
+      const auto [it, inserted] = classes.try_emplace(*key, static_cast<std::uint32_t>(classes.size()));
+      b.class_of[i] = it->second;
+    }
+  }
+  const std::size_t class_count = classes.size();
+  if (named_mode) {
+    b.named_class.assign(named.size(), kNoClass);
+    for (std::size_t n = 0; n < named.size(); ++n) {
+      if (!named[n].Marked) continue;
+      if (std::optional<Key> key = key_of(named, n)) {
+        if (const auto it = classes.find(*key); it != classes.end()) b.named_class[n] = it->second;
+      }
+    }
+  }
+  classes = {};  // the views above point into the records, which stay; free the table early
+
+  b.start.assign(class_count + 1, 0);
+  for (std::uint32_t c : b.class_of) {
+    if (c != kNoClass) ++b.start[c + 1];
+  }
+  for (std::size_t c = 0; c < class_count; ++c) b.start[c + 1] += b.start[c];
+  b.length.assign(class_count, 0);
+  b.members.resize(b.start[class_count]);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::uint32_t c = b.class_of[i];
+    if (c != kNoClass) b.members[b.start[c] + b.length[c]++] = static_cast<std::uint32_t>(i);
+  }
+  return b;
+}
+
+// One bucket list per chosen criterion.
+std::vector<Buckets> BuildAllBuckets(const SearchCriteria& criteria, const SearchFileList& files,
+                                     const SearchFileList& named, const ContentVerification& verification) {
+  const bool named_mode = criteria.SearchOnlyForFiles;
+  std::vector<Buckets> all;
+  if (criteria.MatchByName) {
+    all.push_back(BuildBuckets<std::string_view, std::hash<std::string_view>>(
+        files, named, named_mode, [](const SearchFileList& list, std::size_t i) -> std::optional<std::string_view> {
+          return list[i].Data.FileName();
+        }));
+  }
+  if (criteria.MatchBySize) {
+    all.push_back(BuildBuckets<std::int64_t, std::hash<std::int64_t>>(
+        files, named, named_mode,
+        [](const SearchFileList& list, std::size_t i) -> std::optional<std::int64_t> { return list[i].Data.Size; }));
+  }
+  if (criteria.MatchByContents) {
+    all.push_back(BuildBuckets<ContentClassKey, ContentClassKeyHash>(
+        files, named, named_mode,
+        [&](const SearchFileList& list, std::size_t i) -> std::optional<ContentClassKey> {
+          const std::string& key = list[i].Data.ContentKey;
+          if (!IsComparableContentKey(key)) return std::nullopt;
+          const std::vector<VerificationDigest>& digests = &list == &files ? verification.files : verification.named;
+          return ContentClassKey{key, i < digests.size() ? &digests[i] : nullptr};
+        }));
+  }
+  for (std::size_t tag = 0; tag < kTagCount; ++tag) {
+    if (!criteria.TagChoices[tag]) continue;
+    all.push_back(BuildBuckets<std::string_view, std::hash<std::string_view>>(
+        files, named, named_mode, [tag](const SearchFileList& list, std::size_t i) -> std::optional<std::string_view> {
+          const auto& tags = list[i].Data.MediaTags;
+          if (!tags || (*tags)[tag].empty()) return std::nullopt;
+          return std::string_view((*tags)[tag]);
+        }));
+  }
+  return all;
+}
+
+// Appends one group: the anchor, then its members (already in list order).
+// Polls for a stop between members so a huge group cannot hold a stop up; a
+// group cut short keeps the members appended so far.
+void AppendGroup(TSearchFilesData& anchor, const std::vector<std::uint32_t>& members, SearchFileList& files,
+                 DuplicateFileList& duplicates, SearchMonitor& monitor, const std::function<bool()>& should_stop) {
+  const std::int64_t number = monitor.Counters.DuplicatesFound.fetch_add(1) + 1;
+  duplicates.push_back({MakeDuplicateRow(anchor, static_cast<std::int32_t>(number)), false});
+  anchor.InGroup = true;
+  for (std::size_t m = 0; m < members.size(); ++m) {
+    if (m > 0 && m % 1024 == 0 && should_stop()) return;
+    TSearchFilesData& member = files[members[m]].Data;
+    duplicates.push_back({MakeDuplicateRow(member, 0), true});
+    member.InGroup = true;
+  }
+}
+
+}  // namespace
+
+bool IsComparableContentKey(const std::string& key) { return key.starts_with("$ "); }
+
+void RunDuplicatePhase(const SearchCriteria& criteria, SearchFileList& files, SearchFileList& named,
+                       const ContentVerification& verification, DuplicateFileList& duplicates,
+                       SearchMonitor& monitor) {
+  GroupDuplicates(criteria, files, named, verification, duplicates, monitor,
+                  [&monitor] { return monitor.Control.ShouldStop(); });
+}
+
+void GroupDuplicates(const SearchCriteria& criteria, SearchFileList& files, SearchFileList& named,
+                     const ContentVerification& verification, DuplicateFileList& duplicates,
+                     SearchMonitor& monitor, const std::function<bool()>& should_stop) {
+  monitor.Counters.DuplicatesFound.store(0);
+  std::vector<Buckets> buckets = BuildAllBuckets(criteria, files, named, verification);
+  std::vector<std::uint32_t> members;
+
+  if (!criteria.SearchOnlyForFiles) {
+    // Once a class has given its members to an anchor, every later record of
+    // it is grouped, so each class is walked at most once.
+    std::vector<std::vector<bool>> used(buckets.size());
+    for (std::size_t c = 0; c < buckets.size(); ++c) used[c].assign(buckets[c].length.size(), false);
+    for (std::size_t a = 0; a < files.size(); ++a) {
+      if (should_stop()) return;
+      if (!files[a].Data.InGroup) {
+        members.clear();
+        for (std::size_t c = 0; c < buckets.size(); ++c) {
+          const Buckets& b = buckets[c];
+          const std::uint32_t cls = b.class_of[a];
+          if (cls == kNoClass || used[c][cls]) continue;
+          used[c][cls] = true;
+          for (std::uint32_t k = b.start[cls]; k < b.start[cls] + b.length[cls]; ++k) {
+            const std::uint32_t m = b.members[k];
+            if (m > a && !files[m].Data.InGroup) members.push_back(m);
+          }
+        }
+        if (!members.empty()) {
+          std::sort(members.begin(), members.end());
+          members.erase(std::unique(members.begin(), members.end()), members.end());
+          AppendGroup(files[a].Data, members, files, duplicates, monitor, should_stop);
+        }
+      }
+      monitor.DuplicateBar.Position.fetch_add(1, std::memory_order_relaxed);
+    }
+    return;
+  }
+
+  for (std::size_t n = 0; n < named.size(); ++n) {
+    if (!named[n].Marked) continue;
+    if (should_stop()) return;
+    TSearchFilesData& anchor = named[n].Data;
+    members.clear();
+    for (const Buckets& b : buckets) {
+      const std::uint32_t cls = b.named_class[n];
+      if (cls == kNoClass) continue;
+      for (std::uint32_t k = b.start[cls]; k < b.start[cls] + b.length[cls]; ++k) {
+        const std::uint32_t m = b.members[k];
+        // On Linux two different paths are two different files: letter case counts.
+        if (!files[m].Data.InGroup && files[m].Data.FullPath != anchor.FullPath) members.push_back(m);
+      }
+    }
+    if (!members.empty()) {
+      std::sort(members.begin(), members.end());
+      members.erase(std::unique(members.begin(), members.end()), members.end());
+      AppendGroup(anchor, members, files, duplicates, monitor, should_stop);
+      // Drop the now grouped members so later named files do not walk them again.
+      for (Buckets& b : buckets) {
+        const std::uint32_t cls = b.named_class[n];
+        if (cls == kNoClass) continue;
+        std::uint32_t kept = 0;
+        for (std::uint32_t k = b.start[cls]; k < b.start[cls] + b.length[cls]; ++k) {
+          const std::uint32_t m = b.members[k];
+          if (!files[m].Data.InGroup) b.members[b.start[cls] + kept++] = m;
+        }
+        b.length[cls] = kept;
+      }
+    }
+    monitor.DuplicateBar.Position.fetch_add(1, std::memory_order_relaxed);
+  }
+}
+
+}  // namespace orvalin

@@ -1,0 +1,58 @@
+// The third phase of a search: form the duplicate groups from the completed
+// file records and append them to the duplicates list.
+//
+// Two records match when any one chosen criterion holds (name, size,
+// contents, each chosen tag). Each group is anchored on the earliest record
+// not yet grouped (normal mode) or on a marked named file (named-files mode),
+// and takes every later ungrouped match in list order; groups are not closed
+// under transitivity. The result is exactly that of comparing the records
+// pairwise in that order, but records are bucketed by each criterion's key so
+// the work is linear in the number of records.
+//
+// Runs on the duplicate worker; it is the only writer of the lists it is given.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "search/file_records.h"
+#include "search/search_monitor.h"
+
+namespace orvalin {
+
+// A 128-bit digest of the same bytes as a 32-bit content key, so that two
+// files match on contents only when both agree. Kept in memory only.
+struct VerificationDigest {
+  std::array<std::uint8_t, 16> bytes{};
+  bool operator==(const VerificationDigest&) const = default;
+};
+
+// Verification digests by row, parallel to the lists; empty when the
+// algorithm's keys need none.
+struct ContentVerification {
+  std::vector<VerificationDigest> files;
+  std::vector<VerificationDigest> named;
+};
+
+// True when a key says the contents were digested ("$ ..."). Empty keys
+// (contents not compared, or skipped by the quick mode) and "Error: " keys
+// never match: unreadable files are not known to be equal.
+bool IsComparableContentKey(const std::string& key);
+
+// Sets InGroup, appends the groups to `duplicates`, counts them in
+// DuplicatesFound (reset first) and moves the second bar once per anchor
+// candidate. A stop ends the phase at the next record; groups already
+// appended stay.
+void RunDuplicatePhase(const SearchCriteria& criteria, SearchFileList& files, SearchFileList& named,
+                       const ContentVerification& verification, DuplicateFileList& duplicates,
+                       SearchMonitor& monitor);
+
+// The same with the stop test given apart; it is asked before every record
+// (and now and then inside a very large group).
+void GroupDuplicates(const SearchCriteria& criteria, SearchFileList& files, SearchFileList& named,
+                     const ContentVerification& verification, DuplicateFileList& duplicates,
+                     SearchMonitor& monitor, const std::function<bool()>& should_stop);
+
+}  // namespace orvalin

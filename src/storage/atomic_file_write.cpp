@@ -1,0 +1,55 @@
+#include "storage/atomic_file_write.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <system_error>
+
+namespace orvalin {
+namespace fs = std::filesystem;
+namespace {
+
+std::string CreateTempBeside(const fs::path& target) {
+  std::random_device random;
+  int error = 0;
+  for (int attempt = 0; attempt < 32; ++attempt) {
+    const std::string candidate = target.string() + ".~" + std::to_string(random() % 1000000000u) + ".tmp";
+    // "x": fail rather than reuse a file that somebody else made.
+    if (std::FILE* file = std::fopen(candidate.c_str(), "wbx")) {
+      std::fclose(file);
+      return candidate;
+    }
+    error = errno;
+    if (error != EEXIST) break;
+  }
+  throw FileWriteError("Cannot create file \"" + target.string() + "\". " +
+                       std::generic_category().message(error) + ".");
+}
+
+}  // namespace
+
+void WriteFileAtomically(const std::string& path,
+                         const std::function<void(const std::string& temp_path)>& fill) {
+  std::error_code ignored;
+  fs::path target = path;
+  if (fs::is_symlink(target, ignored)) {
+    const fs::path resolved = fs::weakly_canonical(target, ignored);
+    if (!resolved.empty()) target = resolved;
+  }
+  const std::string temp = CreateTempBeside(target);
+  try {
+    fill(temp);
+    const fs::file_status old_status = fs::status(target, ignored);
+    if (fs::exists(old_status)) fs::permissions(temp, old_status.permissions(), ignored);
+    std::error_code error;
+    fs::rename(temp, target, error);
+    if (error)
+      throw FileWriteError("Cannot write file \"" + target.string() + "\". " + error.message() + ".");
+  } catch (...) {
+    fs::remove(temp, ignored);
+    throw;
+  }
+}
+
+}  // namespace orvalin

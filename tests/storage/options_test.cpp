@@ -1,0 +1,134 @@
+#include "storage/options.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "storage/data_file.h"
+#include "support/temp_dir.h"
+
+namespace orvalin {
+namespace {
+
+using testing::TempDir;
+
+const std::vector<std::string> kLooks{"Dream", "Office 2007 Blue"};
+
+class OptionsTest : public ::testing::Test {
+ protected:
+  TempDir dir_;
+  std::string path_ = dir_.Join("options.ini");
+};
+
+TEST_F(OptionsTest, FirstStartMaximizesWithTheFirstStartLookAndMakesNoFile) {
+  Options options;
+  options.language_path = "/from/installer.lng";
+  LoadOptions(path_, options, kLooks);
+  EXPECT_EQ(options.theme, "Office 2007 Blue");
+  EXPECT_TRUE(options.maximized);
+  EXPECT_EQ(options.language_path, "/from/installer.lng");
+  EXPECT_EQ(options.presets, BuiltInPresets());
+  EXPECT_FALSE(std::filesystem::exists(path_));
+}
+
+TEST_F(OptionsTest, SaveAndLoadRoundTripEveryValue) {
+  Options saved;
+  saved.theme = "Office 2007 Blue";
+  saved.maximized = true;
+  saved.language_path = "/home/u/.local/share/Orvalin/Settings/deutsch.lng";
+  saved.current_project = "/home/u/Projekte/\xC3\xBC.orvproj";
+  saved.presets[0] = {"", "*.jpg"};
+  saved.presets[11] = {"Mine", "*.txt;*.md"};
+  saved.recent_projects = {"/a.orvproj", "/b.orvproj"};
+  SaveOptions(path_, saved);
+  Options loaded;
+  LoadOptions(path_, loaded, kLooks);
+  EXPECT_EQ(loaded.theme, saved.theme);
+  EXPECT_EQ(loaded.maximized, saved.maximized);
+  EXPECT_EQ(loaded.language_path, saved.language_path);
+  EXPECT_EQ(loaded.current_project, saved.current_project);
+  EXPECT_EQ(loaded.presets, saved.presets);
+  EXPECT_EQ(loaded.recent_projects, saved.recent_projects);
+}
+
+TEST_F(OptionsTest, RecordsAreWrittenInTheirOrderBesideToolSections) {
+  {
+    TDataFile file(path_);
+    file.WriteString("fBatchRename", "Template", "keep");
+  }
+  SaveOptions(path_, Options{});
+  TDataFile file(path_);
+  std::vector<std::string> keys;
+  for (const auto& record : file.ListRecords()) keys.push_back(record.header.key);
+  ASSERT_EQ(keys.size(), 30u);
+  EXPECT_EQ(keys[0], "Theme");
+  EXPECT_EQ(keys[1], "Maximized");
+  EXPECT_EQ(keys[2], "LangStr");
+  EXPECT_EQ(keys[3], "CurrentProject");
+  EXPECT_EQ(keys[4], "pm_Preset_Hint1");
+  EXPECT_EQ(keys[15], "pm_Preset_Hint12");
+  EXPECT_EQ(keys[16], "pm_Preset_Caption1");
+  EXPECT_EQ(keys[27], "pm_Preset_Caption12");
+  EXPECT_EQ(keys[28], "MRU_WSL");
+  EXPECT_EQ(keys[29], "Template");
+  EXPECT_EQ(file.ReadString("fBatchRename", "Template", ""), "keep");
+}
+
+TEST_F(OptionsTest, MissingRecordsGiveTheirDefaults) {
+  {
+    TDataFile file(path_);
+    file.WriteInteger("other", "x", 1);
+  }
+  Options options;
+  options.theme = "Office 2007 Blue";
+  options.maximized = true;
+  options.language_path = "/from/installer.lng";
+  options.current_project = "/p.orvproj";
+  options.presets[3] = {"changed", "*.c"};
+  options.recent_projects = {"/old"};
+  LoadOptions(path_, options, kLooks);
+  EXPECT_EQ(options.theme, "Dream");
+  EXPECT_FALSE(options.maximized);
+  EXPECT_EQ(options.language_path, "");  // the file's empty LangStr wins over the installer's choice
+  EXPECT_EQ(options.current_project, "");
+  EXPECT_EQ(options.presets, BuiltInPresets());
+  EXPECT_TRUE(options.recent_projects.empty());
+}
+
+TEST_F(OptionsTest, UnknownLookKeepsTheCurrentOne) {
+  EXPECT_EQ(SelectLook("Dream", "Removed Skin", kLooks), "Dream");
+  EXPECT_EQ(SelectLook("Dream", "Default", kLooks), "Default");
+  EXPECT_EQ(SelectLook("Default", "Office 2007 Blue", kLooks), "Office 2007 Blue");
+}
+
+TEST_F(OptionsTest, DamagedFileStopsTheLoadAfterTheRecordsBeforeIt) {
+  Options good;
+  good.theme = "Office 2007 Blue";
+  SaveOptions(path_, good);
+  std::string bytes = testing::ReadFileBytes(path_);
+  const std::size_t third_header = (80 + 17) + (80 + 1);  // after Theme and Maximized
+  bytes[third_header] = 0x13;                             // LangStr's signature breaks
+  dir_.WriteFile("options.ini", bytes);
+  Options loaded;
+  try {
+    LoadOptions(path_, loaded, kLooks);
+    ADD_FAILURE() << "loaded";
+  } catch (const std::exception& error) {
+    EXPECT_STREQ(error.what(), "Invalid file format.");
+  }
+  EXPECT_EQ(loaded.theme, "Office 2007 Blue");  // read before the damage
+}
+
+TEST(Presets, BuiltInTableHasItsTitlesAndMasks) {
+  const Presets& presets = BuiltInPresets();
+  EXPECT_EQ(presets[0].title, "Graphics files");
+  EXPECT_TRUE(presets[0].mask.starts_with("*.jpeg;*.jpg;"));
+  EXPECT_TRUE(presets[0].mask.ends_with(";*.psd;*.rle"));
+  EXPECT_EQ(presets[4], (Preset{"Executable files", "*.exe;*.dll;*.scr;*.cmd;*.bat"}));
+  EXPECT_TRUE(presets[5].mask.ends_with("*.ppt;*.pps;*.pot"));
+  EXPECT_EQ(presets[6], (Preset{"Custom 7", "*.*"}));
+  EXPECT_EQ(presets[11], (Preset{"Custom 12", "*.*"}));
+}
+
+}  // namespace
+}  // namespace orvalin
