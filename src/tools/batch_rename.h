@@ -60,6 +60,7 @@ class RenameInputList {
         return DecodeDateTime(NowLocal());
       });
 
+  bool Contains(const std::string& path) const { return paths_.count(path) != 0; }
   const std::vector<TRenameFilesSource>& rows() const { return rows_; }
   std::size_t size() const { return rows_.size(); }
 
