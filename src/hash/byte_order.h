@@ -1,0 +1,43 @@
+// Little- and big-endian loads and stores of unaligned words, and rotations,
+// for the digest algorithms.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+namespace orvalin::bytes {
+
+inline std::uint32_t LoadLe32(const std::uint8_t* p) {
+  std::uint32_t v;
+  std::memcpy(&v, p, 4);
+  return std::endian::native == std::endian::little ? v : __builtin_bswap32(v);
+}
+inline std::uint64_t LoadLe64(const std::uint8_t* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  return std::endian::native == std::endian::little ? v : __builtin_bswap64(v);
+}
+inline std::uint32_t LoadBe32(const std::uint8_t* p) {
+  std::uint32_t v;
+  std::memcpy(&v, p, 4);
+  return std::endian::native == std::endian::big ? v : __builtin_bswap32(v);
+}
+inline void StoreLe32(std::uint8_t* p, std::uint32_t v) {
+  if constexpr (std::endian::native != std::endian::little) v = __builtin_bswap32(v);
+  std::memcpy(p, &v, 4);
+}
+inline void StoreLe64(std::uint8_t* p, std::uint64_t v) {
+  if constexpr (std::endian::native != std::endian::little) v = __builtin_bswap64(v);
+  std::memcpy(p, &v, 8);
+}
+inline void StoreBe32(std::uint8_t* p, std::uint32_t v) {
+  if constexpr (std::endian::native != std::endian::big) v = __builtin_bswap32(v);
+  std::memcpy(p, &v, 4);
+}
+inline void StoreBe64(std::uint8_t* p, std::uint64_t v) {
+  if constexpr (std::endian::native != std::endian::big) v = __builtin_bswap64(v);
+  std::memcpy(p, &v, 8);
+}
+
+}  // namespace orvalin::bytes

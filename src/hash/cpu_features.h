@@ -1,0 +1,14 @@
+// The instruction-set extensions the fast digest paths need, detected once per
+// process (thread-safe static initialisation) and constant afterwards.
+#pragma once
+
+namespace orvalin {
+
+struct CpuFeatureSet {
+  bool clmul = false;  // PCLMULQDQ with SSSE3 and SSE4.1: CRC folding
+  bool sha = false;    // SHA extensions with SSSE3 and SSE4.1: SHA-1 rounds
+};
+
+const CpuFeatureSet& CpuFeatures();
+
+}  // namespace orvalin

@@ -1,0 +1,32 @@
+// The two 32-bit CRCs of polynomial 0x04C11DB7: most-significant-bit first
+// (CRC-32/BZIP2, the engine's "CRC32") and reflected (zlib's CRC-32, the
+// engine's "CRC32B"). The functions advance a raw register: callers start at
+// 0xFFFFFFFF and invert at the end.
+//
+// Update functions pick, once per process, the carry-less multiplication path
+// where the CPU has it and the portable slice-by-8 path elsewhere; both give
+// identical registers, and the explicit variants below let tests compare them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace orvalin::crc32 {
+
+std::uint32_t UpdateMsbFirst(std::uint32_t reg, const std::uint8_t* data, std::size_t length);
+std::uint32_t UpdateReflected(std::uint32_t reg, const std::uint8_t* data, std::size_t length);
+
+std::uint32_t UpdateMsbFirstPortable(std::uint32_t reg, const std::uint8_t* data, std::size_t length);
+std::uint32_t UpdateReflectedPortable(std::uint32_t reg, const std::uint8_t* data, std::size_t length);
+
+// True when this CPU runs the carry-less multiplication path (PCLMULQDQ, SSE4.1).
+bool HasFoldingPath();
+// Only when HasFoldingPath().
+std::uint32_t UpdateMsbFirstFolding(std::uint32_t reg, const std::uint8_t* data, std::size_t length);
+std::uint32_t UpdateReflectedFolding(std::uint32_t reg, const std::uint8_t* data, std::size_t length);
+
+// Entry 1 of the MSB-first table and entry 128 of the reflected one; for tests.
+std::uint32_t MsbFirstTableEntry(int index);
+std::uint32_t ReflectedTableEntry(int index);
+
+}  // namespace orvalin::crc32

@@ -1,0 +1,113 @@
+#include "hash/file_digest.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+
+#include "hash/hash_engine.h"
+
+namespace orvalin {
+namespace {
+
+constexpr std::size_t kReadBlockSize = std::size_t{1} << 20;
+
+// Closes the descriptor on every way out.
+class FileHandle {
+ public:
+  explicit FileHandle(int fd) : fd_(fd) {}
+  ~FileHandle() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Opens a regular file for reading. O_NONBLOCK keeps a FIFO swapped in after
+// the stat from blocking the open; it changes nothing for regular files.
+int OpenRegularFile(const std::string& path, std::uint64_t& size) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return -1;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) {
+    ::close(fd);
+    return -1;
+  }
+  size = static_cast<std::uint64_t>(info.st_size);
+  return fd;
+}
+
+// Reads up to `length` bytes at `position`, retrying interrupted calls.
+ssize_t ReadAt(int fd, std::uint8_t* buffer, std::size_t length, std::uint64_t position) {
+  for (;;) {
+    const ssize_t got = ::pread(fd, buffer, length, static_cast<off_t>(position));
+    if (got >= 0 || errno != EINTR) return got;
+  }
+}
+
+}  // namespace
+
+std::int64_t FileSizeOf(const std::string& path) {
+  std::uint64_t size = 0;
+  const FileHandle file(OpenRegularFile(path, size));
+  return file.fd() < 0 ? -1 : static_cast<std::int64_t>(size);
+}
+
+FileDigest DigestFile(const std::string& path, const FileDigestRequest& request) {
+  FileDigest result;
+  std::uint64_t size = 0;
+  const FileHandle file(OpenRegularFile(path, size));
+  if (file.fd() < 0) {
+    result.status = HashStatus::kOpenFailed;
+    return result;
+  }
+  HashContext context;
+  result.status = HashInit(&context, request.algorithm);
+  if (result.status != HashStatus::kOk) return result;
+
+  const std::uint64_t start = request.offset;
+  std::uint64_t last = request.last_position.value_or(size == 0 ? 0 : size - 1);
+  if (size > 0 && last >= size) last = size - 1;
+  // Nothing to read: the first read would deliver no bytes.
+  if (size == 0 || start > last) {
+    result.status = HashStatus::kReadFailed;
+    return result;
+  }
+  const std::uint64_t count = last - start + 1;
+  ::posix_fadvise(file.fd(), static_cast<off_t>(start), static_cast<off_t>(count), POSIX_FADV_SEQUENTIAL);
+
+  const std::size_t buffer_size = count < kReadBlockSize ? static_cast<std::size_t>(count) : kReadBlockSize;
+  const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(buffer_size);
+  std::optional<VerificationDigest> verification;
+  if (request.want_verification) verification.emplace();
+
+  while (result.bytes_read < count) {
+    if (request.stop != nullptr && request.stop->load(std::memory_order_relaxed)) {
+      result.stopped = true;
+      result.status = HashStatus::kReadFailed;
+      return result;
+    }
+    const std::uint64_t remaining = count - result.bytes_read;
+    const std::size_t want = remaining < buffer_size ? static_cast<std::size_t>(remaining) : buffer_size;
+    const ssize_t got = ReadAt(file.fd(), buffer.get(), want, start + result.bytes_read);
+    if (got <= 0) {  // a read error, or the file ended before the range did
+      result.status = HashStatus::kReadFailed;
+      return result;
+    }
+    HashUpdate(&context, buffer.get(), static_cast<std::size_t>(got));
+    if (verification) verification->Update(buffer.get(), static_cast<std::size_t>(got));
+    result.bytes_read += static_cast<std::uint64_t>(got);
+  }
+  result.status = HashFinal(&context, result.text);
+  if (verification) result.verification = verification->Final();
+  return result;
+}
+
+}  // namespace orvalin

@@ -1,0 +1,47 @@
+// One pass over a file (or a byte range of it) that yields the engine digest
+// and, on request, the 128-bit verification digest of exactly the same bytes.
+// HashFile and HashFileRange are built on it, so statuses and the bytes covered
+// are the same. For the content pass of a search, whose 32-bit checksum keys
+// need a wider second opinion without reading the file twice.
+//
+// Reading: one open, 1 MiB reads (smaller for smaller ranges), sequential
+// read-ahead advice, each block fed to both digests as read. Only regular files
+// are opened; anything else is kOpenFailed. Thread-safe: no shared state.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "hash/hash_algorithm.h"
+#include "hash/hash_status.h"
+#include "hash/verification_digest.h"
+
+namespace orvalin {
+
+struct FileDigestRequest {
+  HashAlgorithm algorithm = kDefaultHashAlgorithm;
+  std::uint64_t offset = 0;
+  // Inclusive; none, or a position at or past the end, means the last byte.
+  std::optional<std::uint64_t> last_position;
+  bool want_verification = false;
+  // Checked before each block; when it reads true the pass ends early with
+  // `stopped` set and status kReadFailed. May be null.
+  const std::atomic<bool>* stop = nullptr;
+};
+
+struct FileDigest {
+  HashStatus status = HashStatus::kOk;
+  std::string text;          // the engine digest, when status is kOk
+  Digest128 verification;    // when requested and status is kOk
+  std::uint64_t bytes_read = 0;  // bytes digested (the range length on success)
+  bool stopped = false;
+};
+
+// Statuses in order of checking: kOpenFailed (missing, unreadable or not a
+// regular file), kUnknownHashType, kReadFailed (empty range, read error, the
+// file shrank, or stopped).
+FileDigest DigestFile(const std::string& path, const FileDigestRequest& request);
+
+}  // namespace orvalin

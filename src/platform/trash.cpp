@@ -1,0 +1,253 @@
+#include "platform/trash.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/file_ops.h"
+
+namespace orvalin {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::error_code LastError() { return {errno, std::generic_category()}; }
+
+// A trash folder must be a real folder: a link planted there could send the
+// user's files anywhere.
+bool IsRealFolder(const std::string& path, struct stat* out = nullptr) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  if (out) *out = st;
+  return true;
+}
+
+std::error_code EnsureRealFolder(const std::string& path) {
+  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return LastError();
+  return IsRealFolder(path) ? std::error_code{} : std::make_error_code(std::errc::not_a_directory);
+}
+
+std::error_code EnsureTrashLayout(const std::string& trash_dir) {
+  std::error_code error;
+  fs::create_directories(trash_dir, error);
+  if (error) return error;
+  for (const char* sub : {"", "/files", "/info"}) {
+    if (auto e = EnsureRealFolder(trash_dir + sub)) return e;
+  }
+  return {};
+}
+
+bool DeviceOf(const std::string& path, dev_t& device) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  device = st.st_dev;
+  return true;
+}
+
+// The highest folder above `folder` on the same device: the volume's top.
+std::string TopDirOf(const fs::path& folder, dev_t device) {
+  fs::path top = folder;
+  while (top.has_parent_path() && top.parent_path() != top) {
+    dev_t parent_device{};
+    if (!DeviceOf(top.parent_path().string(), parent_device) || parent_device != device) break;
+    top = top.parent_path();
+  }
+  return top.string();
+}
+
+// Candidate names in the trash: "name", then "name.2.ext", "name.3.ext", ...
+std::string TrashName(const std::string& name, int attempt) {
+  if (attempt == 1) return name;
+  auto dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) return name + "." + std::to_string(attempt);
+  return name.substr(0, dot) + "." + std::to_string(attempt) + name.substr(dot);
+}
+
+std::string UnescapeMountField(const std::string& field) {
+  std::string out;
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    if (field[i] == '\\' && i + 3 < field.size()) {
+      const std::string digits = field.substr(i + 1, 3);
+      if (digits.find_first_not_of("01234567") == std::string::npos) {
+        out += static_cast<char>(std::stoi(digits, nullptr, 8));
+        i += 3;
+        continue;
+      }
+    }
+    out += field[i];
+  }
+  return out;
+}
+
+std::vector<std::string> ReadMountPoints() {
+  std::vector<std::string> mounts;
+  std::ifstream in("/proc/self/mounts");
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string device, mount_point;
+    if (fields >> device >> mount_point) mounts.push_back(UnescapeMountField(mount_point));
+  }
+  return mounts;
+}
+
+}  // namespace
+
+std::string EscapeTrashPath(const std::string& path) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : path) {
+    bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                c == '_' || c == '.' || c == '~' || c == '/';
+    if (keep) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+std::string TrashInfoText(const std::string& path_value, DateTime deleted_at) {
+  CivilDateTime t = DecodeDateTime(deleted_at);
+  char date[32];
+  std::snprintf(date, sizeof date, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
+                t.second);
+  return "[Trash Info]\nPath=" + path_value + "\nDeletionDate=" + date + "\n";
+}
+
+Trash::Trash(TrashSettings settings) : settings_(std::move(settings)) {}
+
+Trash Trash::ForCurrentUser() {
+  TrashSettings settings;
+  const char* data_home = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  if (data_home && *data_home == '/') {
+    settings.home_trash = std::string(data_home) + "/Trash";
+  } else if (home && *home) {
+    settings.home_trash = std::string(home) + "/.local/share/Trash";
+  }
+  settings.uid = static_cast<unsigned>(::getuid());
+  settings.mounts = ReadMountPoints();
+  return Trash(std::move(settings));
+}
+
+std::error_code Trash::MoveToTrash(const std::string& path, DateTime deleted_at) {
+  if (!IsRegularFile(path)) return std::make_error_code(std::errc::no_such_file_or_directory);
+  std::error_code error;
+  fs::path absolute = fs::absolute(path, error);
+  if (error) return error;
+  fs::path folder = fs::canonical(absolute.parent_path(), error);
+  if (error) return error;
+  const std::string file = (folder / absolute.filename()).string();
+
+  dev_t file_device{}, home_device{};
+  if (!DeviceOf(file, file_device)) return LastError();
+  if (!settings_.home_trash.empty() && !EnsureTrashLayout(settings_.home_trash) &&
+      DeviceOf(settings_.home_trash, home_device) && home_device == file_device) {
+    return MoveToTrashIn(file, settings_.home_trash, "", deleted_at);
+  }
+  const std::string topdir = TopDirOf(folder, file_device);
+  const std::string trash_dir = VolumeTrash(topdir, error);
+  if (error) return error;
+  return MoveToTrashIn(file, trash_dir, topdir, deleted_at);
+}
+
+std::error_code Trash::MoveToTrashIn(const std::string& path, const std::string& trash_dir,
+                                     const std::string& topdir, DateTime deleted_at) {
+  if (!IsRegularFile(path)) return std::make_error_code(std::errc::no_such_file_or_directory);
+  if (auto error = EnsureTrashLayout(trash_dir)) return error;
+
+  std::string path_value = path;
+  if (!topdir.empty()) {
+    const std::string prefix = topdir.back() == '/' ? topdir : topdir + "/";
+    if (path.compare(0, prefix.size(), prefix) == 0) path_value = path.substr(prefix.size());
+  }
+  const std::string info = TrashInfoText(EscapeTrashPath(path_value), deleted_at);
+  const std::string name = fs::path(path).filename().string();
+
+  for (int attempt = 1; attempt <= 100000; ++attempt) {
+    const std::string candidate = TrashName(name, attempt);
+    const std::string info_path = trash_dir + "/info/" + candidate + ".trashinfo";
+    // The info entry is claimed first, exclusively: it reserves the name.
+    int fd = ::open(info_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return LastError();
+    }
+    bool written = ::write(fd, info.data(), info.size()) == static_cast<ssize_t>(info.size());
+    written = ::close(fd) == 0 && written;
+    if (!written) {
+      std::error_code error = LastError();
+      ::unlink(info_path.c_str());
+      return error ? error : std::make_error_code(std::errc::io_error);
+    }
+    std::error_code error = RenameNoReplace(path, trash_dir + "/files/" + candidate);
+    if (!error) return {};
+    ::unlink(info_path.c_str());
+    if (error != std::errc::file_exists) return error;
+  }
+  return std::make_error_code(std::errc::file_exists);
+}
+
+std::string Trash::VolumeTrash(const std::string& topdir, std::error_code& error) const {
+  error.clear();
+  const std::string uid = std::to_string(settings_.uid);
+  const std::string top = topdir == "/" ? "" : topdir;
+  struct stat shared {};
+  if (IsRealFolder(top + "/.Trash", &shared) && (shared.st_mode & S_ISVTX)) {
+    const std::string own = top + "/.Trash/" + uid;
+    if (!EnsureRealFolder(own)) return own;
+  }
+  const std::string own = top + "/.Trash-" + uid;
+  struct stat st {};
+  if (!EnsureRealFolder(own) && IsRealFolder(own, &st) && st.st_uid == settings_.uid) return own;
+  error = std::make_error_code(std::errc::permission_denied);
+  return {};
+}
+
+std::error_code Trash::EmptyTrashFolder(const std::string& trash_dir) {
+  std::error_code first;
+  for (const char* sub : {"/files", "/info"}) {
+    const std::string folder = trash_dir + sub;
+    if (!IsRealFolder(folder)) continue;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+      std::error_code remove_error;
+      fs::remove_all(it->path(), remove_error);  // does not follow links
+      if (remove_error && !first) first = remove_error;
+    }
+    if (error && !first) first = error;
+  }
+  ::unlink((trash_dir + "/directorysizes").c_str());
+  return first;
+}
+
+std::error_code Trash::EmptyAll() const {
+  std::error_code first;
+  auto empty = [&first](const std::string& trash_dir) {
+    if (!IsRealFolder(trash_dir)) return;
+    if (auto error = EmptyTrashFolder(trash_dir); error && !first) first = error;
+  };
+  if (!settings_.home_trash.empty()) empty(settings_.home_trash);
+  const std::string uid = std::to_string(settings_.uid);
+  for (const std::string& mount : settings_.mounts) {
+    const std::string top = mount == "/" ? "" : mount;
+    empty(top + "/.Trash-" + uid);
+    struct stat shared {};
+    if (IsRealFolder(top + "/.Trash", &shared) && (shared.st_mode & S_ISVTX)) empty(top + "/.Trash/" + uid);
+  }
+  return first;
+}
+
+}  // namespace orvalin

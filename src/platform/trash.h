@@ -1,0 +1,69 @@
+// The freedesktop.org Trash: moving files into it, and emptying it.
+//
+// A file on the volume of the home trash ($XDG_DATA_HOME/Trash, by default
+// ~/.local/share/Trash) goes there; a file on another volume goes to that
+// volume's "$topdir/.Trash/$uid" (when "$topdir/.Trash" is a real, sticky
+// folder) or else "$topdir/.Trash-$uid". Each trashed file gets a
+// "files/<name>" entry and an "info/<name>.trashinfo" entry with its original
+// path and deletion date, so the desktop's file manager can restore it.
+// A file is never copied across volumes into the trash: when no trash on its
+// own volume can be used, trashing it fails and the file stays.
+//
+// Not synchronised; use one Trash object per thread.
+#pragma once
+
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "platform/date_time.h"
+
+namespace orvalin {
+
+struct TrashSettings {
+  std::string home_trash;           // the home trash folder
+  unsigned uid = 0;                 // the user's id, for the volume trash names
+  std::vector<std::string> mounts;  // mount points searched by EmptyAll
+};
+
+class Trash {
+ public:
+  explicit Trash(TrashSettings settings);
+  // The current user's trash: $XDG_DATA_HOME or $HOME, getuid(), /proc/self/mounts.
+  static Trash ForCurrentUser();
+
+  // Moves a regular file into the trash of its volume.
+  std::error_code MoveToTrash(const std::string& path, DateTime deleted_at = NowLocal());
+  // Moves a file into the trash folder `trash_dir` (holding files/ and info/),
+  // recording its path relative to `topdir` when that is not empty.
+  std::error_code MoveToTrashIn(const std::string& path, const std::string& trash_dir,
+                                const std::string& topdir, DateTime deleted_at);
+
+  // The trash folder to use on the volume whose top folder is `topdir`,
+  // creating "$topdir/.Trash-$uid" when needed; empty with an error when
+  // neither may be used.
+  std::string VolumeTrash(const std::string& topdir, std::error_code& error) const;
+
+  // Removes everything in the home trash and in the trash folders of every
+  // mount point. Returns the first error met; the rest is still emptied.
+  std::error_code EmptyAll() const;
+  // Removes everything in one trash folder's files/ and info/ (and its
+  // directorysizes cache).
+  static std::error_code EmptyTrashFolder(const std::string& trash_dir);
+
+  const std::string& home_trash() const { return settings_.home_trash; }
+
+ private:
+  TrashSettings settings_;
+};
+
+// The address that opens the trash in the desktop's file manager.
+inline constexpr const char* kTrashUrl = "trash:///";
+
+// The "Path=" value of a .trashinfo entry: bytes other than unreserved URI
+// characters and "/" become %XX.
+std::string EscapeTrashPath(const std::string& path);
+// The contents of a .trashinfo entry.
+std::string TrashInfoText(const std::string& path_value, DateTime deleted_at);
+
+}  // namespace orvalin

@@ -1,0 +1,172 @@
+#include "results/bulk_file_command.h"
+
+#include <unordered_set>
+
+#include "platform/file_ops.h"
+#include "results/clear_deleted_items.h"
+#include "results/path_index.h"
+
+namespace orvalin {
+
+namespace {
+
+template <class Rows>
+std::vector<OperationEntry> ListRows(Rows& rows, OperationRows which) {
+  std::vector<OperationEntry> entries;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (which == OperationRows::kMarked && !rows[i].Marked) continue;
+    if (!IsRegularFile(rows[i].Data.FullPath)) continue;
+    rows[i].Data.OperationMark = 1;
+    entries.push_back({i, rows[i].Data.FullPath, true});
+  }
+  return entries;
+}
+
+template <class Record>
+void SetStatus(Record& data, FileOperationKind kind) {
+  switch (kind) {
+    case FileOperationKind::kDelete:
+    case FileOperationKind::kTrash:
+      data.Deleted = true;
+      break;
+    case FileOperationKind::kCopy:
+      data.Copied = true;
+      break;
+    case FileOperationKind::kMove:
+      data.Moved = true;
+      break;
+  }
+}
+
+template <class Own, class Other>
+void ApplyStatuses(Own& own, Other& other, const std::vector<OperationEntry>& entries,
+                   const std::vector<FileOperationResult>& results, FileOperationKind kind) {
+  const PathIndex other_index(other);
+  std::size_t next_result = 0;
+  for (const OperationEntry& entry : entries) {
+    if (!entry.ticked) continue;
+    // The worker got the ticked paths in this order; a mismatch means it was
+    // made for another listing, so nothing more is trusted.
+    if (next_result >= results.size() || results[next_result].source != entry.path) break;
+    const FileOperationResult& result = results[next_result++];
+    if (result.outcome != FileOutcome::kDone || entry.row >= own.size()) continue;
+    SetStatus(own[entry.row].Data, kind);
+    if (auto twin = other_index.First(entry.path)) SetStatus(other[*twin].Data, kind);
+  }
+}
+
+bool RemovesFiles(FileOperationKind kind) { return kind != FileOperationKind::kCopy; }
+
+}  // namespace
+
+BulkFileCommand::BulkFileCommand(SearchFileList& searched, DuplicateFileList& duplicates, ResultSide side,
+                                 FileOperationKind kind, OperationRows rows)
+    : searched_(searched), duplicates_(duplicates), side_(side), kind_(kind) {
+  entries_ = side == ResultSide::kSearched ? ListRows(searched_, rows) : ListRows(duplicates_, rows);
+}
+
+BulkFileCommand::~BulkFileCommand() {
+  if (!ended_) Cancel();
+}
+
+void BulkFileCommand::SetTicked(std::size_t entry, bool ticked) {
+  if (entry >= entries_.size()) return;
+  OperationEntry& e = entries_[entry];
+  e.ticked = ticked;
+  const std::int32_t mark = ticked ? 1 : 0;
+  if (side_ == ResultSide::kSearched) {
+    if (e.row < searched_.size()) searched_[e.row].Data.OperationMark = mark;
+  } else if (e.row < duplicates_.size()) {
+    duplicates_[e.row].Data.OperationMark = mark;
+  }
+}
+
+std::size_t BulkFileCommand::TickedCount() const {
+  std::size_t ticked = 0;
+  for (const OperationEntry& e : entries_) ticked += e.ticked ? 1 : 0;
+  return ticked;
+}
+
+std::string BulkFileCommand::CountText() const {
+  return "Files: " + std::to_string(entries_.size()) + " ( " + std::to_string(TickedCount()) + " Marked)";
+}
+
+std::size_t BulkFileCommand::GroupsLosingEveryFile() const {
+  if (!RemovesFiles(kind_)) return 0;
+  std::vector<std::string> paths;
+  for (const OperationEntry& e : entries_) {
+    if (e.ticked) paths.push_back(e.path);
+  }
+  return CountGroupsLosingEveryFile(duplicates_, paths);
+}
+
+std::unique_ptr<FileOperationWorker> BulkFileCommand::MakeWorker(const std::string& destination,
+                                                                 std::optional<TrashSettings> trash) const {
+  std::vector<std::string> paths;
+  for (const OperationEntry& e : entries_) {
+    if (e.ticked) paths.push_back(e.path);
+  }
+  return std::make_unique<FileOperationWorker>(kind_, std::move(paths), destination, std::move(trash));
+}
+
+bool BulkFileCommand::Finish(const FileOperationWorker& worker, bool delete_from_list) {
+  const std::vector<FileOperationResult> no_results;
+  const auto& results = worker.Finished() && worker.kind() == kind_ ? worker.Results() : no_results;
+  if (side_ == ResultSide::kSearched) {
+    ApplyStatuses(searched_, duplicates_, entries_, results, kind_);
+  } else {
+    ApplyStatuses(duplicates_, searched_, entries_, results, kind_);
+  }
+  ClearOperationMarks();
+  ended_ = true;
+  const bool deletes = kind_ == FileOperationKind::kDelete || kind_ == FileOperationKind::kTrash;
+  if (deletes && delete_from_list) {
+    if (side_ == ResultSide::kSearched) {
+      ClearDeletedItems(searched_);
+    } else {
+      ClearDeletedItems(duplicates_);
+    }
+  }
+  return kind_ != FileOperationKind::kCopy;
+}
+
+void BulkFileCommand::Cancel() {
+  ClearOperationMarks();
+  ended_ = true;
+}
+
+void BulkFileCommand::ClearOperationMarks() {
+  for (const OperationEntry& e : entries_) {
+    if (side_ == ResultSide::kSearched) {
+      if (e.row < searched_.size()) searched_[e.row].Data.OperationMark = 0;
+    } else if (e.row < duplicates_.size()) {
+      duplicates_[e.row].Data.OperationMark = 0;
+    }
+  }
+}
+
+std::size_t CountGroupsLosingEveryFile(const DuplicateFileList& duplicates,
+                                       const std::vector<std::string>& paths) {
+  const std::unordered_set<std::string_view> going(paths.begin(), paths.end());
+  std::size_t groups = 0;
+  bool any_going = false, all_going = true;
+  const auto close_group = [&] {
+    if (any_going && all_going) ++groups;
+    any_going = false;
+    all_going = true;
+  };
+  for (std::size_t i = 0; i < duplicates.size(); ++i) {
+    const TDuplicateFilesData& data = duplicates[i].Data;
+    if (i > 0 && data.GroupNumber != 0) close_group();
+    if (data.Deleted || data.Moved) continue;
+    if (going.count(data.FullPath)) {
+      any_going = true;
+    } else {
+      all_going = false;
+    }
+  }
+  close_group();
+  return groups;
+}
+
+}  // namespace orvalin

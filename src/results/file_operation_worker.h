@@ -1,0 +1,88 @@
+// The long file operations (delete for good, delete to the trash, copy, move)
+// on a list of paths, run on a worker thread a window or the CLI can watch.
+//
+// Threads: Start() runs the work on a std::thread; Run() runs it on the
+// calling thread. Progress() and Cancel() may be called from any thread while
+// it runs; Results() only once Finished() is true (or after Wait()). The
+// worker never calls back into a GUI: the GUI polls Progress() on a timer.
+// One file failing never stops the others; each file gets its own result.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "platform/trash.h"
+
+namespace orvalin {
+
+enum class FileOperationKind { kDelete = 1, kCopy = 2, kMove = 3, kTrash = 4 };
+
+enum class FileOutcome {
+  kNotRun,   // cancelled before this file
+  kDone,     // deleted, trashed, copied or moved
+  kMissing,  // no longer an existing file: skipped
+  kFailed,   // see error
+};
+
+struct FileOperationResult {
+  std::string source;
+  std::string target;  // copy and move: the path the file got
+  FileOutcome outcome = FileOutcome::kNotRun;
+  std::string error;  // for kFailed, e.g. "Permission denied"
+};
+
+struct FileOperationProgress {
+  std::size_t done = 0;  // files finished
+  std::size_t total = 0;
+  std::string current;  // the path being worked on, "" when none
+  bool finished = false;
+};
+
+class FileOperationWorker {
+ public:
+  // `destination` is the folder for copy and move (created with its parents
+  // first); `trash` the trash to use for kTrash (the current user's when unset).
+  FileOperationWorker(FileOperationKind kind, std::vector<std::string> sources, std::string destination = {},
+                      std::optional<TrashSettings> trash = std::nullopt);
+  // Cancels and waits for a running worker.
+  ~FileOperationWorker();
+  FileOperationWorker(const FileOperationWorker&) = delete;
+  FileOperationWorker& operator=(const FileOperationWorker&) = delete;
+
+  void Start();
+  void Run();
+  // Asks the worker to stop after the current file; later files stay kNotRun.
+  void Cancel() { cancel_.store(true); }
+  void Wait();
+  bool Finished() const { return finished_.load(std::memory_order_acquire); }
+
+  FileOperationProgress Progress() const;
+  const std::vector<FileOperationResult>& Results() const { return results_; }
+  FileOperationKind kind() const { return kind_; }
+  // The destination folder, always ending in "/".
+  const std::string& destination() const { return destination_; }
+
+ private:
+  void Work();
+  void ProcessOne(FileOperationResult& result, Trash* trash);
+
+  const FileOperationKind kind_;
+  std::string destination_;
+  std::optional<TrashSettings> trash_settings_;
+  std::vector<FileOperationResult> results_;
+
+  std::atomic<bool> cancel_{false};
+  std::atomic<bool> finished_{false};
+  std::atomic<std::size_t> done_{0};
+  mutable std::mutex current_mutex_;
+  std::string current_;
+  std::thread thread_;
+};
+
+}  // namespace orvalin

@@ -1,0 +1,45 @@
+// The marking commands of the result lists and the marked totals.
+//
+// Every bulk command walks the rows once and sets each mark by its rule; the
+// caller recounts the totals once afterwards (CountMarked) and sets
+// ProjectModified. Lists are plain row vectors owned by the caller.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "i18n/language_table.h"
+#include "search/file_records.h"
+
+namespace orvalin {
+
+// Mark every row whose GroupNumber is 0 and unmark every group's first row,
+// whatever the rows' statuses: the state a search leaves.
+void MarkDupes(DuplicateFileList& rows);
+
+void MarkAll(SearchFileList& rows);
+void MarkAll(DuplicateFileList& rows);
+void UnmarkAll(SearchFileList& rows);
+void UnmarkAll(DuplicateFileList& rows);
+void InvertMarks(SearchFileList& rows);
+void InvertMarks(DuplicateFileList& rows);
+
+struct MarkTotals {
+  std::size_t total = 0;
+  std::size_t marked = 0;
+  std::uint64_t marked_bytes = 0;
+  // Marked size in kilobytes of 1024 bytes, rounded down.
+  std::uint64_t MarkedKilobytes() const { return marked_bytes / 1024; }
+};
+
+MarkTotals CountMarked(const SearchFileList& rows);
+MarkTotals CountMarked(const DuplicateFileList& rows);
+
+// L_TotalSize1: text 159 with total, marked and kilobytes, or text 158 with
+// the total when nothing is marked.
+std::string SearchedTotalsText(const MarkTotals& totals, const LanguageTable& texts);
+// L_TotalSize2: text 162 with marked and kilobytes, or "" when nothing is marked.
+std::string DuplicatesTotalsText(const MarkTotals& totals, const LanguageTable& texts);
+
+}  // namespace orvalin

@@ -1,0 +1,159 @@
+#include "results/result_columns.h"
+
+#include <array>
+
+#include "tags/media_tags.h"
+
+namespace orvalin {
+
+namespace {
+
+constexpr int kFirstTagHeaderId = 107;
+
+template <std::size_t N>
+constexpr std::array<ResultColumn, N> WithTags(std::array<ResultColumn, N> columns, std::size_t first_tag) {
+  for (std::size_t i = 0; i < kMediaTagCount; ++i) {
+    columns[first_tag + i] = {ColumnContent::kTag,  kFirstTagHeaderId + static_cast<int>(i), 85, 0,
+                              CellAlignment::kLeft, ColumnBackground::kNormal,               static_cast<int>(i)};
+  }
+  return columns;
+}
+
+using C = ColumnContent;
+using A = CellAlignment;
+using B = ColumnBackground;
+
+constexpr auto kSearchedColumns = WithTags(std::array<ResultColumn, 23>{{
+                                               {C::kNumber, 100, 60, 100, A::kLeft, B::kNormal, -1},
+                                               {C::kPath, 101, 300, 0, A::kLeft, B::kNormal, -1},
+                                               {C::kSize, 102, 110, 0, A::kRight, B::kSkyBlue, -1},
+                                               {C::kCreationTime, 103, 90, 0, A::kCenter, B::kNormal, -1},
+                                               {C::kAccessTime, 104, 90, 0, A::kCenter, B::kNormal, -1},
+                                               {C::kWriteTime, 105, 90, 0, A::kCenter, B::kNormal, -1},
+                                               {C::kHash, 106, 90, 0, A::kLeft, B::kCream, -1},
+                                           }},
+                                           7);
+
+constexpr auto kNamedColumns = [] {
+  auto columns = kSearchedColumns;
+  columns[1].header_text_id = 223;
+  return columns;
+}();
+
+constexpr auto kDuplicateColumns = WithTags(std::array<ResultColumn, 24>{{
+                                                {C::kNumber, 100, 60, 100, A::kLeft, B::kNormal, -1},
+                                                {C::kPath, 123, 300, 0, A::kLeft, B::kNormal, -1},
+                                                {C::kSize, 102, 120, 0, A::kRight, B::kSkyBlue, -1},
+                                                {C::kCreationTime, 103, 90, 0, A::kLeft, B::kNormal, -1},
+                                                {C::kAccessTime, 104, 90, 0, A::kLeft, B::kNormal, -1},
+                                                {C::kWriteTime, 105, 90, 0, A::kLeft, B::kNormal, -1},
+                                                {C::kHash, 106, 90, 0, A::kLeft, B::kCream, -1},
+                                                {C::kStatus, 124, 90, 0, A::kLeft, B::kNormal, -1},
+                                            }},
+                                            8);
+
+// The text of every column but number and status, shared by both records.
+template <class Record>
+std::string CommonCellText(const Record& data, ColumnContent content, int tag_index,
+                           const CellTextContext& context) {
+  switch (content) {
+    case C::kPath:
+      return data.FullPath;
+    case C::kSize:
+      return SizeText(data.Size, context.texts);
+    case C::kCreationTime:
+      return context.dates.Format(data.CreationTime);
+    case C::kAccessTime:
+      return context.dates.Format(data.AccessTime);
+    case C::kWriteTime:
+      return context.dates.Format(data.WriteTime);
+    case C::kHash:
+      return data.ContentKey;
+    case C::kTag:
+      return data.MediaTags ? (*data.MediaTags)[static_cast<std::size_t>(tag_index)] : std::string();
+    case C::kNumber:
+    case C::kStatus:
+      break;
+  }
+  return {};
+}
+
+const ResultColumn* ColumnAt(ResultListKind kind, int column) {
+  auto columns = ResultColumns(kind);
+  if (column < 0 || static_cast<std::size_t>(column) >= columns.size()) return nullptr;
+  return &columns[static_cast<std::size_t>(column)];
+}
+
+}  // namespace
+
+std::span<const ResultColumn> ResultColumns(ResultListKind kind) {
+  switch (kind) {
+    case ResultListKind::kDuplicates:
+      return kDuplicateColumns;
+    case ResultListKind::kNamed:
+      return kNamedColumns;
+    case ResultListKind::kSearched:
+      break;
+  }
+  return kSearchedColumns;
+}
+
+std::string SizeText(std::int64_t size, const LanguageTable& texts) {
+  return std::to_string(size) + " " + texts.LookupText(61);
+}
+
+std::string SearchedCellText(const SearchFileRow& row, int column, const CellTextContext& context) {
+  const ResultColumn* spec = ColumnAt(ResultListKind::kSearched, column);
+  if (!spec) return {};
+  if (spec->content == C::kNumber) return std::to_string(row.Data.Number);
+  return CommonCellText(row.Data, spec->content, spec->tag_index, context);
+}
+
+std::string DuplicateCellText(const DuplicateFileRow& row, int column, const CellTextContext& context) {
+  const ResultColumn* spec = ColumnAt(ResultListKind::kDuplicates, column);
+  if (!spec) return {};
+  if (spec->content == C::kNumber) return row.Data.GroupNumber == 0 ? "" : std::to_string(row.Data.GroupNumber);
+  if (spec->content == C::kStatus) return DuplicateStatusText(row, context.texts);
+  return CommonCellText(row.Data, spec->content, spec->tag_index, context);
+}
+
+std::string DuplicateStatusText(const DuplicateFileRow& row, const LanguageTable& texts) {
+  int id = 0;
+  if (row.Marked) id = 135;
+  if (row.Data.Deleted) id = 136;
+  if (row.Data.Moved) id = 137;
+  if (row.Data.Copied) id = 138;
+  return id == 0 ? std::string() : texts.LookupText(id);
+}
+
+CellStyle SearchedCellStyle(const SearchFileRow& row, int /*column*/) {
+  if (row.Data.Deleted || row.Data.Moved) return {false, true, CellColour::kSilver};
+  return {};
+}
+
+CellStyle DuplicateCellStyle(const DuplicateFileRow& row, int column) {
+  if (column == kStatusColumn) {
+    CellStyle style{false, true, CellColour::kRed};
+    if (row.Data.Deleted) style.colour = CellColour::kBlue;
+    if (row.Data.Moved) style.colour = CellColour::kNavy;
+    if (row.Data.Copied) style.colour = CellColour::kGreen;
+    return style;
+  }
+  if (column >= 0 && column <= 2) {
+    if (row.Data.Deleted || row.Data.Moved) return {false, false, CellColour::kSilver};
+    if (row.Marked) return {true, false, CellColour::kNormal};
+  }
+  return {};
+}
+
+std::string CurrentFileLabelText(std::string_view full_path, const LanguageTable& texts) {
+  return texts.LookupText(0) + ": \"" + std::string(LastPathComponent(full_path)) + "\"";
+}
+
+std::string FolderOfPath(std::string_view full_path) {
+  const std::size_t slash = full_path.rfind('/');
+  if (slash == std::string_view::npos) return {};
+  return std::string(full_path.substr(0, slash == 0 ? 1 : slash));
+}
+
+}  // namespace orvalin

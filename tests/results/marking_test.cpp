@@ -1,0 +1,111 @@
+#include "results/marking.h"
+
+#include <gtest/gtest.h>
+
+#include "results/clear_deleted_items.h"
+#include "results/group_navigation.h"
+#include "results/rows.h"
+
+namespace orvalin {
+namespace {
+
+using testing::DuplicateRow;
+using testing::Groups;
+using testing::Marks;
+using testing::SearchedRow;
+
+TEST(Marking, MarkDupesKeepsTheFirstOfEachGroupWhateverTheStatus) {
+  DuplicateFileList rows = Groups({2, 3, 1});
+  UnmarkAll(rows);
+  rows[2].Data.Deleted = true;  // first of group 2
+  rows[4].Data.Moved = true;
+  MarkDupes(rows);
+  EXPECT_EQ(Marks(rows), (std::vector<bool>{false, true, false, true, true, false}));
+}
+
+TEST(Marking, BulkCommandsOnBothLists) {
+  DuplicateFileList rows = Groups({2, 2});
+  const auto before = Marks(rows);
+  InvertMarks(rows);
+  EXPECT_EQ(Marks(rows), (std::vector<bool>{true, false, true, false}));
+  InvertMarks(rows);
+  EXPECT_EQ(Marks(rows), before);
+  MarkAll(rows);
+  EXPECT_EQ(CountMarked(rows).marked, 4u);
+
+  SearchFileList searched{SearchedRow("/a"), SearchedRow("/b", 0, true)};
+  InvertMarks(searched);
+  EXPECT_EQ(Marks(searched), (std::vector<bool>{true, false}));
+  MarkAll(searched);
+  EXPECT_EQ(CountMarked(searched).marked, 2u);
+  UnmarkAll(searched);
+  EXPECT_EQ(CountMarked(searched).marked, 0u);
+}
+
+TEST(Totals, TextsWithLargeAndSmallSizes) {
+  LanguageTable texts;
+  struct Case {
+    std::vector<std::pair<std::int64_t, bool>> rows;  // size, marked
+    const char* searched;
+    const char* duplicates;
+  };
+  const Case cases[] = {
+      {{{3'000'000'000, true}, {3'000'000'000, true}},
+       "Total 2 files was found. [ 2 ] files ( 5859375 KB) marked",
+       "[ 2 ] files ( 5859375 KB) marked"},
+      {{{1023, true}, {5000, false}}, "Total 2 files was found. [ 1 ] files ( 0 KB) marked",
+       "[ 1 ] files ( 0 KB) marked"},
+      {std::vector<std::pair<std::int64_t, bool>>(12, {10, false}), "Total 12 files was found", ""},
+      {{}, "Total 0 files was found", ""},
+  };
+  for (const Case& c : cases) {
+    SearchFileList searched;
+    DuplicateFileList duplicates;
+    for (auto [size, marked] : c.rows) {
+      searched.push_back(SearchedRow("/f", size, marked));
+      duplicates.push_back(DuplicateRow("/f", 0, marked, size));
+    }
+    EXPECT_EQ(SearchedTotalsText(CountMarked(searched), texts), c.searched);
+    EXPECT_EQ(DuplicatesTotalsText(CountMarked(duplicates), texts), c.duplicates);
+  }
+}
+
+TEST(GroupNavigation, StepsBetweenGroupStartsAndStopsAtTheEnds) {
+  const DuplicateFileList rows = Groups({2, 3, 1});  // starts at 0, 2, 5
+  EXPECT_EQ(NextGroupStart(rows, 0), 2u);
+  EXPECT_EQ(NextGroupStart(rows, 3), 5u);
+  EXPECT_EQ(NextGroupStart(rows, 5), std::nullopt);
+  EXPECT_EQ(PreviousGroupStart(rows, 4), 2u);
+  EXPECT_EQ(PreviousGroupStart(rows, 2), 0u);
+  EXPECT_EQ(PreviousGroupStart(rows, 0), std::nullopt);
+  EXPECT_EQ(NextGroupStart({}, 0), std::nullopt);
+  EXPECT_EQ(PreviousGroupStart(rows, 99), 5u);
+}
+
+TEST(ClearDeletedItems, SearchedListIsRenumberedAndKeepsCopiedRows) {
+  SearchFileList rows{SearchedRow("/a"), SearchedRow("/b"), SearchedRow("/c"), SearchedRow("/d")};
+  for (int i = 0; i < 4; ++i) rows[i].Data.Number = 10 + i;
+  rows[0].Data.Deleted = true;
+  rows[1].Data.Copied = true;
+  rows[2].Data.Moved = true;
+  EXPECT_EQ(ClearDeletedItems(rows), 2u);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].Data.FullPath, "/b");
+  EXPECT_EQ(rows[0].Data.Number, 1);
+  EXPECT_EQ(rows[1].Data.Number, 2);
+}
+
+TEST(ClearDeletedItems, GroupWithoutItsFirstRowJoinsThePreviousGroup) {
+  DuplicateFileList rows = Groups({2, 3});
+  rows[2].Data.Deleted = true;  // first row of group 2
+  EXPECT_EQ(ClearDeletedItems(rows), 1u);
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[2].Data.GroupNumber, 0);
+  EXPECT_EQ(NextGroupStart(rows, 0), std::nullopt);
+  EXPECT_EQ(PreviousGroupStart(rows, 3), 0u);
+  MarkDupes(rows);
+  EXPECT_EQ(Marks(rows), (std::vector<bool>{false, true, true, true}));
+}
+
+}  // namespace
+}  // namespace orvalin

@@ -1,0 +1,122 @@
+#include "results/result_columns.h"
+
+#include <gtest/gtest.h>
+
+#include "results/rows.h"
+#include "tags/media_tags.h"
+
+namespace orvalin {
+namespace {
+
+using testing::DuplicateRow;
+using testing::SearchedRow;
+
+class ResultColumnsTest : public ::testing::Test {
+ protected:
+  LanguageTable texts;
+  DateTimeText dates{std::locale::classic()};
+  CellTextContext context{texts, dates};
+};
+
+TEST_F(ResultColumnsTest, SearchedCellTexts) {
+  SearchFileRow row = SearchedRow("/data/a.mp3", 3'000'000'000);
+  row.Data.Number = 0;
+  row.Data.WriteTime = EncodeDateTime({2024, 3, 5, 14, 7, 9, 0});
+  row.Data.ContentKey = "$ C2412435";
+  auto tags = std::make_shared<MediaTags>();
+  (*tags)[0] = "Artist1";
+  (*tags)[15] = "Ogg comment";
+  row.Data.MediaTags = tags;
+
+  EXPECT_EQ(SearchedCellText(row, 0, context), "0");
+  EXPECT_EQ(SearchedCellText(row, 1, context), "/data/a.mp3");
+  EXPECT_EQ(SearchedCellText(row, 2, context), "3000000000 bytes");
+  EXPECT_EQ(SearchedCellText(row, 5, context), "03/05/24, 14:07:09");
+  EXPECT_EQ(SearchedCellText(row, 6, context), "$ C2412435");
+  EXPECT_EQ(SearchedCellText(row, 7, context), "Artist1");
+  EXPECT_EQ(SearchedCellText(row, 22, context), "Ogg comment");
+  EXPECT_EQ(SearchedCellText(row, 23, context), "");
+  EXPECT_EQ(SearchedCellText(row, -1, context), "");
+  // A row without tags shows empty tag cells.
+  EXPECT_EQ(SearchedCellText(SearchedRow("/x"), 10, context), "");
+}
+
+TEST_F(ResultColumnsTest, DuplicateCellTextsShiftTagsPastTheStatus) {
+  DuplicateFileRow row = DuplicateRow("/data/a.mp3", 0, true, 1023);
+  auto tags = std::make_shared<MediaTags>();
+  (*tags)[0] = "Artist1";
+  row.Data.MediaTags = tags;
+  EXPECT_EQ(DuplicateCellText(row, 0, context), "");
+  EXPECT_EQ(DuplicateCellText(DuplicateRow("/x", 12), 0, context), "12");
+  EXPECT_EQ(DuplicateCellText(row, 2, context), "1023 bytes");
+  EXPECT_EQ(DuplicateCellText(row, 7, context), "Marked");
+  EXPECT_EQ(DuplicateCellText(row, 8, context), "Artist1");
+  EXPECT_EQ(DuplicateCellText(row, 24, context), "");
+}
+
+TEST_F(ResultColumnsTest, StatusTextAndColourLaterRuleWins) {
+  struct Case {
+    bool marked, deleted, moved, copied;
+    const char* text;
+    CellColour colour;
+  };
+  const Case cases[] = {
+      {false, false, false, false, "", CellColour::kRed},
+      {true, false, false, false, "Marked", CellColour::kRed},
+      {true, true, false, false, "Deleted", CellColour::kBlue},
+      {false, false, true, false, "Moved", CellColour::kNavy},
+      {false, false, true, true, "Copied", CellColour::kGreen},
+      {true, true, true, true, "Copied", CellColour::kGreen},
+  };
+  for (const Case& c : cases) {
+    DuplicateFileRow row = DuplicateRow("/x", 1, c.marked);
+    row.Data.Deleted = c.deleted;
+    row.Data.Moved = c.moved;
+    row.Data.Copied = c.copied;
+    EXPECT_EQ(DuplicateStatusText(row, texts), c.text);
+    EXPECT_EQ(DuplicateCellStyle(row, kStatusColumn), (CellStyle{false, true, c.colour})) << c.text;
+  }
+}
+
+TEST_F(ResultColumnsTest, FirstThreeColumnsBoldWhenMarkedSilverWhenGone) {
+  DuplicateFileRow row = DuplicateRow("/x", 1, true);
+  for (int column : {0, 1, 2}) EXPECT_EQ(DuplicateCellStyle(row, column), (CellStyle{true, false}));
+  EXPECT_EQ(DuplicateCellStyle(row, 3), CellStyle{});
+  row.Data.Deleted = true;
+  for (int column : {0, 1, 2})
+    EXPECT_EQ(DuplicateCellStyle(row, column), (CellStyle{false, false, CellColour::kSilver}));
+  EXPECT_EQ(DuplicateCellStyle(row, 5), CellStyle{});
+
+  SearchFileRow searched = SearchedRow("/x");
+  EXPECT_EQ(SearchedCellStyle(searched, 3), CellStyle{});
+  searched.Data.Moved = true;
+  for (int column : {0, 6, 20}) {
+    EXPECT_EQ(SearchedCellStyle(searched, column), (CellStyle{false, true, CellColour::kSilver}));
+  }
+}
+
+TEST_F(ResultColumnsTest, ColumnTables) {
+  auto searched = ResultColumns(ResultListKind::kSearched);
+  auto duplicates = ResultColumns(ResultListKind::kDuplicates);
+  auto named = ResultColumns(ResultListKind::kNamed);
+  ASSERT_EQ(searched.size(), 23u);
+  ASSERT_EQ(duplicates.size(), 24u);
+  EXPECT_EQ(searched[1].header_text_id, 101);
+  EXPECT_EQ(named[1].header_text_id, 223);
+  EXPECT_EQ(duplicates[1].header_text_id, 123);
+  EXPECT_EQ(searched[3].alignment, CellAlignment::kCenter);
+  EXPECT_EQ(duplicates[3].alignment, CellAlignment::kLeft);
+  EXPECT_EQ(duplicates[2].width, 120);
+  EXPECT_EQ(duplicates[kStatusColumn].header_text_id, 124);
+  EXPECT_EQ(searched[22].header_text_id, 122);
+  EXPECT_EQ(duplicates[23].tag_index, 15);
+}
+
+TEST_F(ResultColumnsTest, CurrentFileLabelAndFolder) {
+  EXPECT_EQ(CurrentFileLabelText("/home/u/a b.txt", texts), "File: \"a b.txt\"");
+  EXPECT_EQ(FolderOfPath("/home/u/a.txt"), "/home/u");
+  EXPECT_EQ(FolderOfPath("/a.txt"), "/");
+}
+
+}  // namespace
+}  // namespace orvalin
