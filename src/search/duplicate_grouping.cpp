@@ -1,7 +1,6 @@
 #include "search/duplicate_grouping.h"
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -15,7 +14,7 @@ constexpr std::uint32_t kNoClass = UINT32_MAX;
 
 struct ContentClassKey {
   std::string_view text;
-  const KeyDigest128* digest;  // null when keys carry no verification
+  const Digest128* digest;  // null when keys carry no verification
   bool operator==(const ContentClassKey& other) const {
     return text == other.text && (digest == nullptr || *digest == *other.digest);
   }
@@ -25,9 +24,7 @@ struct ContentClassKeyHash {
   std::size_t operator()(const ContentClassKey& key) const {
     std::size_t h = std::hash<std::string_view>()(key.text);
     if (key.digest) {
-      std::uint64_t mix;
-      std::memcpy(&mix, key.digest->bytes.data(), sizeof mix);
-      h ^= mix + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+      h ^= key.digest->h1 + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
     }
     return h;
   }
@@ -167,7 +164,7 @@ std::vector<Buckets> BuildAllBuckets(const SearchCriteria& criteria, const Searc
         [&](const SearchFileList& list, std::size_t i) -> std::optional<ContentClassKey> {
           const std::string& key = list[i].Data.ContentKey;
           if (!IsComparableContentKey(key)) return std::nullopt;
-          const std::vector<KeyDigest128>& digests = &list == &files ? verification.files : verification.named;
+          const std::vector<Digest128>& digests = &list == &files ? verification.files : verification.named;
           return ContentClassKey{key, i < digests.size() ? &digests[i] : nullptr};
         }));
   }
