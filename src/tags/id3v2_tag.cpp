@@ -77,8 +77,8 @@ std::string DecodeUtf16(std::string_view bytes, bool big_endian) {
       big_endian = first == 0xFE;
       continue;
     }
-    const char16_t unit = big_endian ? static_cast<char16_t>(first << 8 | second)
-                                     : static_cast<char16_t>(second << 8 | first);
+    const char16_t unit =
+        big_endian ? static_cast<char16_t>(first << 8 | second) : static_cast<char16_t>(second << 8 | first);
     if (unit == 0) break;
     units += unit;
   }
@@ -118,9 +118,7 @@ std::string DecodeCommentText(std::string_view text) {
   return DecodeFrameText(comment);
 }
 
-std::string FirstNonEmpty(std::string first, std::string second) {
-  return first.empty() ? second : first;
-}
+std::string FirstNonEmpty(std::string first, std::string second) { return first.empty() ? second : first; }
 
 }  // namespace
 
@@ -155,7 +153,9 @@ bool TID3v2::Read(ByteSource& source) {
   if (version_ < 2 || version_ > 4 || size_ == 0) return true;
 
   ReadFrames(source);
-  const auto text = [this](Id3v2Frame frame) { return DecodeFrameText(info_.frames[static_cast<int>(frame)]); };
+  const auto text = [this](Id3v2Frame frame) {
+    return DecodeFrameText(info_.frames[static_cast<int>(frame)]);
+  };
   title_ = FirstNonEmpty(text(Id3v2Frame::kTitle), text(Id3v2Frame::kContentGroup));
   artist_ = FirstNonEmpty(text(Id3v2Frame::kArtist), text(Id3v2Frame::kOriginalArtist));
   album_ = FirstNonEmpty(text(Id3v2Frame::kAlbum), text(Id3v2Frame::kOriginalAlbum));
@@ -205,7 +205,8 @@ void TID3v2::ReadFrames(ByteSource& source) {
       readable = v22 || !(flags & (kV23Compressed | kV23Encrypted));
     }
     if (!readable || skip > data_size) continue;
-    std::string data = source.ReadString(data_start + skip, std::min<std::size_t>(data_size - skip, kId3v2FrameTextSize));
+    std::string data =
+        source.ReadString(data_start + skip, std::min<std::size_t>(data_size - skip, kId3v2FrameTextSize));
     if (v24 && (flags & kV24Unsynchronised)) data = Resynchronise(data);
     data.resize(kId3v2FrameTextSize, '\0');
     if (Byte(data, 0) > kUtf8) continue;
