@@ -32,7 +32,9 @@ constexpr unsigned char kFooterFlag = 0x10;
 // Frame flags of version 2.3 (second byte).
 constexpr unsigned char kV23Compressed = 0x80;
 constexpr unsigned char kV23Encrypted = 0x40;
+constexpr unsigned char kV23Grouped = 0x20;
 // Frame format flags of version 2.4 (second byte).
+constexpr unsigned char kV24Grouped = 0x40;
 constexpr unsigned char kV24Compressed = 0x08;
 constexpr unsigned char kV24Encrypted = 0x04;
 constexpr unsigned char kV24Unsynchronised = 0x02;
@@ -177,7 +179,7 @@ void TID3v2::ReadFrames(ByteSource& source) {
     // but not in 2.3.
     const std::string size = source.ReadString(position, 4);
     if (size.size() < 4) return;
-    position += v24 ? Syncsafe(size, 0) : BigEndian(size, 0, 4) + 4;
+    position += v24 ? Syncsafe(size, 0) : std::uint64_t{BigEndian(size, 0, 4)} + 4;
   }
 
   while (position < limit && position < info_.file_size && !source.Failed()) {
@@ -196,13 +198,16 @@ void TID3v2::ReadFrames(ByteSource& source) {
     const std::uint64_t data_start = position + frame_header_size;
     position = data_start + data_size;
 
+    // Bytes that some flags put in front of the frame's text: a group
+    // identifier, and in 2.4 the data length.
     bool readable;
     std::uint32_t skip = 0;
     if (v24) {
       readable = !(flags & (kV24Compressed | kV24Encrypted));
-      if (flags & kV24DataLength) skip = 4;
+      skip = ((flags & kV24Grouped) ? 1 : 0) + ((flags & kV24DataLength) ? 4 : 0);
     } else {
       readable = v22 || !(flags & (kV23Compressed | kV23Encrypted));
+      skip = (flags & kV23Grouped) ? 1 : 0;
     }
     if (!readable || skip > data_size) continue;
     std::string data =

@@ -133,22 +133,26 @@ TEST(Id3v2Tag, Version24FrameSizesAreSyncsafe) {
 }
 
 TEST(Id3v2Tag, Version24FrameFlags) {
+  const std::string data_length("\0\0\0\x06", 4);
   const std::string frames =
-      Id3v2Frame(4, "TIT2", std::string("\0\0\0\x06", 4) + TextData("Title"),
-                 0x01) +  // data length indicator
+      Id3v2Frame(4, "TIT2", data_length + TextData("Title"), 0x01) +
       Id3v2Frame(4, "TPE1", std::string("\x01\xFF\0\xFE", 4) + Utf16Le(u"Artist"), 0x02) +  // unsynchronised
-      Id3v2Frame(4, "TALB", TextData("Packed"), 0x08) +
-      Id3v2Frame(4, "TOAL", TextData("Plain"));  // compressed
+      Id3v2Frame(4, "TALB", TextData("Packed"), 0x08) +                                     // compressed
+      Id3v2Frame(4, "TOAL", TextData("Plain")) +
+      Id3v2Frame(4, "COMM", "\x07" + data_length + CommentData("", "Note"), 0x41);  // grouped
   const TID3v2 tag = ReadTag(4, frames);
   EXPECT_EQ(tag.Title(), "Title");
   EXPECT_EQ(tag.Artist(), "Artist");
   EXPECT_EQ(tag.Album(), "Plain");
+  EXPECT_EQ(tag.Comment(), "Note");
 }
 
-TEST(Id3v2Tag, Version23CompressedFramesAreNotStored) {
+TEST(Id3v2Tag, Version23FrameFlags) {
   const TID3v2 tag =
-      ReadTag(3, Id3v2Frame(3, "TIT2", TextData("Packed"), 0x80) + Frame3("TIT1", TextData("Group")));
+      ReadTag(3, Id3v2Frame(3, "TIT2", TextData("Packed"), 0x80) + Frame3("TIT1", TextData("Group")) +
+                     Id3v2Frame(3, "TPE1", "\x07" + TextData("Grouped"), 0x20));
   EXPECT_EQ(tag.Title(), "Group");
+  EXPECT_EQ(tag.Artist(), "Grouped");
 }
 
 TEST(Id3v2Tag, ExtendedHeaderIsPassedOver) {
