@@ -35,7 +35,8 @@
 #include "i18n/text_format.h"
 #include "preview_panel.h"
 #include "presets_editor.h"
-#include "result_cells.h"
+#include "default_excluded_folders.h"
+#include "results/result_columns.h"
 #include "result_list_view.h"
 #include "result_page.h"
 #include "result_table_model.h"
@@ -321,11 +322,13 @@ QAction* MainWindow::FindAction(const QString& name) const { return findChild<QA
 void MainWindow::RunStartUp() {
   themes_ = std::make_unique<Themes>(QCoreApplication::applicationDirPath() + QStringLiteral("/Skins/"));
   language_.Reset();
-  language_path_ = TakeInstallerLanguageChoice();
-  folders_ = ResolveAppFolders();
-  if (language_path_ == QLatin1String("ru")) language_path_ = folders_.settings + QStringLiteral("russian.lng");
+  const FolderEnvironment environment = FolderEnvironment::FromProcess();
+  language_path_ = QString::fromStdString(TakeInstallerLanguage(environment).value_or(std::string()));
+  folders_ = ResolveAppFolders(environment, QCoreApplication::applicationDirPath().toStdString());
+  if (language_path_ == QLatin1String("ru"))
+    language_path_ = QString::fromStdString(folders_.settings) + QStringLiteral("russian.lng");
   if (!language_path_.isEmpty() && QFileInfo(language_path_).isFile()) LoadLanguageFile(language_path_);
-  options_path_ = folders_.settings + QStringLiteral("options.ini");
+  options_path_ = QString::fromStdString(OptionsPath(folders_));
   LoadOptions();
   right_tabs_->setCurrentIndex(0);
   if (!language_path_.isEmpty() && QFileInfo(language_path_).isFile()) LoadLanguageFile(language_path_);
@@ -434,10 +437,11 @@ void MainWindow::RefreshLanguageMenu() {
     connect(item, &QAction::triggered, this, [this, path] { ChooseLanguage(path); });
   };
   add(QStringLiteral("Default (English)"), QString());
-  const QDir settings(folders_.settings);
+  const QString settings_folder = QString::fromStdString(folders_.settings);
+  const QDir settings(settings_folder);
   for (const QFileInfo& file :
        settings.entryInfoList({QStringLiteral("*.lng")}, QDir::Files | QDir::Hidden | QDir::System))
-    add(file.fileName(), folders_.settings + file.fileName());
+    add(file.fileName(), settings_folder + file.fileName());
 }
 
 void MainWindow::ChooseLanguage(const QString& path) {
@@ -543,7 +547,8 @@ void MainWindow::NewProject() {
 void MainWindow::OpenProject() {
   if (!ConfirmUnsavedChanges()) return;
   const QStringList chosen =
-      prompts_.ChooseFilesToOpen(this, UiText(language_, 233), folders_.projects, kProjectFilter, false);
+      prompts_.ChooseFilesToOpen(this, UiText(language_, 233), QString::fromStdString(folders_.projects),
+                                 kProjectFilter, false);
   if (chosen.isEmpty()) return;
   ResetProject();
   results_->Preview()->Clear();
@@ -562,7 +567,7 @@ void MainWindow::SaveProject() {
 
 void MainWindow::SaveProjectAs() {
   const QString path = prompts_.ChooseFileToSave(this, UiText(language_, 235),
-                                                 folders_.projects + QStringLiteral("New Project 1"),
+                                                 QString::fromStdString(folders_.projects) + QStringLiteral("New Project 1"),
                                                  kProjectFilter, QStringLiteral("orvproj"));
   if (path.isEmpty()) return;
   WriteProjectFile(path);
@@ -662,14 +667,18 @@ void MainWindow::StartSearch() {
     for (const QString& folder : excluded_->Paths()) criteria.ExcludedFolders.push_back(folder.toStdString());
     results_->ClearResult();
     for (ResultListView* view : {results_->SearchedView(), results_->DuplicatesView()}) {
-      const bool dupes = view == results_->DuplicatesView();
-      view->setColumnHidden(kHashColumn, !criteria.MatchByContents);
-      if (criteria.MatchByContents)
-        view->model()->setHeaderData(kHashColumn, Qt::Horizontal,
-                                     UiText(language_, 106) + QStringLiteral(": ") + settings_->AlgorithmName());
-      const int first_tag = dupes ? kFirstTagColumnDuplicates : kFirstTagColumnSearched;
-      for (std::size_t tag = 0; tag < kTagCount; ++tag)
-        view->setColumnHidden(first_tag + int(tag), !criteria.TagChoices[tag]);
+      const auto columns = ResultColumns(view->Model()->Kind());
+      for (std::size_t column = 0; column < columns.size(); ++column) {
+        const int index = static_cast<int>(column);
+        if (columns[column].content == ColumnContent::kHash) {
+          view->setColumnHidden(index, !criteria.MatchByContents);
+          if (criteria.MatchByContents)
+            view->model()->setHeaderData(index, Qt::Horizontal,
+                                         UiText(language_, 106) + QStringLiteral(": ") + settings_->AlgorithmName());
+        } else if (columns[column].content == ColumnContent::kTag) {
+          view->setColumnHidden(index, !criteria.TagChoices[std::size_t(columns[column].tag_index)]);
+        }
+      }
     }
     right_tabs_->setCurrentWidget(results_);
     algorithm_name_ = settings_->AlgorithmName();

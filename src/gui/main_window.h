@@ -10,8 +10,8 @@
 #include <array>
 #include <memory>
 
-#include "app_folders.h"
 #include "i18n/language_table.h"
+#include "storage/app_folders.h"
 
 class QAction;
 class QLabel;

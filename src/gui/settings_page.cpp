@@ -23,7 +23,6 @@
 #include <algorithm>
 #include <set>
 
-#include "result_cells.h"
 #include "result_list_view.h"
 #include "result_table_model.h"
 #include "ui_text.h"
@@ -78,7 +77,7 @@ DateTime ToDateTime(const QDateTime& when) {
 
 SettingsPage::SettingsPage(const LanguageTable& table, UserPrompts& prompts, QWidget* parent)
     : QWidget(parent), table_(table), prompts_(prompts) {
-  named_model_ = new ResultTableModel(ResultListKind::Named, table, this);
+  named_model_ = new ResultTableModel(ResultListKind::kNamed, table, this);
   named_model_->SetRows(&named_files_);
 
   auto* layout = new QGridLayout(this);
@@ -247,9 +246,6 @@ QWidget* SettingsPage::BuildNamedFilesArea() {
   layout->addLayout(top);
 
   named_view_ = new ResultListView(named_model_, QStringLiteral("vstFiles"), area);
-  const int widths[] = {50, 300, 90, 90, 90, 90, 120};
-  for (int column = 0; column < kSearchedColumnCount; ++column)
-    named_view_->setColumnWidth(column, column < 7 ? widths[column] : 85);
   layout->addWidget(named_view_, 1);
   connect(named_view_, &QAbstractItemView::doubleClicked, this, [this] { EditFocusedNamedFile(); });
   connect(named_view_, &QWidget::customContextMenuRequested, this, &SettingsPage::ShowNamedFilesMenu);

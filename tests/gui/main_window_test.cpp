@@ -7,7 +7,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "app_folders.h"
+#include "default_excluded_folders.h"
 #include "folder_list_panel.h"
 #include "gui_test_support.h"
 #include "result_page.h"
