@@ -23,8 +23,8 @@ namespace orvalin::gui {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::FakePrompts;
 using testing::App;
+using testing::FakePrompts;
 
 // Drives the windows of one command: each step answers the window it names.
 class FileCommandsTest : public ::testing::Test {
@@ -220,9 +220,11 @@ TEST_F(FileCommandsTest, CancellingAnyStepTouchesNoFileAndNoStatus) {
       dialog.reject();
       return dialog.result();
     };
-    if (c.kind == FileOperationKind::kDelete) commands_.DeleteFiles(ResultSide::kDuplicates, OperationRows::kAll);
+    if (c.kind == FileOperationKind::kDelete)
+      commands_.DeleteFiles(ResultSide::kDuplicates, OperationRows::kAll);
     if (c.kind == FileOperationKind::kCopy) commands_.CopyFiles(ResultSide::kSearched, OperationRows::kAll);
-    if (c.kind == FileOperationKind::kMove) commands_.MoveFiles(ResultSide::kDuplicates, OperationRows::kMarked);
+    if (c.kind == FileOperationKind::kMove)
+      commands_.MoveFiles(ResultSide::kDuplicates, OperationRows::kMarked);
     for (const auto& row : duplicates_) {
       EXPECT_TRUE(fs::exists(row.Data.FullPath)) << c.name;
       EXPECT_FALSE(row.Data.Deleted || row.Data.Copied || row.Data.Moved) << c.name;
