@@ -1,10 +1,686 @@
 #include "main_window.h"
 
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "explorer_page.h"
+#include "file_viewer.h"
+#include "folder_list_panel.h"
+#include "i18n/main_window_texts.h"
+#include "i18n/text_format.h"
+#include "preview_panel.h"
+#include "presets_editor.h"
+#include "result_cells.h"
+#include "result_list_view.h"
+#include "result_page.h"
+#include "result_table_model.h"
+#include "search_start_dialog.h"
+#include "settings_page.h"
+#include "themes.h"
+#include "ui_text.h"
+#include "user_prompts.h"
+
 namespace orvalin::gui {
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
-  setWindowTitle(QStringLiteral("Orvalin [New project]"));
-  resize(1000, 700);
+namespace {
+
+// Settings of the installation: where the product's pages live.
+const QString kHelpPage = QStringLiteral("https://orvalin.example.org/help");
+const QString kHomePage = QStringLiteral("https://orvalin.example.org/");
+const QString kDownloadPage = QStringLiteral("https://orvalin.example.org/download");
+const QString kProjectFilter = QStringLiteral("ORV project (*.orvproj)");
+
+const std::array<PresetEntry, 12> kBuiltInPresets = {{
+    {QStringLiteral("Graphics files"),
+     QStringLiteral("*.jpeg;*.jpg;*.jpe;*.jp2;*.gif;*.bmp;*.pcx;*.png;*.tif;*.tiff;*.dib;*.ico;*.bmp;"
+                    "*.wmf;*.emf;*.tga;*.psd;*.rle")},
+    {QStringLiteral("Audio files"),
+     QStringLiteral("*.wav;*.mp3;*.midi;*.mid;*.ogg;*.wma;*.rmi;*.snd;*.ac3;*.aac")},
+    {QStringLiteral("Video files"),
+     QStringLiteral("*.mkv;*.avi;*.mpeg;*.mpg;*.wmv;*.m1v;*.m2v;*.mp1;*.mp2;*.mpv2;*.mp2v;*.divx")},
+    {QStringLiteral("Archives"),
+     QStringLiteral("*.zip;*.7z;*.rar;*.arj;*.gz;*.bz2;*.ha;*.ain;*.tar;*.cab;*.ace;*.uc2")},
+    {QStringLiteral("Executable files"), QStringLiteral("*.exe;*.dll;*.scr;*.cmd;*.bat")},
+    {QStringLiteral("MS Office files"),
+     QStringLiteral("*.doc;*.docx;*.docm;*.dot;*.dotx;*.dotm;*.rtf;*.xl;*.xls;*.xlsx;*.xlsm;*.xlsb;*.xla;"
+                    "*.xlam;*.xlt;*.xlm;*.xlc;*.xlw;*.ppt;*.pps;*.pot")},
+    {QStringLiteral("Custom 7"), QStringLiteral("*.*")},
+    {QStringLiteral("Custom 8"), QStringLiteral("*.*")},
+    {QStringLiteral("Custom 9"), QStringLiteral("*.*")},
+    {QStringLiteral("Custom 10"), QStringLiteral("*.*")},
+    {QStringLiteral("Custom 11"), QStringLiteral("*.*")},
+    {QStringLiteral("Custom 12"), QStringLiteral("*.*")},
+}};
+
+QAction* NamedAction(QObject* parent, const char* name, const QKeySequence& shortcut = {}) {
+  auto* action = new QAction(parent);
+  action->setObjectName(QString::fromLatin1(name));
+  if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+  return action;
+}
+
+QMenu* NamedMenu(QMenuBar* bar, const char* name) {
+  QMenu* menu = bar->addMenu(QString());
+  menu->setObjectName(QString::fromLatin1(name));
+  menu->menuAction()->setObjectName(QString::fromLatin1(name) + QStringLiteral("Item"));
+  return menu;
+}
+
+void SetControlText(QObject* object, const ControlText& entry, const QString& text) {
+  switch (entry.slot) {
+    case TextSlot::kCaption:
+      if (auto* action = qobject_cast<QAction*>(object)) action->setText(text);
+      else if (auto* menu = qobject_cast<QMenu*>(object)) menu->setTitle(text);
+      else if (auto* button = qobject_cast<QAbstractButton*>(object)) button->setText(text);
+      else if (auto* label = qobject_cast<QLabel*>(object)) label->setText(text);
+      else if (auto* box = qobject_cast<QGroupBox*>(object)) box->setTitle(text);
+      else if (auto* page = qobject_cast<QWidget*>(object)) {
+        // A tab page: its caption lives in the tab widget around it.
+        for (QWidget* up = page->parentWidget(); up; up = up->parentWidget()) {
+          if (auto* tabs = qobject_cast<QTabWidget*>(up)) {
+            const int index = tabs->indexOf(page);
+            if (index >= 0) tabs->setTabText(index, text);
+            break;
+          }
+        }
+      }
+      break;
+    case TextSlot::kItem:
+      if (auto* combo = qobject_cast<QComboBox*>(object)) combo->setItemText(entry.index, text);
+      break;
+    case TextSlot::kColumnHeader:
+      if (auto* view = qobject_cast<QAbstractItemView*>(object))
+        view->model()->setHeaderData(entry.index, Qt::Horizontal, text);
+      break;
+    case TextSlot::kPresetsButton:
+      if (auto* button = object->parent()->findChild<QToolButton*>(object->objectName() + QStringLiteral("Presets")))
+        button->setText(text);
+      break;
+    case TextSlot::kUnitSuffix:
+      if (auto* spin = qobject_cast<QSpinBox*>(object)) spin->setSuffix(text);
+      break;
+  }
+}
+
+}  // namespace
+
+MainWindow::MainWindow(UserPrompts* prompts, QWidget* parent)
+    : QMainWindow(parent),
+      own_prompts_(prompts ? nullptr : std::make_unique<QtUserPrompts>()),
+      prompts_(prompts ? *prompts : *own_prompts_),
+      presets_(kBuiltInPresets) {
+  setObjectName(QStringLiteral("fMain"));
+  QApplication::setApplicationName(QStringLiteral("Orvalin"));
+  resize(1100, 760);
+
+  main_splitter_ = new QSplitter(Qt::Horizontal, this);
+  main_splitter_->setObjectName(QStringLiteral("MainSplitter"));
+  main_splitter_->setChildrenCollapsible(false);
+  main_splitter_->addWidget(BuildLeftPane());
+
+  right_tabs_ = new QTabWidget(main_splitter_);
+  right_tabs_->setObjectName(QStringLiteral("TabControlMain"));
+  settings_ = new SettingsPage(language_, prompts_, right_tabs_);
+  settings_->setObjectName(QStringLiteral("tsSettings"));
+  results_ = new ResultPage(language_, right_tabs_);
+  results_->setObjectName(QStringLiteral("tsResult"));
+  right_tabs_->addTab(settings_, QString());
+  right_tabs_->addTab(results_, QString());
+  auto* clear_result = new QToolButton(right_tabs_);
+  clear_result->setObjectName(QStringLiteral("btnClearResult"));
+  clear_result->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  clear_result->setIcon(style()->standardIcon(QStyle::SP_DialogResetButton));
+  clear_result->setAutoRaise(true);
+  right_tabs_->setCornerWidget(clear_result, Qt::TopRightCorner);
+  main_splitter_->addWidget(right_tabs_);
+  main_splitter_->setStretchFactor(1, 1);
+  main_splitter_->setSizes({280, 820});
+  setCentralWidget(main_splitter_);
+
+  BuildMenus();
+  BuildStatusBar();
+
+  connect(clear_result, &QToolButton::clicked, results_, &ResultPage::ClearResult);
+  connect(right_tabs_, &QTabWidget::currentChanged, this, &MainWindow::OnRightTabChanged);
+  connect(left_tabs_, &QTabWidget::currentChanged, this, [this](int index) {
+    if (index == 1) explorer_->RebuildBars();
+    MarkActiveTabsBold();
+  });
+  connect(settings_, &SettingsPage::Changed, this, &MainWindow::SetProjectModified);
+  connect(settings_, &SettingsPage::StartRequested, this, &MainWindow::StartSearch);
+  connect(settings_, &SettingsPage::PresetsMenuRequested, this, &MainWindow::ShowPresetsMenu);
+  connect(settings_, &SettingsPage::OpenPathRequested, this, &MainWindow::OpenPath);
+  connect(settings_, &SettingsPage::PropertiesRequested, this, &MainWindow::ShowProperties);
+  connect(results_, &ResultPage::Modified, this, &MainWindow::SetProjectModified);
+  connect(results_, &ResultPage::StatusText, status_label_, &QLabel::setText);
+  connect(results_, &ResultPage::PlaceholderRequested, this, &MainWindow::ShowPlaceholder);
+  connect(results_, &ResultPage::OpenPathRequested, this, &MainWindow::OpenPath);
+  connect(results_, &ResultPage::PropertiesRequested, this, &MainWindow::ShowProperties);
+  connect(main_splitter_, &QSplitter::splitterMoved, this, &MainWindow::SetProjectModified);
+  connect(folders_splitter_, &QSplitter::splitterMoved, this, &MainWindow::SetProjectModified);
+  for (FolderListPanel* panel : {included_, excluded_}) {
+    connect(panel, &FolderListPanel::Changed, this, &MainWindow::SetProjectModified);
+    connect(panel, &FolderListPanel::OpenFolderRequested, this, &MainWindow::OpenPath);
+    connect(panel, &FolderListPanel::PropertiesRequested, this, &MainWindow::ShowProperties);
+  }
+  connect(explorer_, &ExplorerPage::FolderSelected, this, [this](const QString& path) {
+    status_label_->setText(path);
+    SetProjectModified();
+  });
+
+  RunStartUp();
+}
+
+MainWindow::~MainWindow() = default;
+
+QWidget* MainWindow::BuildLeftPane() {
+  left_tabs_ = new QTabWidget(this);
+  left_tabs_->setObjectName(QStringLiteral("TabControlFolders"));
+  left_tabs_->setMinimumWidth(50);
+  folders_splitter_ = new QSplitter(Qt::Vertical, left_tabs_);
+  folders_splitter_->setObjectName(QStringLiteral("tsFolders"));
+  included_ = new FolderListPanel(QStringLiteral("In"), prompts_, browse_start_, folders_splitter_);
+  excluded_ = new FolderListPanel(QStringLiteral("Ex"), prompts_, browse_start_, folders_splitter_);
+  excluded_->setObjectName(QStringLiteral("PanelExcludedFolders"));
+  folders_splitter_->addWidget(included_);
+  folders_splitter_->addWidget(excluded_);
+  folders_splitter_->setSizes({400, 200});
+  explorer_ = new ExplorerPage(left_tabs_);
+  explorer_->setObjectName(QStringLiteral("tsExplorer"));
+  left_tabs_->addTab(folders_splitter_, QString());
+  left_tabs_->addTab(explorer_, QString());
+  return left_tabs_;
+}
+
+void MainWindow::BuildMenus() {
+  QMenuBar* bar = menuBar();
+  file_menu_ = NamedMenu(bar, "mmFile");
+  QMenu* recycle = NamedMenu(bar, "mmRecycleBin");
+  QMenu* view = NamedMenu(bar, "mmView");
+  dupes_menu_ = NamedMenu(bar, "mmDupes");
+  QMenu* tools = NamedMenu(bar, "mmTools");
+  QMenu* language = NamedMenu(bar, "mmLanguage");
+  QMenu* help = NamedMenu(bar, "mmHelp");
+
+  const auto add = [this](QMenu* menu, const char* name, auto handler, const QKeySequence& keys = {}) {
+    QAction* action = NamedAction(this, name, keys);
+    menu->addAction(action);
+    connect(action, &QAction::triggered, this, handler);
+    return action;
+  };
+  add(file_menu_, "mmRunExplorer", [this] { OpenPath(QDir::homePath()); });
+  file_menu_->addSeparator();
+  add(file_menu_, "ac_NewProject", [this] { NewProject(); }, QKeySequence(QStringLiteral("Ctrl+N")));
+  add(file_menu_, "ac_OpenProject", [this] { OpenProject(); }, QKeySequence(QStringLiteral("Ctrl+O")));
+  reopen_menu_ = file_menu_->addMenu(QString());
+  reopen_menu_->setObjectName(QStringLiteral("mmReopenRroject"));
+  add(file_menu_, "ac_SaveProject", [this] { SaveProject(); }, QKeySequence(QStringLiteral("Ctrl+S")));
+  add(file_menu_, "ac_SaveProjectAs", [this] { SaveProjectAs(); },
+      QKeySequence(QStringLiteral("Ctrl+Alt+S")));
+  file_menu_->addSeparator();
+  // Linux mounts shares through the file manager.
+  add(file_menu_, "mmAddNetDisk", [this] { OpenPath(QStringLiteral("network:///")); });
+  add(file_menu_, "mmDelNetDisk", [this] { OpenPath(QStringLiteral("network:///")); });
+  file_menu_->addSeparator();
+  file_menu_->addAction(results_->Action(QStringLiteral("ac_ExportHashSearched")));
+  file_menu_->addAction(results_->Action(QStringLiteral("ac_ExportHashDupes")));
+  file_menu_->addSeparator();
+  add(file_menu_, "mmExit", [this] { close(); });
+  connect(file_menu_, &QMenu::aboutToShow, this, &MainWindow::RefreshReopenMenu);
+
+  add(recycle, "mmOpenRecycleBin", [this] { OpenPath(QStringLiteral("trash:///")); });
+  add(recycle, "mmEmptyRecycleBin", [this] { ShowPlaceholder(FindAction(QStringLiteral("mmEmptyRecycleBin"))->text()); });
+
+  themes_menu_ = view->addMenu(QString());
+  themes_menu_->setObjectName(QStringLiteral("mmThemes"));
+  show_folder_browser_ = add(view, "mmShowFolderBrowser", [this](bool shown) {
+    left_tabs_->setVisible(shown);
+  }, QKeySequence(Qt::Key_F12));
+  show_folder_browser_->setCheckable(true);
+  show_folder_browser_->setChecked(true);
+
+  for (QAction* action : results_->DupesMenuActions()) {
+    if (action)
+      dupes_menu_->addAction(action);
+    else
+      dupes_menu_->addSeparator();
+  }
+  connect(dupes_menu_, &QMenu::aboutToShow, this, [this] { results_->RefreshOpenItems(true); });
+  dupes_menu_->setEnabled(false);
+
+  add(tools, "ac_FileHashCalculator", [this] { ShowPlaceholder(FindAction(QStringLiteral("ac_FileHashCalculator"))->text()); },
+      QKeySequence(Qt::Key_F7));
+  add(tools, "ac_BatchRename", [this] { ShowPlaceholder(FindAction(QStringLiteral("ac_BatchRename"))->text()); },
+      QKeySequence(Qt::Key_F6));
+
+  language_list_menu_ = language->addMenu(QStringLiteral("Languages list"));
+  language_list_menu_->setObjectName(QStringLiteral("mmLangList"));
+  language->addSeparator();
+  add(language, "ac_LangEditor", [this] { ShowPlaceholder(QStringLiteral("Language Editor")); })
+      ->setText(QStringLiteral("Language Editor"));
+  connect(language, &QMenu::aboutToShow, this, &MainWindow::RefreshLanguageMenu);
+
+  add(help, "mmmHelpContent", [] { QDesktopServices::openUrl(QUrl(kHelpPage)); });
+  add(help, "mmmWebHomePage", [] { QDesktopServices::openUrl(QUrl(kHomePage)); });
+  add(help, "mmmDownload", [] { QDesktopServices::openUrl(QUrl(kDownloadPage)); });
+  help->addSeparator();
+  add(help, "mmmAbout", [this] {
+    QMessageBox about(this);
+    about.setWindowTitle(FindAction(QStringLiteral("mmmAbout"))->text());
+    about.setText(QStringLiteral("<b>Orvalin</b> %1<br>Duplicate file finder").arg(QStringLiteral("0.1.0")));
+    about.addButton(UiText(language_, 145), QMessageBox::AcceptRole);
+    prompts_.Run(about);
+  });
+
+  // Every window that could take the F12 key first gets it through the action.
+  addAction(show_folder_browser_);
+
+  presets_menu_ = new QMenu(this);
+  presets_menu_->setObjectName(QStringLiteral("pm_Presets"));
+}
+
+void MainWindow::BuildStatusBar() {
+  files_scanned_label_ = new QLabel(this);
+  files_scanned_label_->setObjectName(QStringLiteral("StatusFilesScanned"));
+  files_skipped_label_ = new QLabel(this);
+  files_skipped_label_->setObjectName(QStringLiteral("StatusFilesSkipped"));
+  status_label_ = new QLabel(this);
+  status_label_->setObjectName(QStringLiteral("statusLabel"));
+  statusBar()->addWidget(files_scanned_label_);
+  statusBar()->addWidget(files_skipped_label_);
+  statusBar()->addWidget(status_label_, 1);
+}
+
+QAction* MainWindow::FindAction(const QString& name) const { return findChild<QAction*>(name); }
+
+void MainWindow::RunStartUp() {
+  themes_ = std::make_unique<Themes>(QCoreApplication::applicationDirPath() + QStringLiteral("/Skins/"));
+  language_.Reset();
+  language_path_ = TakeInstallerLanguageChoice();
+  folders_ = ResolveAppFolders();
+  if (language_path_ == QLatin1String("ru")) language_path_ = folders_.settings + QStringLiteral("russian.lng");
+  if (!language_path_.isEmpty() && QFileInfo(language_path_).isFile()) LoadLanguageFile(language_path_);
+  options_path_ = folders_.settings + QStringLiteral("options.ini");
+  LoadOptions();
+  right_tabs_->setCurrentIndex(0);
+  if (!language_path_.isEmpty() && QFileInfo(language_path_).isFile()) LoadLanguageFile(language_path_);
+  ApplyLanguage();
+  OnLookChanged();
+  if (!current_project_path_.isEmpty() && QFileInfo(current_project_path_).isFile()) {
+    LoadProjectFile(current_project_path_);
+  } else {
+    ResetProject();
+  }
+  // The lists the project brought, and the default excluded folders when it
+  // brought none, are part of the window before it is first shown.
+  const QString project_file = current_project_path_;
+  if (project_file.isEmpty() || !QFileInfo(project_file).isFile()) {
+    excluded_->SetPaths(DefaultExcludedFolders());
+    project_modified_ = false;
+  }
+  results_->RecountTotals();
+  files_scanned_label_->setText(QString::fromStdString(FormatText(language_.LookupText(165), {0})));
+  files_skipped_label_->setText(QString::fromStdString(FormatText(language_.LookupText(166), {0})));
+  MarkActiveTabsBold();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (first_show_done_) return;
+  first_show_done_ = true;
+  results_->Preview()->SyncControls(false);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  if (right_tabs_ && right_tabs_->currentWidget() == results_)
+    results_->Preview()->Viewer()->RefreshPictureInfo();
+}
+
+void MainWindow::SetProjectModified() { project_modified_ = true; }
+
+void MainWindow::SetTitle() {
+  setWindowTitle(QStringLiteral("Orvalin [%1]").arg(project_name_));
+}
+
+void MainWindow::ResetProject() {
+  results_->ClearResult();
+  settings_->ResetForNewProject();
+  included_->SetPaths({});
+  excluded_->SetPaths({});
+  results_->Preview()->FullSizeBox()->setChecked(false);
+  current_project_path_.clear();
+  project_name_ = QStringLiteral("New project");
+  SetTitle();
+  project_modified_ = false;
+}
+
+void MainWindow::OnRightTabChanged(int index) {
+  dupes_menu_->setEnabled(index == 1);
+  MarkActiveTabsBold();
+}
+
+void MainWindow::MarkActiveTabsBold() {
+  for (QTabWidget* tabs : {left_tabs_, right_tabs_}) {
+    QTabBar* bar = tabs->tabBar();
+    // The tab bar has no per-tab font; a style sheet on the selected tab does it.
+    bar->setStyleSheet(QStringLiteral("QTabBar::tab:selected { font-weight: bold; }"));
+  }
+}
+
+void MainWindow::ShowPlaceholder(const QString& what) {
+  QString name = what;
+  name.remove(QLatin1Char('&'));
+  prompts_.Tell(this, QStringLiteral("Orvalin"),
+                QStringLiteral("\"%1\" is not available in this version yet.").arg(name), false);
+}
+
+void MainWindow::OpenPath(const QString& path) {
+  if (path.isEmpty()) return;
+  const QUrl url = path.contains(QStringLiteral(":///")) ? QUrl(path) : QUrl::fromLocalFile(path);
+  QDesktopServices::openUrl(url);
+}
+
+void MainWindow::ShowProperties(const QString& path) {
+  // TODO: our own properties dialog comes with the file operations.
+  ShowPlaceholder(UiText(language_, 24) + QStringLiteral(": ") + path);
+}
+
+void MainWindow::ApplyLanguage() {
+  for (const ControlText& entry : MainWindowTexts()) {
+    const QString name = QString::fromUtf8(entry.control.data(), qsizetype(entry.control.size()));
+    const QString text = QString::fromStdString(ControlTextValue(language_, entry));
+    if (objectName() == name) SetControlText(this, entry, text);
+    for (QObject* object : findChildren<QObject*>(name)) SetControlText(object, entry, text);
+  }
+  for (std::string_view name : ComboBoxesResetByLanguage())
+    if (auto* combo = findChild<QComboBox*>(QString::fromUtf8(name.data(), qsizetype(name.size()))))
+      combo->setCurrentIndex(0);
+  results_->ApplyLanguage(language_);
+  files_scanned_label_->setText(QString::fromStdString(FormatText(language_.LookupText(165), {0})));
+  files_skipped_label_->setText(QString::fromStdString(FormatText(language_.LookupText(166), {0})));
+}
+
+void MainWindow::RefreshLanguageMenu() {
+  language_list_menu_->clear();
+  const auto add = [this](const QString& caption, const QString& path) {
+    QAction* item = language_list_menu_->addAction(caption);
+    item->setToolTip(path);
+    connect(item, &QAction::triggered, this, [this, path] { ChooseLanguage(path); });
+  };
+  add(QStringLiteral("Default (English)"), QString());
+  const QDir settings(folders_.settings);
+  for (const QFileInfo& file :
+       settings.entryInfoList({QStringLiteral("*.lng")}, QDir::Files | QDir::Hidden | QDir::System))
+    add(file.fileName(), folders_.settings + file.fileName());
+}
+
+void MainWindow::ChooseLanguage(const QString& path) {
+  if (!path.isEmpty() && QFileInfo(path).isFile()) {
+    language_path_ = path;
+    if (!LoadLanguageFile(path)) return;
+  } else {
+    language_path_.clear();
+    language_.Reset();
+  }
+  ApplyLanguage();
+  right_tabs_->setCurrentIndex(1);
+  right_tabs_->setCurrentIndex(0);
+}
+
+bool MainWindow::LoadLanguageFile(const QString& path) {
+  // TODO: read the file through the language-file functions of src/i18n.
+  Q_UNUSED(path);
+  return false;
+}
+
+void MainWindow::SetPresets(const std::array<PresetEntry, 12>& presets) { presets_ = presets; }
+
+void MainWindow::ShowPresetsMenu(QToolButton* button) {
+  presets_menu_->clear();
+  QAction* all = presets_menu_->addAction(UiText(language_, 40));
+  all->setObjectName(QStringLiteral("mmmPresetAllFiles"));
+  all->setToolTip(QStringLiteral("*.*"));
+  connect(all, &QAction::triggered, this, [this] { ApplyPreset(QStringLiteral("*.*")); });
+  presets_menu_->addSeparator();
+  for (int i = 0; i < 12; ++i) {
+    QAction* item = presets_menu_->addAction(presets_[i].title);
+    item->setObjectName(QStringLiteral("pm_Preset%1").arg(i + 1));
+    item->setToolTip(presets_[i].mask);
+    const QString mask = presets_[i].mask;
+    connect(item, &QAction::triggered, this, [this, mask] { ApplyPreset(mask); });
+  }
+  presets_menu_->addSeparator();
+  QAction* editor = presets_menu_->addAction(UiText(language_, 39));
+  editor->setObjectName(QStringLiteral("pm_PresetsEditor"));
+  connect(editor, &QAction::triggered, this, &MainWindow::EditPresets);
+  if (button) {
+    const QPoint corner = button->mapToGlobal(QPoint(button->width(), button->height()));
+    presets_menu_->popup(corner - QPoint(presets_menu_->sizeHint().width(), 0));
+  }
+}
+
+void MainWindow::ApplyPreset(const QString& mask) {
+  settings_->Controls().mask->setText(mask);
+  SetProjectModified();
+}
+
+void MainWindow::EditPresets() {
+  PresetsEditor editor(language_, presets_, this);
+  if (prompts_.Run(editor) != QDialog::Accepted) return;
+  presets_ = editor.Result();
+  SetProjectModified();
+}
+
+void MainWindow::SelectLook(const QString& name) {
+  if (themes_->Select(name)) OnLookChanged();
+}
+
+void MainWindow::OnLookChanged() {
+  themes_menu_->clear();
+  auto* group = new QActionGroup(themes_menu_);
+  for (const QString& name : themes_->Names()) {
+    QAction* item = themes_menu_->addAction(name);
+    item->setCheckable(true);
+    item->setChecked(name == themes_->Current());
+    group->addAction(item);
+    connect(item, &QAction::triggered, this, [this, name] { SelectLook(name); });
+  }
+  // Headers are laid out anew so the look's header metrics take effect.
+  for (QTableView* view : findChildren<QTableView*>()) {
+    view->horizontalHeader()->hide();
+    view->horizontalHeader()->show();
+  }
+  explorer_->RebuildBars();
+}
+
+// ---- Projects -------------------------------------------------------------
+
+bool MainWindow::ConfirmUnsavedChanges() {
+  if (!project_modified_) return true;
+  QString text = UiText(language_, 231);
+  text += current_project_path_.isEmpty() ? QStringLiteral("?")
+                                          : QStringLiteral(" \"%1\" ?").arg(project_name_);
+  const PromptAnswer answer = prompts_.Ask(this, UiText(language_, 230), text, true);
+  if (answer == PromptAnswer::Cancel) return false;
+  if (answer == PromptAnswer::Yes) SaveProject();
+  return true;
+}
+
+void MainWindow::NewProject() {
+  if (!ConfirmUnsavedChanges()) return;
+  ResetProject();
+  excluded_->SetPaths(DefaultExcludedFolders());
+  project_modified_ = false;
+  results_->RecountTotals();
+}
+
+void MainWindow::OpenProject() {
+  if (!ConfirmUnsavedChanges()) return;
+  const QStringList chosen =
+      prompts_.ChooseFilesToOpen(this, UiText(language_, 233), folders_.projects, kProjectFilter, false);
+  if (chosen.isEmpty()) return;
+  ResetProject();
+  results_->Preview()->Clear();
+  LoadProjectFile(chosen.first());
+  AddRecentProject(chosen.first());
+  results_->RecountTotals();
+}
+
+void MainWindow::SaveProject() {
+  if (current_project_path_.isEmpty()) {
+    SaveProjectAs();
+    return;
+  }
+  WriteProjectFile(current_project_path_);
+}
+
+void MainWindow::SaveProjectAs() {
+  const QString path = prompts_.ChooseFileToSave(this, UiText(language_, 235),
+                                                 folders_.projects + QStringLiteral("New Project 1"),
+                                                 kProjectFilter, QStringLiteral("orvproj"));
+  if (path.isEmpty()) return;
+  WriteProjectFile(path);
+}
+
+void MainWindow::ReopenProject(const QString& path) {
+  if (!ConfirmUnsavedChanges()) return;
+  ResetProject();
+  results_->Preview()->Clear();
+  if (QFileInfo(path).isFile()) {
+    LoadProjectFile(path);
+    AddRecentProject(path);
+  } else {
+    for (int i = 0; i < recent_projects_.size(); ++i) {
+      if (recent_projects_[i].compare(path, Qt::CaseInsensitive) == 0) {
+        recent_projects_.removeAt(i);
+        break;
+      }
+    }
+  }
+  results_->RecountTotals();
+}
+
+void MainWindow::AddRecentProject(const QString& path) {
+  for (int i = 0; i < recent_projects_.size(); ++i) {
+    if (recent_projects_[i].toUpper() == path.toUpper()) {
+      recent_projects_.move(i, 0);
+      return;
+    }
+  }
+  recent_projects_.prepend(path);
+  while (recent_projects_.size() > 3) recent_projects_.removeLast();
+}
+
+void MainWindow::RefreshReopenMenu() {
+  reopen_menu_->clear();
+  for (int i = 0; i < recent_projects_.size(); ++i) {
+    const QString path = recent_projects_[i];
+    QAction* item = reopen_menu_->addAction(QStringLiteral("%1. %2").arg(i + 1).arg(path));
+    item->setToolTip(path);
+    connect(item, &QAction::triggered, this, [this, path] { ReopenProject(path); });
+  }
+}
+
+void MainWindow::LoadProjectFile(const QString& path) {
+  // TODO: read the project through src/storage when its project files land.
+  current_project_path_ = path;
+  project_name_ = QFileInfo(path).fileName();
+  SetTitle();
+  loaded_project_ = true;
+  project_modified_ = false;
+}
+
+bool MainWindow::WriteProjectFile(const QString& path) {
+  // TODO: write the project through src/storage when its project files land.
+  Q_UNUSED(path);
+  project_modified_ = false;
+  return true;
+}
+
+void MainWindow::LoadOptions() {
+  // TODO: read options.ini through src/storage's LoadOptions when it lands.
+  themes_->Select(QStringLiteral("Office 2007 Blue"));
+}
+
+void MainWindow::SaveOptions() {
+  // TODO: write options.ini through src/storage's SaveOptions when it lands.
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (!ConfirmUnsavedChanges()) {
+    event->ignore();
+    return;
+  }
+  SaveOptions();
+  event->accept();
+}
+
+// ---- Search ---------------------------------------------------------------
+
+void MainWindow::StartSearch() {
+  results_->Preview()->Clear();
+  search_running_ = true;
+  results_->SetBulkChange(true);
+  SearchStartDialog dialog(language_, settings_->Controls().subfolders->text(), this);
+  dialog.SetProcessSubfolders(settings_->Controls().subfolders->isChecked());
+  const bool from_explorer = left_tabs_->currentWidget() == explorer_;
+  const QStringList folders = from_explorer
+                                  ? explorer_->SelectedFolders()
+                                  : FoldersLessExcluded(included_->Paths(), excluded_->Paths());
+  for (const QString& folder : folders) dialog.AddFolder(folder);
+  if (prompts_.Run(dialog) == QDialog::Accepted) {
+    SearchCriteria criteria = settings_->ReadCriteria();
+    criteria.FolderSource = from_explorer ? TFolderSource::fsExplorerTree : TFolderSource::fsFolderLists;
+    criteria.IncludedFolders = dialog.Folders();
+    criteria.ProcessSubfolders = dialog.ProcessSubfolders();
+    for (const QString& folder : excluded_->Paths()) criteria.ExcludedFolders.push_back(folder.toStdString());
+    results_->ClearResult();
+    for (ResultListView* view : {results_->SearchedView(), results_->DuplicatesView()}) {
+      const bool dupes = view == results_->DuplicatesView();
+      view->setColumnHidden(kHashColumn, !criteria.MatchByContents);
+      if (criteria.MatchByContents)
+        view->model()->setHeaderData(kHashColumn, Qt::Horizontal,
+                                     UiText(language_, 106) + QStringLiteral(": ") + settings_->AlgorithmName());
+      const int first_tag = dupes ? kFirstTagColumnDuplicates : kFirstTagColumnSearched;
+      for (std::size_t tag = 0; tag < kTagCount; ++tag)
+        view->setColumnHidden(first_tag + int(tag), !criteria.TagChoices[tag]);
+    }
+    right_tabs_->setCurrentWidget(results_);
+    algorithm_name_ = settings_->AlgorithmName();
+    // TODO: run the phases behind the progress window when run control lands.
+    results_->ReloadLists();
+    for (ResultListView* view : {results_->SearchedView(), results_->DuplicatesView()})
+      if (view->model()->rowCount() > 0) view->FocusRow(0);
+  }
+  search_running_ = false;
+  results_->SetBulkChange(false);
+  results_->RecountTotals();
 }
 
 }  // namespace orvalin::gui

@@ -1,15 +1,148 @@
-// The program's main window: folder lists, settings, results and menus.
-// Lives on the GUI thread only.
+// MainWindow (TfMain): the program's only long-lived window. It owns the
+// application-wide values (folders, language table, language and project
+// paths, recent projects, the project-modified state), builds the menus, the
+// left folder pane and the "Settings" and "Result" pages, and runs start-up,
+// searches, project actions and closing. GUI thread only.
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <memory>
+
+#include "app_folders.h"
+#include "i18n/language_table.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QSplitter;
+class QTabWidget;
+class QToolButton;
 
 namespace orvalin::gui {
+
+class ExplorerPage;
+class FolderListPanel;
+class ResultPage;
+class SettingsPage;
+class Themes;
+class UserPrompts;
+
+struct PresetEntry {
+  QString title;
+  QString mask;
+};
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
-  explicit MainWindow(QWidget* parent = nullptr);
+  // `prompts` answers every question and dialog; null means the real dialogs.
+  explicit MainWindow(UserPrompts* prompts = nullptr, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // Parts, for the flows that drive the window.
+  SettingsPage* Settings() const { return settings_; }
+  ResultPage* Results() const { return results_; }
+  FolderListPanel* IncludedFolders() const { return included_; }
+  FolderListPanel* ExcludedFolders() const { return excluded_; }
+  ExplorerPage* Explorer() const { return explorer_; }
+  QTabWidget* LeftTabs() const { return left_tabs_; }
+  QTabWidget* RightTabs() const { return right_tabs_; }
+  QAction* FindAction(const QString& name) const;
+  const AppFolders& Folders() const { return folders_; }
+  const LanguageTable& Language() const { return language_; }
+  Themes& Looks() const { return *themes_; }
+
+  bool ProjectModified() const { return project_modified_; }
+  void SetProjectModified();
+  QString CurrentProjectPath() const { return current_project_path_; }
+  QString ProjectName() const { return project_name_; }
+  QString LanguagePath() const { return language_path_; }
+  QStringList RecentProjects() const { return recent_projects_; }
+  const std::array<PresetEntry, 12>& Presets() const { return presets_; }
+  void SetPresets(const std::array<PresetEntry, 12>& presets);
+
+  // Commands (also reachable through the menus).
+  void StartSearch();
+  void NewProject();
+  void OpenProject();
+  void SaveProject();
+  void SaveProjectAs();
+  void ReopenProject(const QString& path);
+  void ChooseLanguage(const QString& path);
+  void ApplyLanguage();
+  void ShowPresetsMenu(QToolButton* button);
+  void EditPresets();
+  void ApplyPreset(const QString& mask);
+  void SelectLook(const QString& name);
+  // The save prompt: false when the user cancelled.
+  bool ConfirmUnsavedChanges();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void BuildMenus();
+  QWidget* BuildLeftPane();
+  void BuildStatusBar();
+  void RunStartUp();
+  void ResetProject();
+  void SetTitle();
+  void RefreshReopenMenu();
+  void RefreshLanguageMenu();
+  void OnRightTabChanged(int index);
+  void MarkActiveTabsBold();
+  void ShowPlaceholder(const QString& what);
+  void OpenPath(const QString& path);
+  void ShowProperties(const QString& path);
+  void LoadOptions();
+  void SaveOptions();
+  bool LoadLanguageFile(const QString& path);
+  void LoadProjectFile(const QString& path);
+  bool WriteProjectFile(const QString& path);
+  void AddRecentProject(const QString& path);
+  void OnLookChanged();
+
+  std::unique_ptr<UserPrompts> own_prompts_;
+  UserPrompts& prompts_;
+  LanguageTable language_;
+  AppFolders folders_;
+  std::unique_ptr<Themes> themes_;
+  QString language_path_;
+  QString options_path_;
+  QString current_project_path_;
+  QString project_name_;
+  QString browse_start_;
+  QString algorithm_name_;  // of the last search, for the hash export
+  QStringList recent_projects_;
+  std::array<PresetEntry, 12> presets_;
+  bool project_modified_ = false;
+  bool search_running_ = false;
+  bool first_show_done_ = false;
+  bool loaded_project_ = false;
+
+  QMenu* file_menu_ = nullptr;
+  QMenu* reopen_menu_ = nullptr;
+  QMenu* dupes_menu_ = nullptr;
+  QMenu* themes_menu_ = nullptr;
+  QMenu* language_list_menu_ = nullptr;
+  QMenu* presets_menu_ = nullptr;
+  QAction* show_folder_browser_ = nullptr;
+  QSplitter* main_splitter_ = nullptr;
+  QSplitter* folders_splitter_ = nullptr;
+  QTabWidget* left_tabs_ = nullptr;
+  QTabWidget* right_tabs_ = nullptr;
+  FolderListPanel* included_ = nullptr;
+  FolderListPanel* excluded_ = nullptr;
+  ExplorerPage* explorer_ = nullptr;
+  SettingsPage* settings_ = nullptr;
+  ResultPage* results_ = nullptr;
+  QLabel* files_scanned_label_ = nullptr;
+  QLabel* files_skipped_label_ = nullptr;
+  QLabel* status_label_ = nullptr;
 };
 
 }  // namespace orvalin::gui

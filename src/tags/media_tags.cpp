@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include "tags/mpeg_audio.h"
+#include "tags/ogg_vorbis.h"
+#include "tags/tag_text.h"
+#include "tags/wma_file.h"
+
 namespace orvalin {
 namespace {
 
@@ -14,6 +19,22 @@ constexpr std::array<std::string_view, kMediaTagCount> kLabels = {
 
 bool AnyOf(const std::array<bool, kMediaTagCount>& choices, std::size_t first, std::size_t count) {
   return std::any_of(choices.begin() + first, choices.begin() + first + count, [](bool on) { return on; });
+}
+
+// The extension, dot included, in upper case; empty when the file name has none.
+std::string UpperExtension(const std::string& path) {
+  const std::size_t dot = path.rfind('.');
+  const std::size_t slash = path.rfind('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+  return AsciiUpper(std::string_view(path).substr(dot));
+}
+
+template <typename Reader>
+void Store(const Reader& reader, TagSource source, MediaTags& tags) {
+  tags.at(source, TagField::kArtist) = reader.Artist();
+  tags.at(source, TagField::kAlbum) = reader.Album();
+  tags.at(source, TagField::kTitle) = reader.Title();
+  tags.at(source, TagField::kComment) = reader.Comment();
 }
 
 }  // namespace
@@ -29,10 +50,20 @@ WantedTagSources WantedSourcesForChoices(const std::array<bool, kMediaTagCount>&
 }
 
 void ReadMediaTags(const std::string& path, WantedTagSources wanted, MediaTags& tags) {
-  // Readers arrive in the following commits.
-  (void)path;
-  (void)wanted;
-  (void)tags;
+  const std::string extension = UpperExtension(path);
+  if (extension == ".MP3" && wanted.mp3) {
+    TMPEGaudio mpeg;
+    if (mpeg.Read(path) && mpeg.Valid()) {
+      if (mpeg.ID3v1().Exists()) Store(mpeg.ID3v1(), TagSource::kId3v1, tags);
+      if (mpeg.ID3v2().Exists()) Store(mpeg.ID3v2(), TagSource::kId3v2, tags);
+    }
+  } else if (extension == ".OGG" && wanted.ogg) {
+    TOggVorbis ogg;
+    if (ogg.Read(path) && ogg.Valid()) Store(ogg, TagSource::kOgg, tags);
+  } else if (extension == ".WMA" && wanted.wma) {
+    TWMAfile wma;
+    if (wma.Read(path) && wma.Valid()) Store(wma, TagSource::kWma, tags);
+  }
 }
 
 MediaTags ReadAllMediaTags(const std::string& path) {

@@ -1,23 +1,146 @@
 #include "main_window.h"
 
-#include <QApplication>
+#include <QAction>
+#include <QListWidget>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
+
+#include "app_folders.h"
+#include "folder_list_panel.h"
+#include "gui_test_support.h"
+#include "result_page.h"
+#include "settings_page.h"
+#include <QLineEdit>
 
 namespace orvalin::gui {
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "orvalin-gui-tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
+using testing::FakePrompts;
+using testing::ScopedDataHome;
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  ScopedDataHome home_;
+  FakePrompts prompts_;
+};
+
+TEST_F(MainWindowTest, FirstStartOpensANewProjectWithTheDefaultExcludedFolders) {
+  MainWindow window(&prompts_);
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Orvalin [New project]"));
+  EXPECT_EQ(window.ExcludedFolders()->Paths(), DefaultExcludedFolders());
+  EXPECT_TRUE(window.IncludedFolders()->Paths().isEmpty());
+  EXPECT_FALSE(window.ProjectModified());
+  EXPECT_TRUE(QFileInfo(home_.DataFolder() + "Settings").isDir());
+  EXPECT_TRUE(QFileInfo(home_.DataFolder() + "Projects").isDir());
+  EXPECT_FALSE(QFileInfo::exists(home_.DataFolder() + "Settings/options.ini"));
+  EXPECT_EQ(window.FindAction("ac_SaveProject")->text(), QStringLiteral("Save Project"));
+  EXPECT_EQ(window.RightTabs()->tabText(0), QStringLiteral("Settings"));
 }
 
-TEST(MainWindow, NewWindowShowsTheNewProjectTitle) {
-  App();
-  MainWindow window;
-  EXPECT_EQ(window.windowTitle(), QStringLiteral("Orvalin [New project]"));
+TEST_F(MainWindowTest, DupesMenuFollowsTheResultPage) {
+  MainWindow window(&prompts_);
+  QMenu* dupes = window.findChild<QMenu*>("mmDupes");
+  ASSERT_NE(dupes, nullptr);
+  EXPECT_FALSE(dupes->isEnabled());
+  window.RightTabs()->setCurrentIndex(1);
+  EXPECT_TRUE(dupes->isEnabled());
+  window.RightTabs()->setCurrentIndex(0);
+  EXPECT_FALSE(dupes->isEnabled());
+}
+
+TEST_F(MainWindowTest, F12HidesAndRestoresTheFolderPaneWithItsTab) {
+  MainWindow window(&prompts_);
+  window.show();
+  window.LeftTabs()->setCurrentIndex(1);
+  QAction* toggle = window.FindAction("mmShowFolderBrowser");
+  toggle->trigger();
+  EXPECT_FALSE(window.LeftTabs()->isVisible());
+  EXPECT_FALSE(toggle->isChecked());
+  toggle->trigger();
+  EXPECT_TRUE(window.LeftTabs()->isVisible());
+  EXPECT_EQ(window.LeftTabs()->currentIndex(), 1);
+}
+
+TEST_F(MainWindowTest, FolderListCommandsKeepASensibleSelectionAndMarkTheProject) {
+  MainWindow window(&prompts_);
+  FolderListPanel* list = window.IncludedFolders();
+  prompts_.folders = {"/a", "/b", "/c"};
+  list->AddPath();
+  list->AddPath();
+  list->AddPath();
+  EXPECT_EQ(list->Paths(), (QStringList{"/a", "/b", "/c"}));
+  EXPECT_EQ(list->List()->currentRow(), 2);
+  EXPECT_TRUE(window.ProjectModified());
+
+  // Adding while an entry is selected starts the browse dialog there.
+  list->List()->setCurrentRow(1);
+  list->AddPath();  // cancelled: nothing changes
+  EXPECT_EQ(prompts_.folder_starts.last(), QStringLiteral("/b"));
+  EXPECT_EQ(list->Paths().size(), 3);
+
+  list->List()->setCurrentRow(2);
+  list->DeleteSelectedPath();
+  EXPECT_EQ(list->List()->currentRow(), 1);  // the last entry went: the one before it
+  list->List()->setCurrentRow(0);
+  list->DeleteSelectedPath();
+  EXPECT_EQ(list->Paths(), QStringList{"/b"});
+  EXPECT_EQ(list->List()->currentRow(), 0);
+
+  prompts_.folders = {"/edited"};
+  list->EditSelectedPath();
+  EXPECT_EQ(list->Paths(), QStringList{"/edited"});
+  list->DeleteSelectedPath();
+  EXPECT_TRUE(list->Paths().isEmpty());
+  EXPECT_EQ(list->List()->selectedItems().size(), 0);
+}
+
+TEST_F(MainWindowTest, FolderListKeysAddEditAndDelete) {
+  MainWindow window(&prompts_);
+  QListWidget* list = window.IncludedFolders()->List();
+  prompts_.folders = {"/one", "/two"};
+  QTest::keyClick(list, Qt::Key_Insert);
+  EXPECT_EQ(window.IncludedFolders()->Paths(), QStringList{"/one"});
+  QTest::keyClick(list, Qt::Key_Return);
+  EXPECT_EQ(window.IncludedFolders()->Paths(), QStringList{"/two"});
+  QTest::keyClick(list, Qt::Key_Delete);
+  EXPECT_TRUE(window.IncludedFolders()->Paths().isEmpty());
+}
+
+TEST_F(MainWindowTest, SavePromptNamesTheProjectAndCancelKeepsTheWindowOpen) {
+  MainWindow window(&prompts_);
+  window.show();
+  window.SetProjectModified();
+  prompts_.answers = {PromptAnswer::Cancel};
+  EXPECT_FALSE(window.close());
+  ASSERT_EQ(prompts_.questions.size(), 1u);
+  EXPECT_EQ(prompts_.questions[0].title, QStringLiteral("Confirm"));
+  EXPECT_EQ(prompts_.questions[0].text, QStringLiteral("Save changes to project?"));
+  EXPECT_TRUE(window.isVisible());
+
+  prompts_.answers = {PromptAnswer::No};
+  EXPECT_TRUE(window.close());
+}
+
+TEST_F(MainWindowTest, PresetsFillTheMaskAndTheEditorChangesThem) {
+  MainWindow window(&prompts_);
+  window.ShowPresetsMenu(nullptr);
+  QAction* audio = window.findChild<QAction*>("pm_Preset2");
+  ASSERT_NE(audio, nullptr);
+  EXPECT_EQ(audio->text(), QStringLiteral("Audio files"));
+  audio->trigger();
+  EXPECT_EQ(window.Settings()->Controls().mask->text(), window.Presets()[1].mask);
+  EXPECT_TRUE(window.ProjectModified());
+
+  auto presets = window.Presets();
+  presets[0].title = "";
+  window.SetPresets(presets);
+  window.ShowPresetsMenu(nullptr);
+  QAction* first = window.findChild<QAction*>("pm_Preset1");
+  EXPECT_TRUE(first->text().isEmpty());
+  first->trigger();  // an empty title still applies its mask
+  EXPECT_EQ(window.Settings()->Controls().mask->text(), presets[0].mask);
 }
 
 }  // namespace

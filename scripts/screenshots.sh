@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Starts orvalin under Xvfb with a throw-away data folder and saves pictures of
+# the main window's pages into the folder given (default: ./screenshots).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+out="$(realpath -m "${1:-screenshots}")"
+build="${BUILD_DIR:-$root/build}"
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+mkdir -p "$out"
+XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config" XDG_CACHE_HOME="$scratch/cache" \
+  ORVALIN_SCREENSHOT_DIR="$out" \
+  xvfb-run -a -s "-screen 0 1280x900x24" "$build/src/gui/orvalin"
+echo "screenshots in $out"

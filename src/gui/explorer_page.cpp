@@ -1,0 +1,144 @@
+#include "explorer_page.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileIconProvider>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <QStorageInfo>
+#include <QToolBar>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace orvalin::gui {
+
+ExplorerPage::ExplorerPage(QWidget* parent) : QWidget(parent) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(2, 2, 2, 2);
+  layout->setSpacing(2);
+  volumes_ = new QToolBar(this);
+  volumes_->setObjectName(QStringLiteral("VolumeBar"));
+  volumes_->setIconSize(QSize(16, 16));
+  volumes_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  places_ = new QToolBar(this);
+  places_->setObjectName(QStringLiteral("SpecialFolderBar"));
+  places_->setIconSize(QSize(16, 16));
+  places_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  path_box_ = new QComboBox(this);
+  path_box_->setObjectName(QStringLiteral("VEC1"));
+  path_box_->setEditable(true);
+  path_box_->setInsertPolicy(QComboBox::NoInsert);
+
+  model_ = new QFileSystemModel(this);
+  model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::Drives);
+  model_->setRootPath(QStringLiteral("/"));
+  tree_ = new QTreeView(this);
+  tree_->setObjectName(QStringLiteral("VirtualExplorerTreeview"));
+  tree_->setModel(model_);
+  tree_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  tree_->setAcceptDrops(false);
+  tree_->setDragDropMode(QAbstractItemView::NoDragDrop);
+  for (int column = 1; column < model_->columnCount(); ++column) tree_->hideColumn(column);
+  tree_->header()->hide();
+
+  layout->addWidget(volumes_);
+  layout->addWidget(places_);
+  layout->addWidget(path_box_);
+  layout->addWidget(tree_, 1);
+
+  connect(path_box_->lineEdit(), &QLineEdit::returnPressed, this,
+          [this] { GoTo(path_box_->currentText()); });
+  connect(path_box_, &QComboBox::activated, this,
+          [this](int) { GoTo(path_box_->currentText()); });
+  connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current) {
+            if (!current.isValid()) return;
+            const QString path = model_->filePath(current);
+            path_box_->setEditText(path);
+            emit FolderSelected(path);
+          });
+  RebuildBars();
+}
+
+QStringList ExplorerPage::SelectedFolders() const {
+  QModelIndexList rows = tree_->selectionModel()->selectedRows();
+  // Top-to-bottom order of the tree: depth first, siblings by name as the
+  // model sorts them.
+  std::sort(rows.begin(), rows.end(), [this](const QModelIndex& a, const QModelIndex& b) {
+    const QStringList left = model_->filePath(a).split(QLatin1Char('/'));
+    const QStringList right = model_->filePath(b).split(QLatin1Char('/'));
+    for (int i = 0; i < std::min(left.size(), right.size()); ++i) {
+      const int order = QString::compare(left[i], right[i], Qt::CaseInsensitive);
+      if (order != 0) return order < 0;
+    }
+    return left.size() < right.size();
+  });
+  QStringList folders;
+  for (const QModelIndex& row : rows) {
+    const QString path = model_->filePath(row);
+    if (QFileInfo(path).isDir()) folders << path;
+  }
+  return folders;
+}
+
+void ExplorerPage::SelectFolders(const QStringList& folders) {
+  tree_->selectionModel()->clearSelection();
+  for (const QString& folder : folders) {
+    const QModelIndex index = model_->index(folder);
+    if (index.isValid())
+      tree_->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  }
+}
+
+QString ExplorerPage::PathText() const { return path_box_->currentText(); }
+
+void ExplorerPage::SetPathText(const QString& path) {
+  path_box_->setEditText(path);
+  if (!path.isEmpty() && QFileInfo(path).isDir()) GoTo(path);
+}
+
+void ExplorerPage::GoTo(const QString& path) {
+  const QModelIndex index = model_->index(QDir::cleanPath(path));
+  if (!index.isValid()) return;
+  tree_->setCurrentIndex(index);
+  tree_->scrollTo(index);
+  tree_->expand(index);
+}
+
+void ExplorerPage::RebuildBars() {
+  QFileIconProvider icons;
+  volumes_->clear();
+  for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+    if (!volume.isValid() || !volume.isReady()) continue;
+    const QString root = volume.rootPath();
+    // Pseudo file systems are no place to look for duplicates.
+    if (root.startsWith(QStringLiteral("/proc")) || root.startsWith(QStringLiteral("/sys")) ||
+        root.startsWith(QStringLiteral("/dev")) || root.startsWith(QStringLiteral("/run")))
+      continue;
+    QString label = volume.displayName();
+    if (label.isEmpty()) label = root;
+    QAction* action = volumes_->addAction(icons.icon(QFileIconProvider::Drive), label);
+    action->setToolTip(root);
+    connect(action, &QAction::triggered, this, [this, root] { SetPathText(root); });
+  }
+  places_->clear();
+  const QStandardPaths::StandardLocation kPlaces[] = {
+      QStandardPaths::HomeLocation,     QStandardPaths::DesktopLocation,
+      QStandardPaths::DocumentsLocation, QStandardPaths::PicturesLocation,
+      QStandardPaths::MusicLocation,     QStandardPaths::DownloadLocation};
+  for (const auto place : kPlaces) {
+    const QString path = QStandardPaths::writableLocation(place);
+    if (path.isEmpty() || !QFileInfo(path).isDir()) continue;
+    QAction* action = places_->addAction(icons.icon(QFileInfo(path)),
+                                         QStandardPaths::displayName(place));
+    action->setToolTip(path);
+    connect(action, &QAction::triggered, this, [this, path] { SetPathText(path); });
+  }
+}
+
+}  // namespace orvalin::gui

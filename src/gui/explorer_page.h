@@ -1,0 +1,48 @@
+// ExplorerPage: the "Explorer" tab of the left pane: a volume bar, a
+// special-folder bar, a path box and a folder tree with multiple selection.
+// The folders selected in the tree are the included folders of a search
+// started from this tab. GUI thread only.
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+class QComboBox;
+class QFileSystemModel;
+class QToolBar;
+class QTreeView;
+
+namespace orvalin::gui {
+
+class ExplorerPage : public QWidget {
+  Q_OBJECT
+ public:
+  explicit ExplorerPage(QWidget* parent = nullptr);
+
+  // Selected folders in the tree's top-to-bottom order.
+  QStringList SelectedFolders() const;
+  // Selects exactly these folders (those that exist).
+  void SelectFolders(const QStringList& folders);
+  QString PathText() const;
+  // Puts a path into the path box and shows it in the tree.
+  void SetPathText(const QString& path);
+  // Rebuilds the volume and special-folder bars (mounts come and go).
+  void RebuildBars();
+
+  QTreeView* Tree() const { return tree_; }
+
+ signals:
+  // The selection changed; `path` is the folder last selected.
+  void FolderSelected(const QString& path);
+
+ private:
+  void GoTo(const QString& path);
+
+  QToolBar* volumes_;
+  QToolBar* places_;
+  QComboBox* path_box_;
+  QTreeView* tree_;
+  QFileSystemModel* model_;
+};
+
+}  // namespace orvalin::gui

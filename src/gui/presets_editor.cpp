@@ -1,0 +1,53 @@
+#include "presets_editor.h"
+
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "ui_text.h"
+
+namespace orvalin::gui {
+
+PresetsEditor::PresetsEditor(const LanguageTable& table, const std::array<PresetEntry, 12>& presets,
+                             QWidget* parent)
+    : QDialog(parent) {
+  setObjectName(QStringLiteral("fPresetsEditor"));
+  setWindowTitle(UiText(table, 139));
+  resize(620, 400);
+  auto* layout = new QVBoxLayout(this);
+  table_ = new QTableWidget(12, 2, this);
+  table_->setObjectName(QStringLiteral("vstPresets"));
+  table_->setHorizontalHeaderLabels({UiText(table, 140), UiText(table, 141)});
+  table_->horizontalHeader()->setStretchLastSection(true);
+  table_->setColumnWidth(0, 160);
+  table_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+  for (int row = 0; row < 12; ++row) {
+    table_->setItem(row, 0, new QTableWidgetItem(presets[row].title));
+    table_->setItem(row, 1, new QTableWidgetItem(presets[row].mask));
+  }
+  layout->addWidget(table_, 1);
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(new QLabel(UiText(table, 142), this));
+  auto* buttons = new QDialogButtonBox(this);
+  QPushButton* ok = buttons->addButton(UiText(table, 143), QDialogButtonBox::AcceptRole);
+  ok->setDefault(true);
+  buttons->addButton(UiText(table, 144), QDialogButtonBox::RejectRole);
+  bottom->addWidget(buttons, 1);
+  layout->addLayout(bottom);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+std::array<PresetEntry, 12> PresetsEditor::Result() const {
+  std::array<PresetEntry, 12> presets;
+  for (int row = 0; row < 12; ++row) {
+    presets[row].title = table_->item(row, 0)->text();
+    presets[row].mask = table_->item(row, 1)->text();
+  }
+  return presets;
+}
+
+}  // namespace orvalin::gui

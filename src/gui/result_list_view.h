@@ -1,0 +1,42 @@
+// ResultListView: the table view of a result list (searched files, named
+// files or duplicates): fixed row height so a million rows scroll at once,
+// full-row selection, movable and resizable columns, and the keys of the
+// lists turned into signals. GUI thread only.
+#pragma once
+
+#include <QTableView>
+
+namespace orvalin::gui {
+
+class ResultTableModel;
+
+class ResultListView : public QTableView {
+  Q_OBJECT
+ public:
+  ResultListView(ResultTableModel* model, const QString& object_name, QWidget* parent = nullptr);
+
+  ResultTableModel* Model() const { return model_; }
+  // The focused row, or -1.
+  int FocusedRow() const;
+  void FocusRow(int row);
+  // Column widths for the project (index order) and back.
+  QList<int> ColumnWidths() const;
+  void SetColumnWidths(const QList<int>& widths);
+
+ signals:
+  // A letter, Insert, Delete, F2 or Enter on the focused row. `key` is the Qt
+  // key; `text` the typed character (for "," "<" "." ">" and letters).
+  void KeyOnRow(int key, Qt::KeyboardModifiers modifiers, const QString& text);
+  // A key or mouse button was released: the focused row becomes the current file.
+  void RowReleased(int row);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  ResultTableModel* model_;
+};
+
+}  // namespace orvalin::gui

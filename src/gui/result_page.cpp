@@ -1,0 +1,435 @@
+#include "result_page.h"
+
+#include <QAction>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSplitter>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <functional>
+
+#include "file_viewer.h"
+#include "preview_panel.h"
+#include "result_cells.h"
+#include "result_commands.h"
+#include "result_list_view.h"
+#include "result_table_model.h"
+#include "ui_text.h"
+
+namespace orvalin::gui {
+
+namespace {
+
+// The current-file label: underlined and blue while the mouse is over it,
+// opens its file on a click.
+class FileLabel : public QLabel {
+ public:
+  FileLabel(QWidget* parent, std::function<void()> on_click)
+      : QLabel(parent), on_click_(std::move(on_click)) {
+    setCursor(Qt::PointingHandCursor);
+  }
+
+ protected:
+  void enterEvent(QEnterEvent* event) override {
+    setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
+    QLabel::enterEvent(event);
+  }
+  void leaveEvent(QEvent* event) override {
+    setStyleSheet(QString());
+    QLabel::leaveEvent(event);
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton) on_click_();
+    QLabel::mouseReleaseEvent(event);
+  }
+
+ private:
+  std::function<void()> on_click_;
+};
+
+constexpr int kSearchedWidths[] = {60, 300, 110, 90, 90, 90, 90};
+constexpr int kDuplicateWidths[] = {60, 300, 120, 90, 90, 90, 90, 90};
+// Commands of later issues (file operations, export, rename, properties).
+constexpr const char* kLaterCommands[] = {
+    "ac_1DeleteAllMarkedFiles", "ac_1DeleteAllFiles",     "ac_CopyFileTo1",
+    "ac_1CopyAllMarkedFiles",   "ac_1CopyAllFiles",       "ac_1MoveAllMarkedFiles",
+    "ac_1MoveAllFiles",         "ac_ExportHashSearched",  "ac_DeleteFile",
+    "ac_DeleteAllMarkedFiles",  "ac_DeleteAllFiles",      "ac_CopyFileTo",
+    "ac_CopyAllMarkedFilesTo",  "ac_CopyAllFilesTo",      "ac_MoveFileTo",
+    "ac_MoveAllMarkedFilesTo",  "ac_MoveAllFilesTo",      "ac_ExportHashDupes",
+    "ac_RenameFile2"};
+
+}  // namespace
+
+ResultPage::ResultPage(const LanguageTable& table, QWidget* parent)
+    : QWidget(parent), table_(table) {
+  searched_model_ = new ResultTableModel(ResultListKind::Searched, table, this);
+  searched_model_->SetRows(&searched_);
+  duplicates_model_ = new ResultTableModel(ResultListKind::Duplicates, table, this);
+  duplicates_model_->SetRows(&duplicates_);
+  BuildActions();
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  splitter_ = new QSplitter(Qt::Vertical, this);
+  splitter_->setObjectName(QStringLiteral("ResultSplitter"));
+  splitter_->setChildrenCollapsible(false);
+  splitter_->addWidget(BuildSearchedPanel());
+  splitter_->addWidget(BuildDuplicatesPanel());
+  preview_ = new PreviewPanel(splitter_);
+  preview_->setObjectName(QStringLiteral("ExpandablePanelPreview"));
+  preview_->setMinimumHeight(0);
+  splitter_->addWidget(preview_);
+  splitter_->setCollapsible(2, true);
+  splitter_->setSizes({160, 300, 162});
+  splitter_->setStretchFactor(1, 1);
+  layout->addWidget(splitter_);
+  connect(splitter_, &QSplitter::splitterMoved, this, &ResultPage::Modified);
+
+  for (ResultListView* view : {searched_view_, duplicates_view_}) {
+    const bool dupes = view == duplicates_view_;
+    connect(view, &ResultListView::KeyOnRow, this,
+            [this, dupes](int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+              HandleKey(dupes, key, modifiers, text);
+            });
+    connect(view, &ResultListView::RowReleased, this,
+            [this, dupes](int row) { ShowCurrentFile(dupes, row); });
+    connect(view->Model(), &ResultTableModel::MarkChanged, this, [this] {
+      if (!bulk_change_) RecountTotals();
+      emit Modified();
+    });
+    connect(view->horizontalHeader(), &QHeaderView::sectionResized, this, &ResultPage::Modified);
+    connect(view, &QWidget::customContextMenuRequested, this, [this, dupes, view](const QPoint& at) {
+      RefreshOpenItems(dupes);
+      (dupes ? duplicates_menu_ : searched_menu_)->exec(view->viewport()->mapToGlobal(at));
+    });
+  }
+  connect(searched_view_, &QAbstractItemView::doubleClicked, this,
+          [this] { OpenFocusedFile(false, false); });
+}
+
+QAction* ResultPage::MakeAction(const char* name, const QString& shortcut_hint) {
+  auto* action = new QAction(this);
+  action->setObjectName(QString::fromLatin1(name));
+  if (!shortcut_hint.isEmpty()) action->setShortcut(QKeySequence(shortcut_hint));
+  action->setShortcutContext(Qt::WidgetShortcut);
+  return action;
+}
+
+QAction* ResultPage::Action(const QString& name) const { return findChild<QAction*>(name); }
+
+void ResultPage::BuildActions() {
+  for (const char* name :
+       {"pmMarkFile1", "pmUnMarkFile1", "ac_1MarkAllFiles", "ac_1UnMarkAllFiles", "ac_1InvertMarkers",
+        "ac_ClearDeletedItems1", "pmPropertiesFiles1", "pmMarkFile2", "pmUnMarkFile2", "ac_MarkDupes",
+        "ac_MarkAllFiles", "ac_UnmarkAllFiles", "ac_InvertMarkers", "ac_NextDupes", "ac_PrevDupes",
+        "ac_ClearDeletedItems2", "pmPropertiesFiles2", "pmmPropertiesFiles2"})
+    MakeAction(name);
+  for (const char* name : kLaterCommands) {
+    QAction* action = MakeAction(name);
+    connect(action, &QAction::triggered, this,
+            [this, action] { emit PlaceholderRequested(action->text()); });
+  }
+  for (int list = 0; list < 2; ++list) {
+    open_folder_[list] = new QAction(this);
+    open_file_[list] = new QAction(this);
+    connect(open_folder_[list], &QAction::triggered, this,
+            [this, list] { emit OpenPathRequested(open_folder_[list]->text()); });
+    connect(open_file_[list], &QAction::triggered, this,
+            [this, list] { emit OpenPathRequested(open_file_[list]->text()); });
+  }
+  Action(QStringLiteral("ac_NextDupes"))->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
+  Action(QStringLiteral("ac_PrevDupes"))->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+
+  const auto on = [this](const char* name, auto handler) {
+    connect(Action(QString::fromLatin1(name)), &QAction::triggered, this, handler);
+  };
+  on("pmMarkFile1", [this] { SetFocusedMark(false, true); });
+  on("pmUnMarkFile1", [this] { SetFocusedMark(false, false); });
+  on("pmMarkFile2", [this] { SetFocusedMark(true, true); });
+  on("pmUnMarkFile2", [this] { SetFocusedMark(true, false); });
+  on("ac_1MarkAllFiles", [this] { BulkMarkCommand(false, int(BulkMark::MarkAll)); });
+  on("ac_1UnMarkAllFiles", [this] { BulkMarkCommand(false, int(BulkMark::UnmarkAll)); });
+  on("ac_1InvertMarkers", [this] { BulkMarkCommand(false, int(BulkMark::Invert)); });
+  on("ac_MarkDupes", [this] { BulkMarkCommand(true, int(BulkMark::MarkDupes)); });
+  on("ac_MarkAllFiles", [this] { BulkMarkCommand(true, int(BulkMark::MarkAll)); });
+  on("ac_UnmarkAllFiles", [this] { BulkMarkCommand(true, int(BulkMark::UnmarkAll)); });
+  on("ac_InvertMarkers", [this] { BulkMarkCommand(true, int(BulkMark::Invert)); });
+  on("ac_NextDupes", [this] { GoToGroup(true); });
+  on("ac_PrevDupes", [this] { GoToGroup(false); });
+  on("ac_ClearDeletedItems1", [this] { ClearDeleted(false); });
+  on("ac_ClearDeletedItems2", [this] { ClearDeleted(true); });
+  const auto properties = [this](bool dupes) {
+    ResultListView* view = dupes ? duplicates_view_ : searched_view_;
+    if (view->FocusedRow() >= 0) emit PropertiesRequested(view->Model()->FullPath(view->FocusedRow()));
+  };
+  on("pmPropertiesFiles1", [properties] { properties(false); });
+  on("pmPropertiesFiles2", [properties] { properties(true); });
+  on("pmmPropertiesFiles2", [properties] { properties(true); });
+
+  const auto add_all = [this](QMenu* menu, std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+      if (name == nullptr)
+        menu->addSeparator();
+      else
+        menu->addAction(Action(QString::fromLatin1(name)));
+    }
+  };
+  searched_menu_ = new QMenu(this);
+  searched_menu_->setObjectName(QStringLiteral("pm_SearchedFiles"));
+  searched_menu_->addAction(open_folder_[0]);
+  searched_menu_->addAction(open_file_[0]);
+  add_all(searched_menu_,
+          {nullptr, "pmMarkFile1", "pmUnMarkFile1", nullptr, "ac_1MarkAllFiles", "ac_1UnMarkAllFiles",
+           "ac_1InvertMarkers", nullptr, "ac_1DeleteAllMarkedFiles", "ac_1DeleteAllFiles", nullptr,
+           "ac_CopyFileTo1", "ac_1CopyAllMarkedFiles", "ac_1CopyAllFiles", nullptr,
+           "ac_1MoveAllMarkedFiles", "ac_1MoveAllFiles", nullptr, "ac_ExportHashSearched", nullptr,
+           "ac_ClearDeletedItems1", nullptr, "pmPropertiesFiles1"});
+  connect(searched_menu_, &QMenu::aboutToShow, this, [this] { RefreshOpenItems(false); });
+
+  duplicates_menu_ = new QMenu(this);
+  duplicates_menu_->setObjectName(QStringLiteral("pm_DuplicateFiles"));
+  duplicates_menu_->addAction(open_folder_[1]);
+  duplicates_menu_->addAction(open_file_[1]);
+  add_all(duplicates_menu_, {nullptr, "pmMarkFile2", "pmUnMarkFile2", nullptr, "ac_MarkDupes",
+                             "ac_MarkAllFiles", "ac_UnmarkAllFiles", "ac_InvertMarkers", nullptr});
+  const auto submenu = [this, add_all](const char* name, std::initializer_list<const char*> names) {
+    QMenu* menu = duplicates_menu_->addMenu(QString());
+    menu->setObjectName(QString::fromLatin1(name));
+    add_all(menu, names);
+    return menu;
+  };
+  submenu("mmmDeleteForDupes", {"ac_DeleteFile", "ac_DeleteAllMarkedFiles", "ac_DeleteAllFiles"});
+  submenu("mmmCopyForDupes", {"ac_CopyFileTo", "ac_CopyAllMarkedFilesTo", "ac_CopyAllFilesTo"});
+  submenu("mmmMoveForDupes", {"ac_MoveFileTo", "ac_MoveAllMarkedFilesTo", "ac_MoveAllFilesTo"});
+  add_all(duplicates_menu_, {nullptr, "ac_NextDupes", "ac_PrevDupes", nullptr, "ac_ExportHashDupes",
+                             nullptr, "ac_ClearDeletedItems2", nullptr, "ac_RenameFile2", nullptr,
+                             "pmPropertiesFiles2"});
+  connect(duplicates_menu_, &QMenu::aboutToShow, this, [this] { RefreshOpenItems(true); });
+}
+
+QList<QAction*> ResultPage::DupesMenuActions() const {
+  QList<QAction*> items{open_folder_[1], open_file_[1], nullptr};
+  for (const char* name : std::initializer_list<const char*>{"ac_MarkDupes", "ac_MarkAllFiles", "ac_UnmarkAllFiles", "ac_InvertMarkers", nullptr,
+        "ac_DeleteFile", "ac_DeleteAllMarkedFiles", "ac_DeleteAllFiles", nullptr, "ac_CopyFileTo",
+        "ac_CopyAllMarkedFilesTo", "ac_CopyAllFilesTo", nullptr, "ac_MoveFileTo",
+        "ac_MoveAllMarkedFilesTo", "ac_MoveAllFilesTo", nullptr, "pmmPropertiesFiles2"})
+    items << (name ? Action(QString::fromLatin1(name)) : nullptr);
+  return items;
+}
+
+QWidget* ResultPage::BuildSearchedPanel() {
+  auto* panel = new QWidget(this);
+  panel->setObjectName(QStringLiteral("ExpandablePanelSearched"));
+  auto* layout = new QVBoxLayout(panel);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(2);
+  auto* bar = new QHBoxLayout;
+  auto* actions = new QToolButton(panel);
+  actions->setObjectName(QStringLiteral("btnActionForFiles"));
+  actions->setPopupMode(QToolButton::InstantPopup);
+  actions->setMenu(searched_menu_);
+  actions->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  searched_totals_ = new QLabel(panel);
+  searched_totals_->setObjectName(QStringLiteral("L_TotalSize1"));
+  bar->addWidget(actions);
+  bar->addWidget(searched_totals_, 1);
+  layout->addLayout(bar);
+  searched_view_ = new ResultListView(searched_model_, QStringLiteral("vstFilesSearched"), panel);
+  for (int column = 0; column < kSearchedColumnCount; ++column)
+    searched_view_->setColumnWidth(column, column < 7 ? kSearchedWidths[column] : 85);
+  layout->addWidget(searched_view_, 1);
+  return panel;
+}
+
+QWidget* ResultPage::BuildDuplicatesPanel() {
+  auto* panel = new QWidget(this);
+  auto* layout = new QVBoxLayout(panel);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(2);
+  duplicates_view_ = new ResultListView(duplicates_model_, QStringLiteral("vstFilesDuplicates"), panel);
+  for (int column = 0; column < kDuplicatesColumnCount; ++column)
+    duplicates_view_->setColumnWidth(column, column < 8 ? kDuplicateWidths[column] : 85);
+  layout->addWidget(duplicates_view_, 1);
+
+  const auto button = [panel](const char* name, QAction* action, QMenu* menu) {
+    auto* tool = new QToolButton(panel);
+    tool->setObjectName(QString::fromLatin1(name));
+    if (action) tool->setDefaultAction(action);
+    if (menu) {
+      tool->setMenu(menu);
+      tool->setPopupMode(QToolButton::InstantPopup);
+    }
+    tool->setToolButtonStyle(action ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextOnly);
+    return tool;
+  };
+  auto* first = new QHBoxLayout;
+  first->addWidget(button("btnActionForDupes", nullptr, duplicates_menu_));
+  first->addWidget(button("btnPrevDupes", Action(QStringLiteral("ac_PrevDupes")), nullptr));
+  first->addWidget(button("btnNextDupes", Action(QStringLiteral("ac_NextDupes")), nullptr));
+  duplicates_totals_ = new QLabel(panel);
+  duplicates_totals_->setObjectName(QStringLiteral("L_TotalSize2"));
+  first->addWidget(duplicates_totals_, 1);
+  layout->addLayout(first);
+  auto* second = new QHBoxLayout;
+  for (const char* name : {"Delete", "Copy", "Move"}) {
+    QMenu* menu = duplicates_menu_->findChild<QMenu*>(QStringLiteral("mmm%1ForDupes").arg(QLatin1String(name)));
+    second->addWidget(button(QStringLiteral("btn%1ForDupes").arg(QLatin1String(name)).toLatin1().constData(),
+                             nullptr, menu));
+  }
+  current_file_ = new FileLabel(panel, [this] {
+    const QString path = current_file_->toolTip();
+    if (QFileInfo(path).isFile()) emit OpenPathRequested(path);
+  });
+  current_file_->setObjectName(QStringLiteral("L_File"));
+  second->addWidget(current_file_, 1);
+  layout->addLayout(second);
+  return panel;
+}
+
+void ResultPage::RefreshOpenItems(bool duplicates_list) {
+  const int list = duplicates_list ? 1 : 0;
+  ResultListView* view = duplicates_list ? duplicates_view_ : searched_view_;
+  const int row = view->FocusedRow();
+  const bool shown = row >= 0;
+  open_folder_[list]->setVisible(shown);
+  open_file_[list]->setVisible(shown);
+  if (!shown) return;
+  const QString path = view->Model()->FullPath(row);
+  const QString folder = path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+  QFileIconProvider icons;
+  open_folder_[list]->setText(folder);
+  open_folder_[list]->setIcon(icons.icon(QFileIconProvider::Folder));
+  open_file_[list]->setText(path);
+  open_file_[list]->setIcon(icons.icon(QFileInfo(path)));
+}
+
+void ResultPage::RecountTotals() {
+  searched_totals_->setText(QString::fromStdString(SearchedTotalsText(searched_, table_)));
+  duplicates_totals_->setText(QString::fromStdString(DuplicatesTotalsText(duplicates_, table_)));
+}
+
+void ResultPage::ReloadLists() {
+  searched_model_->Reset();
+  duplicates_model_->Reset();
+}
+
+void ResultPage::ClearResult() {
+  searched_.clear();
+  duplicates_.clear();
+  ReloadLists();
+  preview_->Clear();
+}
+
+void ResultPage::ApplyLanguage(const LanguageTable& table) {
+  preview_->ApplyLanguage(table);
+  if (!current_file_->toolTip().isEmpty())
+    current_file_->setText(UiText(table, 0) + QStringLiteral(": \"") +
+                           QFileInfo(current_file_->toolTip()).fileName() + QLatin1Char('"'));
+  RecountTotals();
+}
+
+void ResultPage::HandleKey(bool dupes, int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+  ResultListView* view = dupes ? duplicates_view_ : searched_view_;
+  const int row = view->FocusedRow();
+  if (row < 0) return;
+  const QString letter = text.toLower();
+  if (key == Qt::Key_Insert) {
+    view->Model()->SetMarked(row, !view->Model()->IsMarked(row));
+  } else if (letter == QLatin1String("m")) {
+    SetFocusedMark(dupes, true);
+  } else if (letter == QLatin1String("u")) {
+    SetFocusedMark(dupes, false);
+  } else if (letter == QLatin1String("c")) {
+    Action(QString::fromLatin1(dupes ? "ac_CopyFileTo" : "ac_CopyFileTo1"))->trigger();
+  } else if (dupes) {
+    if (key == Qt::Key_Delete)
+      Action(QStringLiteral("ac_DeleteFile"))->trigger();
+    else if (key == Qt::Key_F2)
+      Action(QStringLiteral("ac_RenameFile2"))->trigger();
+    else if (text == QLatin1String(",") || text == QLatin1String("<"))
+      GoToGroup(false);
+    else if (text == QLatin1String(".") || text == QLatin1String(">"))
+      GoToGroup(true);
+  } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    if (modifiers & Qt::ControlModifier)
+      Action(QStringLiteral("pmPropertiesFiles1"))->trigger();
+    else
+      OpenFocusedFile(false, false);
+  }
+}
+
+void ResultPage::SetFocusedMark(bool dupes, bool marked) {
+  ResultListView* view = dupes ? duplicates_view_ : searched_view_;
+  view->Model()->SetMarked(view->FocusedRow(), marked);
+}
+
+void ResultPage::BulkMarkCommand(bool dupes, int rule) {
+  bulk_change_ = true;
+  if (dupes)
+    ApplyBulkMark(duplicates_, static_cast<BulkMark>(rule));
+  else
+    ApplyBulkMark(searched_, static_cast<BulkMark>(rule));
+  bulk_change_ = false;
+  ResultTableModel* model = (dupes ? duplicates_view_ : searched_view_)->Model();
+  model->RowsChanged(0, model->rowCount() - 1);
+  RecountTotals();
+  emit Modified();
+}
+
+void ResultPage::ClearDeleted(bool dupes) {
+  preview_->Clear();
+  ResultListView* view = dupes ? duplicates_view_ : searched_view_;
+  const bool removed = dupes ? ClearDeletedItems(duplicates_) : ClearDeletedItems(searched_);
+  if (removed) view->Model()->Reset();
+  emit Modified();
+}
+
+void ResultPage::OpenFocusedFile(bool dupes, bool folder) {
+  RefreshOpenItems(dupes);
+  QAction* item = folder ? open_folder_[dupes ? 1 : 0] : open_file_[dupes ? 1 : 0];
+  if (item->isVisible() && QFileInfo::exists(item->text())) emit OpenPathRequested(item->text());
+}
+
+void ResultPage::ShowCurrentFile(bool dupes, int row) {
+  ResultListView* view = dupes ? duplicates_view_ : searched_view_;
+  if (row < 0 || row >= view->Model()->rowCount()) return;
+  const QString path = view->Model()->FullPath(row);
+  emit StatusText(path);
+  current_file_->setToolTip(path);
+  current_file_->setText(UiText(table_, 0) + QStringLiteral(": \"") +
+                         path.mid(path.lastIndexOf(QLatin1Char('/')) + 1) + QLatin1Char('"'));
+  if (preview_->height() > 50 && QFileInfo(path).isFile()) {
+    // The file is there again (restored from the trash, say).
+    if (dupes)
+      duplicates_[row].Data.Deleted = false;
+    else
+      searched_[row].Data.Deleted = false;
+    view->Model()->RowsChanged(row, row);
+    preview_->Load(path);
+  } else {
+    preview_->Clear();
+  }
+}
+
+void ResultPage::GoToGroup(bool forward) {
+  const int from = duplicates_view_->FocusedRow();
+  const int target = forward ? NextGroupStart(duplicates_, from) : PreviousGroupStart(duplicates_, from);
+  if (target < 0) return;
+  duplicates_view_->FocusRow(target);
+  const QString path = duplicates_model_->FullPath(target);
+  emit StatusText(path);
+  if (QFileInfo(path).isFile())
+    preview_->Load(path);
+  else
+    preview_->Clear();
+}
+
+}  // namespace orvalin::gui

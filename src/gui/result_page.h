@@ -1,0 +1,101 @@
+// ResultPage: the "Result" page: the searched-files panel, the duplicates
+// list with its bar (actions, group navigation, totals, current file) and the
+// preview panel, separated by splitters. It owns the rows of both result
+// lists and the actions that act on them. GUI thread only.
+#pragma once
+
+#include <QWidget>
+
+#include "search/file_records.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QSplitter;
+class QToolButton;
+
+namespace orvalin {
+class LanguageTable;
+}
+
+namespace orvalin::gui {
+
+class PreviewPanel;
+class ResultListView;
+class ResultTableModel;
+
+class ResultPage : public QWidget {
+  Q_OBJECT
+ public:
+  explicit ResultPage(const LanguageTable& table, QWidget* parent = nullptr);
+
+  SearchFileList& Searched() { return searched_; }
+  DuplicateFileList& Duplicates() { return duplicates_; }
+  ResultListView* SearchedView() const { return searched_view_; }
+  ResultListView* DuplicatesView() const { return duplicates_view_; }
+  PreviewPanel* Preview() const { return preview_; }
+  QSplitter* Splitter() const { return splitter_; }
+  QLabel* SearchedTotals() const { return searched_totals_; }
+  QLabel* DuplicatesTotals() const { return duplicates_totals_; }
+  QLabel* CurrentFileLabel() const { return current_file_; }
+  // The action with this object name (ac_MarkDupes, ...), or null.
+  QAction* Action(const QString& name) const;
+  // Items of the main menu "Dupes", in order (null for a separator).
+  QList<QAction*> DupesMenuActions() const;
+  // Refreshes a menu's open-folder and open-file items from the focused row.
+  void RefreshOpenItems(bool duplicates_list);
+
+  // While set (a search or a bulk command), mark changes do not recount.
+  void SetBulkChange(bool on) { bulk_change_ = on; }
+  bool BulkChange() const { return bulk_change_; }
+  void RecountTotals();
+  // The models re-read their vectors (after a search or a project load).
+  void ReloadLists();
+  // Both lists emptied and the preview cleared; totals stay as they are.
+  void ClearResult();
+  void ApplyLanguage(const LanguageTable& table);
+
+  void ShowCurrentFile(bool duplicates_list, int row);
+  void GoToGroup(bool forward);
+
+ signals:
+  // A change a project stores (marks, column widths, splitters).
+  void Modified();
+  // A text for the status bar's label.
+  void StatusText(const QString& text);
+  // A command of a later issue was chosen.
+  void PlaceholderRequested(const QString& what);
+  void OpenPathRequested(const QString& path);
+  void PropertiesRequested(const QString& path);
+
+ private:
+  QAction* MakeAction(const char* name, const QString& shortcut_hint = {});
+  void BuildActions();
+  QWidget* BuildSearchedPanel();
+  QWidget* BuildDuplicatesPanel();
+  void HandleKey(bool duplicates_list, int key, Qt::KeyboardModifiers modifiers, const QString& text);
+  void SetFocusedMark(bool duplicates_list, bool marked);
+  void BulkMarkCommand(bool duplicates_list, int rule);
+  void ClearDeleted(bool duplicates_list);
+  void OpenFocusedFile(bool duplicates_list, bool folder);
+
+  const LanguageTable& table_;
+  SearchFileList searched_;
+  DuplicateFileList duplicates_;
+  ResultTableModel* searched_model_;
+  ResultTableModel* duplicates_model_;
+  ResultListView* searched_view_;
+  ResultListView* duplicates_view_;
+  PreviewPanel* preview_;
+  QSplitter* splitter_;
+  QLabel* searched_totals_;
+  QLabel* duplicates_totals_;
+  QLabel* current_file_;
+  QMenu* searched_menu_;
+  QMenu* duplicates_menu_;
+  QAction* open_folder_[2];
+  QAction* open_file_[2];
+  bool bulk_change_ = false;
+};
+
+}  // namespace orvalin::gui

@@ -1,0 +1,65 @@
+// ResultTableModel: a Qt table model that forwards to one of the main
+// window's row vectors (searched files, named files or duplicates). It owns
+// no rows; whoever changes the vector tells the model (RowsChanged, Reset).
+// Check boxes in column 0 are the rows' marks. GUI thread only.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QIcon>
+#include <QStringList>
+
+#include "search/file_records.h"
+
+namespace orvalin {
+class LanguageTable;
+}
+
+namespace orvalin::gui {
+
+enum class ResultListKind { Searched, Named, Duplicates };
+
+class ResultTableModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  ResultTableModel(ResultListKind kind, const LanguageTable& table, QObject* parent = nullptr);
+
+  // The rows shown; the vector must outlive the model.
+  void SetRows(SearchFileList* rows);
+  void SetRows(DuplicateFileList* rows);
+  ResultListKind Kind() const { return kind_; }
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
+                     int role) override;
+
+  bool IsMarked(int row) const;
+  // Sets one mark and emits MarkChanged when it changed.
+  void SetMarked(int row, bool marked);
+  QString FullPath(int row) const;
+  // Repaints rows after their records or marks changed in the vector.
+  void RowsChanged(int first, int last);
+  // Re-reads the whole vector (after a search, a load or a bulk change).
+  void Reset();
+
+ signals:
+  // A single mark changed through the model (check box, key, menu).
+  void MarkChanged(int row);
+
+ private:
+  QIcon FileIcon(const QString& path) const;
+
+  ResultListKind kind_;
+  const LanguageTable& table_;
+  SearchFileList* files_ = nullptr;
+  DuplicateFileList* duplicates_ = nullptr;
+  QStringList headers_;
+  mutable QHash<QString, QIcon> icons_by_suffix_;
+};
+
+}  // namespace orvalin::gui

@@ -1,0 +1,436 @@
+#include "settings_page.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <set>
+
+#include "result_cells.h"
+#include "result_list_view.h"
+#include "result_table_model.h"
+#include "ui_text.h"
+#include "user_prompts.h"
+
+namespace orvalin::gui {
+
+namespace {
+
+// TODO: take names and ids from src/hash/hash_algorithm.h once it is on main.
+struct AlgorithmEntry {
+  const char* name;
+  std::uint32_t id;
+};
+constexpr AlgorithmEntry kAlgorithms[] = {
+    {"Adler32", 262},   {"CRC32", 260},      {"CRC32B", 261},     {"HAVAL128", 264},
+    {"HAVAL160", 265},  {"HAVAL192", 266},   {"MD2", 257},        {"MD4", 258},
+    {"MD5", 259},       {"RIPE-MD128", 276}, {"RIPE-MD160", 277}, {"SHA1", 269},
+    {"TIGER128", 273},  {"TIGER160", 274},   {"TIGER192", 275},
+};
+constexpr int kDefaultAlgorithmIndex = 1;
+
+constexpr const char* kTagBoxNames[kTagCount] = {
+    "cbArtistMP3_1", "cbAlbumMP3_1", "cbTitleMP3_1", "cbCommentMP3_1",
+    "cbArtistMP3_2", "cbAlbumMP3_2", "cbTitleMP3_2", "cbCommentMP3_2",
+    "cbArtistWMA",   "cbAlbumWMA",   "cbTitleWMA",   "cbCommentWMA",
+    "cbArtistOGG",   "cbAlbumOGG",   "cbTitleOGG",   "cbCommentOGG"};
+constexpr const char* kTagTabs[] = {"MP3 v1", "MP3 v2", "WMA", "OGG"};
+
+template <typename T>
+T* Named(T* widget, const char* name) {
+  widget->setObjectName(QString::fromLatin1(name));
+  return widget;
+}
+
+QLabel* NamedLabel(QWidget* parent, const char* name) {
+  return Named(new QLabel(parent), name);
+}
+
+DateTime ToDateTime(const QDateTime& when) {
+  CivilDateTime civil;
+  civil.year = when.date().year();
+  civil.month = when.date().month();
+  civil.day = when.date().day();
+  civil.hour = when.time().hour();
+  civil.minute = when.time().minute();
+  civil.second = when.time().second();
+  return EncodeDateTime(civil);
+}
+
+}  // namespace
+
+SettingsPage::SettingsPage(const LanguageTable& table, UserPrompts& prompts, QWidget* parent)
+    : QWidget(parent), table_(table), prompts_(prompts) {
+  named_model_ = new ResultTableModel(ResultListKind::Named, table, this);
+  named_model_->SetRows(&named_files_);
+
+  auto* layout = new QGridLayout(this);
+  layout->setContentsMargins(4, 4, 4, 4);
+  layout->setSpacing(4);
+  auto* left = new QVBoxLayout;
+  left->addWidget(BuildMatchBox());
+  left->addWidget(BuildIncludeFilesBox());
+  left->addStretch(1);
+  auto* right = new QVBoxLayout;
+  right->addWidget(BuildDateBox());
+  right->addWidget(BuildSizeBox());
+  right->addWidget(BuildAttributesBox());
+  right->addStretch(1);
+  layout->addLayout(left, 0, 0);
+  layout->addLayout(right, 0, 1);
+  layout->addWidget(BuildNamedFilesArea(), 1, 0, 1, 2);
+  layout->addWidget(BuildStartBox(), 2, 0, 1, 2);
+  layout->setRowStretch(1, 1);
+  layout->setColumnStretch(0, 1);
+  layout->setColumnStretch(1, 1);
+  WatchChanges();
+}
+
+QWidget* SettingsPage::BuildMatchBox() {
+  auto* box = Named(new QGroupBox(this), "gbMatchBy");
+  auto* grid = new QGridLayout(box);
+  controls_.match_name = Named(new QCheckBox(box), "cbFileName");
+  controls_.match_size = Named(new QCheckBox(box), "cbFileSize");
+  controls_.match_contents = Named(new QCheckBox(box), "cbContents");
+  controls_.algorithm = Named(new QComboBox(box), "cbContentsType");
+  for (const AlgorithmEntry& entry : kAlgorithms) controls_.algorithm->addItem(QString::fromLatin1(entry.name));
+  controls_.content_limit = Named(new QComboBox(box), "cbContentsSize");
+  for (const ContentLimitEntry& entry : ContentLimitTable())
+    controls_.content_limit->addItem(QString::fromUtf8(entry.Label.data(), qsizetype(entry.Label.size())));
+  controls_.content_limit->setCurrentIndex(kDefaultContentLimitIndex);
+  grid->addWidget(controls_.match_name, 0, 0);
+  grid->addWidget(controls_.match_size, 1, 0);
+  grid->addWidget(controls_.match_contents, 2, 0);
+  grid->addWidget(controls_.algorithm, 2, 1);
+  grid->addWidget(controls_.content_limit, 2, 2);
+
+  auto* tabs = Named(new QTabWidget(box), "tcTags");
+  for (int source = 0; source < 4; ++source) {
+    auto* page = new QWidget(tabs);
+    auto* page_layout = new QGridLayout(page);
+    page_layout->setContentsMargins(4, 2, 4, 2);
+    page_layout->setVerticalSpacing(1);
+    for (int field = 0; field < 4; ++field) {
+      const int index = source * 4 + field;
+      controls_.tags[index] = Named(new QCheckBox(page), kTagBoxNames[index]);
+      page_layout->addWidget(controls_.tags[index], field % 2, field / 2);
+    }
+    tabs->addTab(page, QString::fromLatin1(kTagTabs[source]));
+  }
+  controls_.tags_reset = Named(new QPushButton(box), "btnTagsReset");
+  grid->addWidget(tabs, 3, 0, 1, 3);
+  grid->addWidget(controls_.tags_reset, 4, 2, Qt::AlignRight);
+  connect(controls_.tags_reset, &QPushButton::clicked, this, [this] {
+    for (QCheckBox* box : controls_.tags) box->setChecked(false);
+  });
+  return box;
+}
+
+QWidget* SettingsPage::BuildIncludeFilesBox() {
+  auto* box = Named(new QGroupBox(this), "GroupBoxIncludeFiles");
+  auto* row = new QHBoxLayout(box);
+  controls_.mask = Named(new QLineEdit(box), "edFileMask");
+  controls_.presets = Named(new QToolButton(box), "edFileMaskPresets");
+  controls_.presets->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  row->addWidget(controls_.mask, 1);
+  row->addWidget(controls_.presets);
+  connect(controls_.presets, &QToolButton::clicked, this,
+          [this] { emit PresetsMenuRequested(controls_.presets); });
+  return box;
+}
+
+QWidget* SettingsPage::BuildDateBox() {
+  auto* box = Named(new QGroupBox(this), "GroupBoxFilterOnDate");
+  auto* grid = new QGridLayout(box);
+  controls_.use_date = Named(new QCheckBox(box), "cbUseFilterOnDate");
+  controls_.date_access = Named(new QComboBox(box), "cbDateFilterFileAccess");
+  controls_.date_kind = Named(new QComboBox(box), "cbDateFilterKind");
+  for (int i = 0; i < 4; ++i) {
+    controls_.date_access->addItem(QString());
+    controls_.date_kind->addItem(QString());
+  }
+  const QDateTime now = QDateTime::currentDateTime();
+  controls_.date1 = Named(new QDateTimeEdit(now, box), "Date1");
+  controls_.date2 = Named(new QDateTimeEdit(now, box), "Date2");
+  for (QDateTimeEdit* edit : {controls_.date1, controls_.date2}) {
+    edit->setCalendarPopup(true);
+    edit->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+  }
+  grid->addWidget(controls_.use_date, 0, 0, 1, 2);
+  grid->addWidget(NamedLabel(box, "L_FileAccessKind"), 1, 0);
+  grid->addWidget(controls_.date_access, 1, 1);
+  grid->addWidget(NamedLabel(box, "L_Kind"), 2, 0);
+  grid->addWidget(controls_.date_kind, 2, 1);
+  grid->addWidget(NamedLabel(box, "L_Date1"), 3, 0);
+  grid->addWidget(controls_.date1, 3, 1);
+  grid->addWidget(NamedLabel(box, "L_Date2"), 4, 0);
+  grid->addWidget(controls_.date2, 4, 1);
+  grid->setColumnStretch(1, 1);
+  return box;
+}
+
+QWidget* SettingsPage::BuildSizeBox() {
+  auto* box = Named(new QGroupBox(this), "GroupBoxSizeInBytes");
+  auto* grid = new QGridLayout(box);
+  controls_.use_size = Named(new QCheckBox(box), "cbUseFilterOnSize");
+  controls_.size_relation = Named(new QComboBox(box), "cbFilterOnSize");
+  controls_.size_relation->addItems({QString(), QString()});
+  controls_.size_limit = Named(new QSpinBox(box), "edFileSize");
+  controls_.size_limit->setRange(0, std::numeric_limits<int>::max());
+  controls_.size_limit->setGroupSeparatorShown(true);
+  grid->addWidget(controls_.use_size, 0, 0, 1, 2);
+  grid->addWidget(controls_.size_relation, 1, 0, 1, 2);
+  grid->addWidget(NamedLabel(box, "L_Size"), 2, 0);
+  grid->addWidget(controls_.size_limit, 2, 1);
+  grid->setColumnStretch(1, 1);
+  return box;
+}
+
+QWidget* SettingsPage::BuildAttributesBox() {
+  auto* box = Named(new QGroupBox(this), "GroupBoxAttributes");
+  auto* grid = new QGridLayout(box);
+  controls_.read_only = Named(new QCheckBox(box), "cbReadOnlyFiles");
+  controls_.hidden = Named(new QCheckBox(box), "cbHiddenFiles");
+  controls_.archive = Named(new QCheckBox(box), "cbArchiveFiles");
+  controls_.system = Named(new QCheckBox(box), "cbSystemFiles");
+  grid->addWidget(controls_.read_only, 0, 0);
+  grid->addWidget(controls_.hidden, 0, 1);
+  grid->addWidget(controls_.archive, 1, 0);
+  grid->addWidget(controls_.system, 1, 1);
+  return box;
+}
+
+QWidget* SettingsPage::BuildNamedFilesArea() {
+  auto* area = new QWidget(this);
+  auto* layout = new QVBoxLayout(area);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(2);
+  auto* top = new QHBoxLayout;
+  controls_.only_named = Named(new QCheckBox(area), "cbSearchOnlyForFiles");
+  top->addWidget(controls_.only_named);
+  top->addStretch(1);
+  auto* toolbar = new QToolBar(area);
+  toolbar->setIconSize(QSize(16, 16));
+  toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  const auto make = [&](const char* name, QStyle::StandardPixmap icon, auto handler) {
+    auto* action = new QAction(style()->standardIcon(icon), QString(), area);
+    action->setObjectName(QString::fromLatin1(name));
+    toolbar->addAction(action);
+    connect(action, &QAction::triggered, this, handler);
+    return action;
+  };
+  make("ac_AddSearchFile", QStyle::SP_FileDialogNewFolder, [this] { AddNamedFiles(); });
+  make("ac_DelSearchFile", QStyle::SP_DialogDiscardButton, [this] { DeleteSelectedNamedFiles(); });
+  make("ac_EditSearchFile", QStyle::SP_FileDialogDetailedView, [this] { EditFocusedNamedFile(); });
+  make("ac_DelAllSearchFile", QStyle::SP_TrashIcon, [this] { ClearNamedFiles(); });
+  toolbar->addSeparator();
+  make("ac_MarkAllSF", QStyle::SP_DialogApplyButton, [this] { MarkAllNamedFiles(true); });
+  make("ac_UnMarkAllSF", QStyle::SP_DialogCancelButton, [this] { MarkAllNamedFiles(false); });
+  top->addWidget(toolbar);
+  layout->addLayout(top);
+
+  named_view_ = new ResultListView(named_model_, QStringLiteral("vstFiles"), area);
+  const int widths[] = {50, 300, 90, 90, 90, 90, 120};
+  for (int column = 0; column < kSearchedColumnCount; ++column)
+    named_view_->setColumnWidth(column, column < 7 ? widths[column] : 85);
+  layout->addWidget(named_view_, 1);
+  connect(named_view_, &QAbstractItemView::doubleClicked, this, [this] { EditFocusedNamedFile(); });
+  connect(named_view_, &QWidget::customContextMenuRequested, this, &SettingsPage::ShowNamedFilesMenu);
+  connect(named_view_, &ResultListView::KeyOnRow, this,
+          [this](int key, Qt::KeyboardModifiers modifiers, const QString&) {
+            const int row = named_view_->FocusedRow();
+            if (key == Qt::Key_Insert)
+              named_model_->SetMarked(row, !named_model_->IsMarked(row));
+            else if (key == Qt::Key_Delete)
+              DeleteSelectedNamedFiles();
+            else if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+                     (modifiers & Qt::ControlModifier))
+              emit PropertiesRequested(named_model_->FullPath(row));
+          });
+  connect(named_model_, &ResultTableModel::MarkChanged, this, [this] { emit Changed(); });
+  return area;
+}
+
+QWidget* SettingsPage::BuildStartBox() {
+  auto* box = Named(new QGroupBox(this), "GroupBoxStartSearch");
+  auto* row = new QHBoxLayout(box);
+  auto* checks = new QVBoxLayout;
+  controls_.subfolders = Named(new QCheckBox(box), "cbProcessSubfolders");
+  controls_.skip_zero = Named(new QCheckBox(box), "cbSkipZeroLengthFiles");
+  checks->addWidget(controls_.subfolders);
+  checks->addWidget(controls_.skip_zero);
+  row->addLayout(checks);
+  controls_.start = Named(new QPushButton(box), "btnStartSearch");
+  QFont big = controls_.start->font();
+  big.setBold(true);
+  big.setPointSizeF(big.pointSizeF() * 1.3);
+  controls_.start->setFont(big);
+  controls_.start->setMinimumHeight(40);
+  controls_.start->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+  row->addWidget(controls_.start, 1);
+  connect(controls_.start, &QPushButton::clicked, this, &SettingsPage::StartRequested);
+  return box;
+}
+
+void SettingsPage::WatchChanges() {
+  const auto changed = [this] { emit Changed(); };
+  for (QCheckBox* box : findChildren<QCheckBox*>()) connect(box, &QCheckBox::toggled, this, changed);
+  for (QComboBox* box : findChildren<QComboBox*>())
+    connect(box, &QComboBox::currentIndexChanged, this, changed);
+  for (QDateTimeEdit* edit : findChildren<QDateTimeEdit*>())
+    connect(edit, &QDateTimeEdit::dateTimeChanged, this, changed);
+  connect(controls_.size_limit, &QSpinBox::valueChanged, this, changed);
+  connect(controls_.mask, &QLineEdit::textChanged, this, changed);
+}
+
+SearchCriteria SettingsPage::ReadCriteria() const {
+  SearchCriteria criteria;
+  criteria.ProcessSubfolders = controls_.subfolders->isChecked();
+  criteria.FileMasks = SplitFileMasks(controls_.mask->text().toStdString());
+  criteria.SkipZeroLength = controls_.skip_zero->isChecked();
+  criteria.UseDateFilter = controls_.use_date->isChecked();
+  criteria.DateAccessKind =
+      static_cast<TDateFilterAccessKind>(std::max(0, controls_.date_access->currentIndex()));
+  criteria.DateFilterKind = static_cast<TDateFilterKind>(std::max(0, controls_.date_kind->currentIndex()));
+  criteria.Date1 = ToDateTime(controls_.date1->dateTime());
+  criteria.Date2 = ToDateTime(controls_.date2->dateTime());
+  criteria.UseSizeFilter = controls_.use_size->isChecked();
+  criteria.SizeRelation = static_cast<TSizeFilterKind>(std::max(0, controls_.size_relation->currentIndex()));
+  criteria.SizeLimit = controls_.size_limit->value();
+  criteria.AllowReadOnly = controls_.read_only->isChecked();
+  criteria.AllowHidden = controls_.hidden->isChecked();
+  criteria.AllowArchive = controls_.archive->isChecked();
+  criteria.AllowSystem = controls_.system->isChecked();
+  criteria.MatchByName = controls_.match_name->isChecked();
+  criteria.MatchBySize = controls_.match_size->isChecked();
+  criteria.MatchByContents = controls_.match_contents->isChecked();
+  const int algorithm = controls_.algorithm->currentIndex();
+  criteria.ContentAlgorithm = static_cast<HashAlgorithm>(
+      kAlgorithms[algorithm < 0 || algorithm >= 15 ? kDefaultAlgorithmIndex : algorithm].id);
+  criteria.ContentLimit = ContentLimitOfIndex(controls_.content_limit->currentIndex());
+  for (std::size_t i = 0; i < kTagCount; ++i) criteria.TagChoices[i] = controls_.tags[i]->isChecked();
+  criteria.SearchOnlyForFiles = controls_.only_named->isChecked();
+  criteria.NamedFiles = named_files_;
+  return criteria;
+}
+
+QString SettingsPage::AlgorithmName() const {
+  const int index = controls_.algorithm->currentIndex();
+  return controls_.algorithm->itemText(index < 0 ? kDefaultAlgorithmIndex : index);
+}
+
+void SettingsPage::ResetForNewProject() {
+  ClearNamedFiles();
+  controls_.algorithm->setCurrentIndex(kDefaultAlgorithmIndex);
+  controls_.mask->setText(QStringLiteral("*.*"));
+  for (QCheckBox* box : {controls_.use_date, controls_.use_size, controls_.only_named,
+                         controls_.match_name, controls_.match_size, controls_.system})
+    box->setChecked(false);
+  for (QCheckBox* box : controls_.tags) box->setChecked(false);
+  for (QCheckBox* box : {controls_.skip_zero, controls_.subfolders, controls_.match_contents,
+                         controls_.read_only, controls_.hidden, controls_.archive})
+    box->setChecked(true);
+}
+
+void SettingsPage::RefreshNamedFiles() {
+  named_model_->Reset();
+  emit Changed();
+}
+
+void SettingsPage::SetNamedFiles(const QStringList& paths, const QStringList& marks) {
+  named_files_.clear();
+  std::int32_t count = 0;
+  for (int i = 0; i < paths.size(); ++i) {
+    auto record = MakeNamedFileRecord(paths[i].toStdString(), count);
+    if (!record) continue;
+    named_files_.push_back({std::move(*record), i < marks.size() && marks[i] == QLatin1String("1")});
+  }
+  named_model_->Reset();
+}
+
+void SettingsPage::AddNamedFiles() {
+  const QStringList files = prompts_.ChooseFilesToOpen(this, UiText(table_, 224), QString(),
+                                                       QString(), true);
+  if (files.isEmpty()) return;
+  auto count = static_cast<std::int32_t>(named_files_.size());
+  for (const QString& path : files) {
+    auto record = MakeNamedFileRecord(path.toStdString(), count);
+    if (record) named_files_.push_back({std::move(*record), true});
+  }
+  RefreshNamedFiles();
+}
+
+void SettingsPage::DeleteSelectedNamedFiles() {
+  std::set<int> rows;
+  for (const QModelIndex& index : named_view_->selectionModel()->selectedRows()) rows.insert(index.row());
+  if (rows.empty()) return;
+  for (auto row = rows.rbegin(); row != rows.rend(); ++row) named_files_.erase(named_files_.begin() + *row);
+  named_view_->clearSelection();
+  RefreshNamedFiles();
+}
+
+void SettingsPage::EditFocusedNamedFile() {
+  const int row = named_view_->FocusedRow();
+  if (row < 0) return;
+  const QStringList files = prompts_.ChooseFilesToOpen(this, UiText(table_, 226),
+                                                       named_model_->FullPath(row), QString(), false);
+  if (files.isEmpty()) return;
+  std::int32_t count = named_files_[row].Data.Number - 1;
+  auto record = MakeNamedFileRecord(files.first().toStdString(), count);
+  if (!record) return;
+  named_files_[row] = {std::move(*record), true};
+  RefreshNamedFiles();
+}
+
+void SettingsPage::ClearNamedFiles() {
+  if (named_files_.empty()) return;
+  named_files_.clear();
+  RefreshNamedFiles();
+}
+
+void SettingsPage::MarkAllNamedFiles(bool marked) {
+  for (SearchFileRow& row : named_files_) row.Marked = marked;
+  RefreshNamedFiles();
+}
+
+void SettingsPage::ShowNamedFilesMenu(const QPoint& where) {
+  QMenu menu(this);
+  const int row = named_view_->FocusedRow();
+  if (row >= 0) {
+    const QString path = named_model_->FullPath(row);
+    const QString folder = QFileInfo(path).path();
+    connect(menu.addAction(folder), &QAction::triggered, this, [this, folder] { emit OpenPathRequested(folder); });
+    connect(menu.addAction(path), &QAction::triggered, this, [this, path] { emit OpenPathRequested(path); });
+    menu.addSeparator();
+  }
+  for (const char* name : {"ac_AddSearchFile", "ac_DelSearchFile", "ac_EditSearchFile",
+                           "ac_DelAllSearchFile", "ac_MarkAllSF", "ac_UnMarkAllSF"})
+    menu.addAction(findChild<QAction*>(QString::fromLatin1(name)));
+  if (row >= 0) {
+    menu.addSeparator();
+    QAction* properties = menu.addAction(UiText(table_, 24));
+    properties->setObjectName(QStringLiteral("pmPropertiesFilesFS"));
+    const QString path = named_model_->FullPath(row);
+    connect(properties, &QAction::triggered, this, [this, path] { emit PropertiesRequested(path); });
+  }
+  menu.exec(named_view_->viewport()->mapToGlobal(where));
+}
+
+}  // namespace orvalin::gui
