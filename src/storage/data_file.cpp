@@ -12,8 +12,8 @@ namespace orvalin {
 namespace fmt = data_file_format;
 namespace {
 
-// DeleteRecord moves the rest of the file in pieces of this size.
-constexpr std::size_t kShiftBlock = 1 << 20;
+// DeleteRecord moves the rest of the file, and WriteBuffer scrambles bodies, in pieces of this size.
+constexpr std::size_t kBlockSize = 1 << 20;
 
 bool SameName(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
@@ -178,7 +178,7 @@ void TDataFile::DeleteRecord(std::string_view section, std::string_view key) {
   const std::int64_t file_size = storage_->Size();
   std::int64_t from = BodyOffset(match) + match.header.body_size;
   std::int64_t to = match.header_offset;
-  std::string block(static_cast<std::size_t>(std::min<std::int64_t>(kShiftBlock, file_size - from)), '\0');
+  std::string block(static_cast<std::size_t>(std::min<std::int64_t>(kBlockSize, file_size - from)), '\0');
   while (from < file_size) {
     const std::size_t wanted =
         static_cast<std::size_t>(std::min<std::int64_t>(block.size(), file_size - from));
@@ -219,11 +219,20 @@ std::int64_t TDataFile::WriteBuffer(std::string_view section, std::string_view k
     NoteWriteFailure();
     return static_cast<std::int64_t>(header_written);
   }
-  std::string copy(body);
-  Encode(copy.data(), copy.size());
-  const std::size_t written =
-      storage_->WriteAt(end + static_cast<std::int64_t>(fmt::kHeaderSize), copy.data(), copy.size());
-  if (written < copy.size()) NoteWriteFailure();
+  // Scrambled piece by piece, so a large body is never copied whole.
+  std::string piece;
+  std::size_t written = 0;
+  while (written < body.size()) {
+    piece.assign(body.substr(written, kBlockSize));
+    Encode(piece.data(), piece.size(), written);
+    const std::size_t done = storage_->WriteAt(end + static_cast<std::int64_t>(fmt::kHeaderSize + written),
+                                               piece.data(), piece.size());
+    written += done;
+    if (done < piece.size()) {
+      NoteWriteFailure();
+      break;
+    }
+  }
   return static_cast<std::int64_t>(written);
 }
 

@@ -148,6 +148,25 @@ TEST_F(DataFileTest, EveryKindRoundTrips) {
   EXPECT_EQ(std::string(small, 3), buffer.substr(0, 3));
 }
 
+TEST_F(DataFileTest, LargeBodiesAreOneScrambledRun) {
+  std::string body(3 * 1024 * 1024 + 7, '\0');
+  for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>(i * 7 + i / 251);
+  {
+    TDataFile file(path_);
+    file.WriteInteger("s", "before", 1);
+    file.WriteStream("vstData1", "vstFilesSearched", body);
+    file.WriteInteger("s", "before", 2);  // shifts the large record down
+  }
+  std::string expected = body;
+  fmt::ScrambleRun(expected.data(), expected.size());
+  EXPECT_EQ(Bytes().substr(fmt::kHeaderSize, body.size()), expected);
+  TDataFile file(path_);
+  std::string stream;
+  file.ReadStream("vstData1", "vstFilesSearched", stream);
+  EXPECT_EQ(stream, body);
+  EXPECT_EQ(file.ReadInteger("s", "before", 0), 2);
+}
+
 TEST_F(DataFileTest, RewritingReplacesTheRecordAndMovesItToTheEnd) {
   TDataFile file(path_);
   file.WriteInteger("fMain", "A", 1);
