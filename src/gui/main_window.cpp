@@ -35,7 +35,12 @@
 #include "i18n/text_format.h"
 #include "preview_panel.h"
 #include "presets_editor.h"
-#include "result_cells.h"
+#include "default_excluded_folders.h"
+#include "i18n/language_file.h"
+#include "i18n/language_menu.h"
+#include "storage/recent_lists.h"
+#include "storage/startup_paths.h"
+#include "results/result_columns.h"
 #include "result_list_view.h"
 #include "result_page.h"
 #include "result_table_model.h"
@@ -54,28 +59,6 @@ const QString kHelpPage = QStringLiteral("https://orvalin.example.org/help");
 const QString kHomePage = QStringLiteral("https://orvalin.example.org/");
 const QString kDownloadPage = QStringLiteral("https://orvalin.example.org/download");
 const QString kProjectFilter = QStringLiteral("ORV project (*.orvproj)");
-
-const std::array<PresetEntry, 12> kBuiltInPresets = {{
-    {QStringLiteral("Graphics files"),
-     QStringLiteral("*.jpeg;*.jpg;*.jpe;*.jp2;*.gif;*.bmp;*.pcx;*.png;*.tif;*.tiff;*.dib;*.ico;*.bmp;"
-                    "*.wmf;*.emf;*.tga;*.psd;*.rle")},
-    {QStringLiteral("Audio files"),
-     QStringLiteral("*.wav;*.mp3;*.midi;*.mid;*.ogg;*.wma;*.rmi;*.snd;*.ac3;*.aac")},
-    {QStringLiteral("Video files"),
-     QStringLiteral("*.mkv;*.avi;*.mpeg;*.mpg;*.wmv;*.m1v;*.m2v;*.mp1;*.mp2;*.mpv2;*.mp2v;*.divx")},
-    {QStringLiteral("Archives"),
-     QStringLiteral("*.zip;*.7z;*.rar;*.arj;*.gz;*.bz2;*.ha;*.ain;*.tar;*.cab;*.ace;*.uc2")},
-    {QStringLiteral("Executable files"), QStringLiteral("*.exe;*.dll;*.scr;*.cmd;*.bat")},
-    {QStringLiteral("MS Office files"),
-     QStringLiteral("*.doc;*.docx;*.docm;*.dot;*.dotx;*.dotm;*.rtf;*.xl;*.xls;*.xlsx;*.xlsm;*.xlsb;*.xla;"
-                    "*.xlam;*.xlt;*.xlm;*.xlc;*.xlw;*.ppt;*.pps;*.pot")},
-    {QStringLiteral("Custom 7"), QStringLiteral("*.*")},
-    {QStringLiteral("Custom 8"), QStringLiteral("*.*")},
-    {QStringLiteral("Custom 9"), QStringLiteral("*.*")},
-    {QStringLiteral("Custom 10"), QStringLiteral("*.*")},
-    {QStringLiteral("Custom 11"), QStringLiteral("*.*")},
-    {QStringLiteral("Custom 12"), QStringLiteral("*.*")},
-}};
 
 QAction* NamedAction(QObject* parent, const char* name, const QKeySequence& shortcut = {}) {
   auto* action = new QAction(parent);
@@ -132,8 +115,7 @@ void SetControlText(QObject* object, const ControlText& entry, const QString& te
 MainWindow::MainWindow(UserPrompts* prompts, QWidget* parent)
     : QMainWindow(parent),
       own_prompts_(prompts ? nullptr : std::make_unique<QtUserPrompts>()),
-      prompts_(prompts ? *prompts : *own_prompts_),
-      presets_(kBuiltInPresets) {
+      prompts_(prompts ? *prompts : *own_prompts_) {
   setObjectName(QStringLiteral("fMain"));
   QApplication::setApplicationName(QStringLiteral("Orvalin"));
   resize(1100, 760);
@@ -321,14 +303,15 @@ QAction* MainWindow::FindAction(const QString& name) const { return findChild<QA
 void MainWindow::RunStartUp() {
   themes_ = std::make_unique<Themes>(QCoreApplication::applicationDirPath() + QStringLiteral("/Skins/"));
   language_.Reset();
-  language_path_ = TakeInstallerLanguageChoice();
-  folders_ = ResolveAppFolders();
-  if (language_path_ == QLatin1String("ru")) language_path_ = folders_.settings + QStringLiteral("russian.lng");
-  if (!language_path_.isEmpty() && QFileInfo(language_path_).isFile()) LoadLanguageFile(language_path_);
-  options_path_ = folders_.settings + QStringLiteral("options.ini");
+  const FolderEnvironment environment = FolderEnvironment::FromProcess();
+  options_.language_path = TakeInstallerLanguage(environment).value_or(std::string());
+  folders_ = ResolveAppFolders(environment, QCoreApplication::applicationDirPath().toStdString());
+  options_.language_path = ExpandLanguageShortcut(options_.language_path, folders_);
+  if (QFileInfo(LanguagePath()).isFile()) LoadLanguageFile(LanguagePath());
+  options_path_ = QString::fromStdString(OptionsPath(folders_));
   LoadOptions();
   right_tabs_->setCurrentIndex(0);
-  if (!language_path_.isEmpty() && QFileInfo(language_path_).isFile()) LoadLanguageFile(language_path_);
+  if (QFileInfo(LanguagePath()).isFile()) LoadLanguageFile(LanguagePath());
   ApplyLanguage();
   OnLookChanged();
   if (!current_project_path_.isEmpty() && QFileInfo(current_project_path_).isFile()) {
@@ -428,25 +411,19 @@ void MainWindow::ApplyLanguage() {
 
 void MainWindow::RefreshLanguageMenu() {
   language_list_menu_->clear();
-  const auto add = [this](const QString& caption, const QString& path) {
-    QAction* item = language_list_menu_->addAction(caption);
+  for (const LanguageMenuItem& entry : ListLanguages(folders_.settings)) {
+    QAction* item = language_list_menu_->addAction(QString::fromStdString(entry.caption));
+    const QString path = QString::fromStdString(entry.path);
     item->setToolTip(path);
     connect(item, &QAction::triggered, this, [this, path] { ChooseLanguage(path); });
-  };
-  add(QStringLiteral("Default (English)"), QString());
-  const QDir settings(folders_.settings);
-  for (const QFileInfo& file :
-       settings.entryInfoList({QStringLiteral("*.lng")}, QDir::Files | QDir::Hidden | QDir::System))
-    add(file.fileName(), folders_.settings + file.fileName());
+  }
 }
 
 void MainWindow::ChooseLanguage(const QString& path) {
-  if (!path.isEmpty() && QFileInfo(path).isFile()) {
-    language_path_ = path;
-    if (!LoadLanguageFile(path)) return;
-  } else {
-    language_path_.clear();
-    language_.Reset();
+  const LanguageFileResult result = orvalin::ChooseLanguage(path.toStdString(), language_, options_.language_path);
+  if (!result) {
+    ReportError(QString::fromStdString(result.error));
+    return;
   }
   ApplyLanguage();
   right_tabs_->setCurrentIndex(1);
@@ -454,12 +431,14 @@ void MainWindow::ChooseLanguage(const QString& path) {
 }
 
 bool MainWindow::LoadLanguageFile(const QString& path) {
-  // TODO: read the file through the language-file functions of src/i18n.
-  Q_UNUSED(path);
-  return false;
+  const LanguageFileResult result = orvalin::LoadLanguageFile(path.toStdString(), language_);
+  if (!result) ReportError(QString::fromStdString(result.error));
+  return bool(result);
 }
 
-void MainWindow::SetPresets(const std::array<PresetEntry, 12>& presets) { presets_ = presets; }
+void MainWindow::ReportError(const QString& text) {
+  prompts_.Tell(this, QStringLiteral("Orvalin"), text, true);
+}
 
 void MainWindow::ShowPresetsMenu(QToolButton* button) {
   presets_menu_->clear();
@@ -468,11 +447,12 @@ void MainWindow::ShowPresetsMenu(QToolButton* button) {
   all->setToolTip(QStringLiteral("*.*"));
   connect(all, &QAction::triggered, this, [this] { ApplyPreset(QStringLiteral("*.*")); });
   presets_menu_->addSeparator();
-  for (int i = 0; i < 12; ++i) {
-    QAction* item = presets_menu_->addAction(presets_[i].title);
+  for (int i = 0; i < kPresetCount; ++i) {
+    const Preset& preset = options_.presets[std::size_t(i)];
+    QAction* item = presets_menu_->addAction(QString::fromStdString(preset.title));
     item->setObjectName(QStringLiteral("pm_Preset%1").arg(i + 1));
-    item->setToolTip(presets_[i].mask);
-    const QString mask = presets_[i].mask;
+    const QString mask = QString::fromStdString(preset.mask);
+    item->setToolTip(mask);
     connect(item, &QAction::triggered, this, [this, mask] { ApplyPreset(mask); });
   }
   presets_menu_->addSeparator();
@@ -491,9 +471,9 @@ void MainWindow::ApplyPreset(const QString& mask) {
 }
 
 void MainWindow::EditPresets() {
-  PresetsEditor editor(language_, presets_, this);
+  PresetsEditor editor(language_, options_.presets, this);
   if (prompts_.Run(editor) != QDialog::Accepted) return;
-  presets_ = editor.Result();
+  options_.presets = editor.Result();
   SetProjectModified();
 }
 
@@ -543,7 +523,8 @@ void MainWindow::NewProject() {
 void MainWindow::OpenProject() {
   if (!ConfirmUnsavedChanges()) return;
   const QStringList chosen =
-      prompts_.ChooseFilesToOpen(this, UiText(language_, 233), folders_.projects, kProjectFilter, false);
+      prompts_.ChooseFilesToOpen(this, UiText(language_, 233), QString::fromStdString(folders_.projects),
+                                 kProjectFilter, false);
   if (chosen.isEmpty()) return;
   ResetProject();
   results_->Preview()->Clear();
@@ -562,7 +543,7 @@ void MainWindow::SaveProject() {
 
 void MainWindow::SaveProjectAs() {
   const QString path = prompts_.ChooseFileToSave(this, UiText(language_, 235),
-                                                 folders_.projects + QStringLiteral("New Project 1"),
+                                                 QString::fromStdString(folders_.projects) + QStringLiteral("New Project 1"),
                                                  kProjectFilter, QStringLiteral("orvproj"));
   if (path.isEmpty()) return;
   WriteProjectFile(path);
@@ -576,32 +557,21 @@ void MainWindow::ReopenProject(const QString& path) {
     LoadProjectFile(path);
     AddRecentProject(path);
   } else {
-    for (int i = 0; i < recent_projects_.size(); ++i) {
-      if (recent_projects_[i].compare(path, Qt::CaseInsensitive) == 0) {
-        recent_projects_.removeAt(i);
-        break;
-      }
-    }
+    RemoveRecentProject(options_.recent_projects, path.toStdString());
   }
   results_->RecountTotals();
 }
 
 void MainWindow::AddRecentProject(const QString& path) {
-  for (int i = 0; i < recent_projects_.size(); ++i) {
-    if (recent_projects_[i].toUpper() == path.toUpper()) {
-      recent_projects_.move(i, 0);
-      return;
-    }
-  }
-  recent_projects_.prepend(path);
-  while (recent_projects_.size() > 3) recent_projects_.removeLast();
+  orvalin::AddRecentProject(options_.recent_projects, path.toStdString());
 }
 
 void MainWindow::RefreshReopenMenu() {
   reopen_menu_->clear();
-  for (int i = 0; i < recent_projects_.size(); ++i) {
-    const QString path = recent_projects_[i];
-    QAction* item = reopen_menu_->addAction(QStringLiteral("%1. %2").arg(i + 1).arg(path));
+  const std::vector<std::string> captions = ReopenCaptions(options_.recent_projects);
+  for (std::size_t i = 0; i < captions.size(); ++i) {
+    const QString path = QString::fromStdString(options_.recent_projects[i]);
+    QAction* item = reopen_menu_->addAction(QString::fromStdString(captions[i]));
     item->setToolTip(path);
     connect(item, &QAction::triggered, this, [this, path] { ReopenProject(path); });
   }
@@ -624,12 +594,28 @@ bool MainWindow::WriteProjectFile(const QString& path) {
 }
 
 void MainWindow::LoadOptions() {
-  // TODO: read options.ini through src/storage's LoadOptions when it lands.
-  themes_->Select(QStringLiteral("Office 2007 Blue"));
+  std::vector<std::string> looks;
+  for (const QString& name : themes_->Names()) looks.push_back(name.toStdString());
+  options_.theme = themes_->Current().toStdString();
+  try {
+    orvalin::LoadOptions(options_path_.toStdString(), options_, looks);
+  } catch (const std::exception& error) {
+    // A damaged file keeps what was read before the damage; the program goes on.
+    ReportError(QString::fromStdString(error.what()));
+  }
+  themes_->Select(QString::fromStdString(options_.theme));
+  setWindowState(options_.maximized ? Qt::WindowMaximized : Qt::WindowNoState);
 }
 
 void MainWindow::SaveOptions() {
-  // TODO: write options.ini through src/storage's SaveOptions when it lands.
+  options_.theme = themes_->Current().toStdString();
+  options_.maximized = isMaximized();
+  options_.current_project = current_project_path_.toStdString();
+  try {
+    orvalin::SaveOptions(options_path_.toStdString(), options_);
+  } catch (const std::exception& error) {
+    ReportError(QString::fromStdString(error.what()));
+  }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -662,14 +648,18 @@ void MainWindow::StartSearch() {
     for (const QString& folder : excluded_->Paths()) criteria.ExcludedFolders.push_back(folder.toStdString());
     results_->ClearResult();
     for (ResultListView* view : {results_->SearchedView(), results_->DuplicatesView()}) {
-      const bool dupes = view == results_->DuplicatesView();
-      view->setColumnHidden(kHashColumn, !criteria.MatchByContents);
-      if (criteria.MatchByContents)
-        view->model()->setHeaderData(kHashColumn, Qt::Horizontal,
-                                     UiText(language_, 106) + QStringLiteral(": ") + settings_->AlgorithmName());
-      const int first_tag = dupes ? kFirstTagColumnDuplicates : kFirstTagColumnSearched;
-      for (std::size_t tag = 0; tag < kTagCount; ++tag)
-        view->setColumnHidden(first_tag + int(tag), !criteria.TagChoices[tag]);
+      const auto columns = ResultColumns(view->Model()->Kind());
+      for (std::size_t column = 0; column < columns.size(); ++column) {
+        const int index = static_cast<int>(column);
+        if (columns[column].content == ColumnContent::kHash) {
+          view->setColumnHidden(index, !criteria.MatchByContents);
+          if (criteria.MatchByContents)
+            view->model()->setHeaderData(index, Qt::Horizontal,
+                                         UiText(language_, 106) + QStringLiteral(": ") + settings_->AlgorithmName());
+        } else if (columns[column].content == ColumnContent::kTag) {
+          view->setColumnHidden(index, !criteria.TagChoices[std::size_t(columns[column].tag_index)]);
+        }
+      }
     }
     right_tabs_->setCurrentWidget(results_);
     algorithm_name_ = settings_->AlgorithmName();

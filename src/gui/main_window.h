@@ -10,8 +10,9 @@
 #include <array>
 #include <memory>
 
-#include "app_folders.h"
 #include "i18n/language_table.h"
+#include "storage/app_folders.h"
+#include "storage/options.h"
 
 class QAction;
 class QLabel;
@@ -28,11 +29,6 @@ class ResultPage;
 class SettingsPage;
 class Themes;
 class UserPrompts;
-
-struct PresetEntry {
-  QString title;
-  QString mask;
-};
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -58,10 +54,9 @@ class MainWindow : public QMainWindow {
   void SetProjectModified();
   QString CurrentProjectPath() const { return current_project_path_; }
   QString ProjectName() const { return project_name_; }
-  QString LanguagePath() const { return language_path_; }
-  QStringList RecentProjects() const { return recent_projects_; }
-  const std::array<PresetEntry, 12>& Presets() const { return presets_; }
-  void SetPresets(const std::array<PresetEntry, 12>& presets);
+  QString LanguagePath() const { return QString::fromStdString(options_.language_path); }
+  const Options& CurrentOptions() const { return options_; }
+  void SetPresets(const orvalin::Presets& presets) { options_.presets = presets; }
 
   // Commands (also reachable through the menus).
   void StartSearch();
@@ -101,6 +96,7 @@ class MainWindow : public QMainWindow {
   void LoadOptions();
   void SaveOptions();
   bool LoadLanguageFile(const QString& path);
+  void ReportError(const QString& text);
   void LoadProjectFile(const QString& path);
   bool WriteProjectFile(const QString& path);
   void AddRecentProject(const QString& path);
@@ -111,14 +107,12 @@ class MainWindow : public QMainWindow {
   LanguageTable language_;
   AppFolders folders_;
   std::unique_ptr<Themes> themes_;
-  QString language_path_;
+  Options options_;  // language path, look, presets, recent projects
   QString options_path_;
   QString current_project_path_;
   QString project_name_;
   QString browse_start_;
   QString algorithm_name_;  // of the last search, for the hash export
-  QStringList recent_projects_;
-  std::array<PresetEntry, 12> presets_;
   bool project_modified_ = false;
   bool search_running_ = false;
   bool first_show_done_ = false;

@@ -11,7 +11,7 @@
 
 namespace orvalin::gui {
 
-PresetsEditor::PresetsEditor(const LanguageTable& table, const std::array<PresetEntry, 12>& presets,
+PresetsEditor::PresetsEditor(const LanguageTable& table, const Presets& presets,
                              QWidget* parent)
     : QDialog(parent) {
   setObjectName(QStringLiteral("fPresetsEditor"));
@@ -25,8 +25,8 @@ PresetsEditor::PresetsEditor(const LanguageTable& table, const std::array<Preset
   table_->setColumnWidth(0, 160);
   table_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
   for (int row = 0; row < 12; ++row) {
-    table_->setItem(row, 0, new QTableWidgetItem(presets[row].title));
-    table_->setItem(row, 1, new QTableWidgetItem(presets[row].mask));
+    table_->setItem(row, 0, new QTableWidgetItem(QString::fromStdString(presets[row].title)));
+    table_->setItem(row, 1, new QTableWidgetItem(QString::fromStdString(presets[row].mask)));
   }
   layout->addWidget(table_, 1);
   auto* bottom = new QHBoxLayout;
@@ -41,11 +41,11 @@ PresetsEditor::PresetsEditor(const LanguageTable& table, const std::array<Preset
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
-std::array<PresetEntry, 12> PresetsEditor::Result() const {
-  std::array<PresetEntry, 12> presets;
-  for (int row = 0; row < 12; ++row) {
-    presets[row].title = table_->item(row, 0)->text();
-    presets[row].mask = table_->item(row, 1)->text();
+Presets PresetsEditor::Result() const {
+  Presets presets;
+  for (int row = 0; row < kPresetCount; ++row) {
+    presets[row].title = table_->item(row, 0)->text().toStdString();
+    presets[row].mask = table_->item(row, 1)->text().toStdString();
   }
   return presets;
 }

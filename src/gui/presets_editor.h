@@ -6,7 +6,11 @@
 #include <QDialog>
 #include <array>
 
-#include "main_window.h"
+#include "storage/presets.h"
+
+namespace orvalin {
+class LanguageTable;
+}
 
 class QTableWidget;
 
@@ -15,10 +19,10 @@ namespace orvalin::gui {
 class PresetsEditor : public QDialog {
   Q_OBJECT
  public:
-  PresetsEditor(const LanguageTable& table, const std::array<PresetEntry, 12>& presets,
+  PresetsEditor(const LanguageTable& table, const Presets& presets,
                 QWidget* parent = nullptr);
 
-  std::array<PresetEntry, 12> Result() const;
+  Presets Result() const;
   QTableWidget* Table() const { return table_; }
 
  private:

@@ -13,7 +13,7 @@ ResultListView::ResultListView(ResultTableModel* model, const QString& object_na
   setObjectName(object_name);
   setModel(model);
   setSelectionBehavior(QAbstractItemView::SelectRows);
-  setSelectionMode(model->Kind() == ResultListKind::Named ? QAbstractItemView::ExtendedSelection
+  setSelectionMode(model->Kind() == ResultListKind::kNamed ? QAbstractItemView::ExtendedSelection
                                                            : QAbstractItemView::SingleSelection);
   setShowGrid(true);
   setSortingEnabled(false);
@@ -30,6 +30,9 @@ ResultListView::ResultListView(ResultTableModel* model, const QString& object_na
   horizontalHeader()->setFixedHeight(std::max(20, fontMetrics().height() + 6));
   horizontalHeader()->setHighlightSections(false);
   horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  const auto columns = ResultColumns(model->Kind());
+  for (std::size_t column = 0; column < columns.size(); ++column)
+    setColumnWidth(static_cast<int>(column), columns[column].width);
 }
 
 int ResultListView::FocusedRow() const {

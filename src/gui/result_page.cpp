@@ -17,8 +17,10 @@
 
 #include "file_viewer.h"
 #include "preview_panel.h"
-#include "result_cells.h"
-#include "result_commands.h"
+#include "results/clear_deleted_items.h"
+#include "results/group_navigation.h"
+#include "results/marking.h"
+#include "results/result_columns.h"
 #include "result_list_view.h"
 #include "result_table_model.h"
 #include "ui_text.h"
@@ -54,8 +56,6 @@ class FileLabel : public QLabel {
   std::function<void()> on_click_;
 };
 
-constexpr int kSearchedWidths[] = {60, 300, 110, 90, 90, 90, 90};
-constexpr int kDuplicateWidths[] = {60, 300, 120, 90, 90, 90, 90, 90};
 // Commands of later issues (file operations, export, rename, properties).
 constexpr const char* kLaterCommands[] = {
     "ac_1DeleteAllMarkedFiles", "ac_1DeleteAllFiles",     "ac_CopyFileTo1",
@@ -70,9 +70,9 @@ constexpr const char* kLaterCommands[] = {
 
 ResultPage::ResultPage(const LanguageTable& table, QWidget* parent)
     : QWidget(parent), table_(table) {
-  searched_model_ = new ResultTableModel(ResultListKind::Searched, table, this);
+  searched_model_ = new ResultTableModel(ResultListKind::kSearched, table, this);
   searched_model_->SetRows(&searched_);
-  duplicates_model_ = new ResultTableModel(ResultListKind::Duplicates, table, this);
+  duplicates_model_ = new ResultTableModel(ResultListKind::kDuplicates, table, this);
   duplicates_model_->SetRows(&duplicates_);
   BuildActions();
 
@@ -155,13 +155,13 @@ void ResultPage::BuildActions() {
   on("pmUnMarkFile1", [this] { SetFocusedMark(false, false); });
   on("pmMarkFile2", [this] { SetFocusedMark(true, true); });
   on("pmUnMarkFile2", [this] { SetFocusedMark(true, false); });
-  on("ac_1MarkAllFiles", [this] { BulkMarkCommand(false, int(BulkMark::MarkAll)); });
-  on("ac_1UnMarkAllFiles", [this] { BulkMarkCommand(false, int(BulkMark::UnmarkAll)); });
-  on("ac_1InvertMarkers", [this] { BulkMarkCommand(false, int(BulkMark::Invert)); });
-  on("ac_MarkDupes", [this] { BulkMarkCommand(true, int(BulkMark::MarkDupes)); });
-  on("ac_MarkAllFiles", [this] { BulkMarkCommand(true, int(BulkMark::MarkAll)); });
-  on("ac_UnmarkAllFiles", [this] { BulkMarkCommand(true, int(BulkMark::UnmarkAll)); });
-  on("ac_InvertMarkers", [this] { BulkMarkCommand(true, int(BulkMark::Invert)); });
+  on("ac_1MarkAllFiles", [this] { BulkMarkCommand(false, BulkMark::kMarkAll); });
+  on("ac_1UnMarkAllFiles", [this] { BulkMarkCommand(false, BulkMark::kUnmarkAll); });
+  on("ac_1InvertMarkers", [this] { BulkMarkCommand(false, BulkMark::kInvert); });
+  on("ac_MarkDupes", [this] { BulkMarkCommand(true, BulkMark::kMarkDupes); });
+  on("ac_MarkAllFiles", [this] { BulkMarkCommand(true, BulkMark::kMarkAll); });
+  on("ac_UnmarkAllFiles", [this] { BulkMarkCommand(true, BulkMark::kUnmarkAll); });
+  on("ac_InvertMarkers", [this] { BulkMarkCommand(true, BulkMark::kInvert); });
   on("ac_NextDupes", [this] { GoToGroup(true); });
   on("ac_PrevDupes", [this] { GoToGroup(false); });
   on("ac_ClearDeletedItems1", [this] { ClearDeleted(false); });
@@ -243,8 +243,6 @@ QWidget* ResultPage::BuildSearchedPanel() {
   bar->addWidget(searched_totals_, 1);
   layout->addLayout(bar);
   searched_view_ = new ResultListView(searched_model_, QStringLiteral("vstFilesSearched"), panel);
-  for (int column = 0; column < kSearchedColumnCount; ++column)
-    searched_view_->setColumnWidth(column, column < 7 ? kSearchedWidths[column] : 85);
   layout->addWidget(searched_view_, 1);
   return panel;
 }
@@ -255,8 +253,6 @@ QWidget* ResultPage::BuildDuplicatesPanel() {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(2);
   duplicates_view_ = new ResultListView(duplicates_model_, QStringLiteral("vstFilesDuplicates"), panel);
-  for (int column = 0; column < kDuplicatesColumnCount; ++column)
-    duplicates_view_->setColumnWidth(column, column < 8 ? kDuplicateWidths[column] : 85);
   layout->addWidget(duplicates_view_, 1);
 
   const auto button = [panel](const char* name, QAction* action, QMenu* menu) {
@@ -303,7 +299,7 @@ void ResultPage::RefreshOpenItems(bool duplicates_list) {
   open_file_[list]->setVisible(shown);
   if (!shown) return;
   const QString path = view->Model()->FullPath(row);
-  const QString folder = path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+  const QString folder = QString::fromStdString(FolderOfPath(path.toStdString()));
   QFileIconProvider icons;
   open_folder_[list]->setText(folder);
   open_folder_[list]->setIcon(icons.icon(QFileIconProvider::Folder));
@@ -312,8 +308,9 @@ void ResultPage::RefreshOpenItems(bool duplicates_list) {
 }
 
 void ResultPage::RecountTotals() {
-  searched_totals_->setText(QString::fromStdString(SearchedTotalsText(searched_, table_)));
-  duplicates_totals_->setText(QString::fromStdString(DuplicatesTotalsText(duplicates_, table_)));
+  searched_totals_->setText(QString::fromStdString(SearchedTotalsText(CountMarked(searched_), table_)));
+  duplicates_totals_->setText(
+      QString::fromStdString(DuplicatesTotalsText(CountMarked(duplicates_), table_)));
 }
 
 void ResultPage::ReloadLists() {
@@ -331,8 +328,8 @@ void ResultPage::ClearResult() {
 void ResultPage::ApplyLanguage(const LanguageTable& table) {
   preview_->ApplyLanguage(table);
   if (!current_file_->toolTip().isEmpty())
-    current_file_->setText(UiText(table, 0) + QStringLiteral(": \"") +
-                           QFileInfo(current_file_->toolTip()).fileName() + QLatin1Char('"'));
+    current_file_->setText(
+        QString::fromStdString(CurrentFileLabelText(current_file_->toolTip().toStdString(), table)));
   RecountTotals();
 }
 
@@ -371,12 +368,14 @@ void ResultPage::SetFocusedMark(bool dupes, bool marked) {
   view->Model()->SetMarked(view->FocusedRow(), marked);
 }
 
-void ResultPage::BulkMarkCommand(bool dupes, int rule) {
+void ResultPage::BulkMarkCommand(bool dupes, BulkMark rule) {
   bulk_change_ = true;
-  if (dupes)
-    ApplyBulkMark(duplicates_, static_cast<BulkMark>(rule));
-  else
-    ApplyBulkMark(searched_, static_cast<BulkMark>(rule));
+  switch (rule) {
+    case BulkMark::kMarkDupes: MarkDupes(duplicates_); break;
+    case BulkMark::kMarkAll: dupes ? MarkAll(duplicates_) : MarkAll(searched_); break;
+    case BulkMark::kUnmarkAll: dupes ? UnmarkAll(duplicates_) : UnmarkAll(searched_); break;
+    case BulkMark::kInvert: dupes ? InvertMarks(duplicates_) : InvertMarks(searched_); break;
+  }
   bulk_change_ = false;
   ResultTableModel* model = (dupes ? duplicates_view_ : searched_view_)->Model();
   model->RowsChanged(0, model->rowCount() - 1);
@@ -387,8 +386,8 @@ void ResultPage::BulkMarkCommand(bool dupes, int rule) {
 void ResultPage::ClearDeleted(bool dupes) {
   preview_->Clear();
   ResultListView* view = dupes ? duplicates_view_ : searched_view_;
-  const bool removed = dupes ? ClearDeletedItems(duplicates_) : ClearDeletedItems(searched_);
-  if (removed) view->Model()->Reset();
+  const std::size_t removed = dupes ? ClearDeletedItems(duplicates_) : ClearDeletedItems(searched_);
+  if (removed > 0) view->Model()->Reset();
   emit Modified();
 }
 
@@ -404,8 +403,7 @@ void ResultPage::ShowCurrentFile(bool dupes, int row) {
   const QString path = view->Model()->FullPath(row);
   emit StatusText(path);
   current_file_->setToolTip(path);
-  current_file_->setText(UiText(table_, 0) + QStringLiteral(": \"") +
-                         path.mid(path.lastIndexOf(QLatin1Char('/')) + 1) + QLatin1Char('"'));
+  current_file_->setText(QString::fromStdString(CurrentFileLabelText(path.toStdString(), table_)));
   if (preview_->height() > 50 && QFileInfo(path).isFile()) {
     // The file is there again (restored from the trash, say).
     if (dupes)
@@ -421,8 +419,11 @@ void ResultPage::ShowCurrentFile(bool dupes, int row) {
 
 void ResultPage::GoToGroup(bool forward) {
   const int from = duplicates_view_->FocusedRow();
-  const int target = forward ? NextGroupStart(duplicates_, from) : PreviousGroupStart(duplicates_, from);
-  if (target < 0) return;
+  if (from < 0) return;
+  const auto found = forward ? NextGroupStart(duplicates_, std::size_t(from))
+                             : PreviousGroupStart(duplicates_, std::size_t(from));
+  if (!found) return;
+  const int target = static_cast<int>(*found);
   duplicates_view_->FocusRow(target);
   const QString path = duplicates_model_->FullPath(target);
   emit StatusText(path);

@@ -24,6 +24,8 @@ class PreviewPanel;
 class ResultListView;
 class ResultTableModel;
 
+enum class BulkMark { kMarkDupes, kMarkAll, kUnmarkAll, kInvert };
+
 class ResultPage : public QWidget {
   Q_OBJECT
  public:
@@ -75,7 +77,7 @@ class ResultPage : public QWidget {
   QWidget* BuildDuplicatesPanel();
   void HandleKey(bool duplicates_list, int key, Qt::KeyboardModifiers modifiers, const QString& text);
   void SetFocusedMark(bool duplicates_list, bool marked);
-  void BulkMarkCommand(bool duplicates_list, int rule);
+  void BulkMarkCommand(bool duplicates_list, BulkMark rule);
   void ClearDeleted(bool duplicates_list);
   void OpenFocusedFile(bool duplicates_list, bool folder);
 

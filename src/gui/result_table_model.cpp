@@ -6,22 +6,28 @@
 #include <QFileInfo>
 #include <QFont>
 
-#include "result_cells.h"
 
 namespace orvalin::gui {
 
 namespace {
-const QColor kSilver(192, 192, 192);
-const QColor kSkyBlue(166, 202, 240);
-const QColor kCream(255, 251, 240);
-const QColor kNavy(0, 0, 128);
-const QColor kGreen(0, 128, 0);
+
+QColor Colour(CellColour colour) {
+  switch (colour) {
+    case CellColour::kSilver: return QColor(192, 192, 192);
+    case CellColour::kRed: return Qt::red;
+    case CellColour::kBlue: return Qt::blue;
+    case CellColour::kNavy: return QColor(0, 0, 128);
+    case CellColour::kGreen: return QColor(0, 128, 0);
+    case CellColour::kNormal: break;
+  }
+  return {};
+}
+
 }  // namespace
 
 ResultTableModel::ResultTableModel(ResultListKind kind, const LanguageTable& table, QObject* parent)
     : QAbstractTableModel(parent), kind_(kind), table_(table) {
-  const int columns = kind == ResultListKind::Duplicates ? kDuplicatesColumnCount : kSearchedColumnCount;
-  for (int i = 0; i < columns; ++i) headers_ << QString();
+  for (std::size_t i = 0; i < ResultColumns(kind).size(); ++i) headers_ << QString();
 }
 
 void ResultTableModel::SetRows(SearchFileList* rows) {
@@ -87,67 +93,48 @@ QIcon ResultTableModel::FileIcon(const QString& path) const {
   return *found;
 }
 
+QVariant ResultTableModel::StyleData(const CellStyle& style, int role) const {
+  if (role == Qt::FontRole) {
+    if (!style.bold && !style.italic) return {};
+    QFont font;
+    font.setBold(style.bold);
+    font.setItalic(style.italic);
+    return font;
+  }
+  if (style.colour == CellColour::kNormal) return {};
+  return QBrush(Colour(style.colour));
+}
+
 QVariant ResultTableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
   const int row = index.row();
   const int column = index.column();
-  if (duplicates_) {
-    const DuplicateFileRow& item = (*duplicates_)[row];
-    const bool gone = item.Data.Deleted || item.Data.Moved;
-    switch (role) {
-      case Qt::DisplayRole: return DuplicateCellText(item, column, table_);
-      case Qt::CheckStateRole:
-        return column == 0 ? QVariant(item.Marked ? Qt::Checked : Qt::Unchecked) : QVariant();
-      case Qt::DecorationRole: return column == 1 ? QVariant(FileIcon(FullPath(row))) : QVariant();
-      case Qt::ToolTipRole: return column == 1 ? QVariant(FullPath(row)) : QVariant();
-      case Qt::FontRole: {
-        QFont font;
-        if (column <= 2 && item.Marked && !gone) font.setBold(true);
-        if (column == kStatusColumn) font.setItalic(true);
-        return font;
-      }
-      case Qt::ForegroundRole:
-        if (column <= 2 && gone) return QBrush(kSilver);
-        if (column == kStatusColumn) {
-          QColor colour = Qt::red;
-          if (item.Data.Deleted) colour = Qt::blue;
-          if (item.Data.Moved) colour = kNavy;
-          if (item.Data.Copied) colour = kGreen;
-          return QBrush(colour);
-        }
-        return {};
-      case Qt::BackgroundRole:
-        if (column == 2) return QBrush(kSkyBlue);
-        if (column == kHashColumn) return QBrush(kCream);
-        return {};
-      case Qt::TextAlignmentRole:
-        if (column == 2) return int(Qt::AlignRight | Qt::AlignVCenter);
-        return int(Qt::AlignLeft | Qt::AlignVCenter);
-      default: return {};
-    }
-  }
-  const SearchFileRow& item = (*files_)[row];
-  const bool gone = item.Data.Deleted || item.Data.Moved;
+  const ResultColumn& layout = ResultColumns(kind_)[static_cast<std::size_t>(column)];
   switch (role) {
-    case Qt::DisplayRole: return SearchedCellText(item.Data, column, table_);
-    case Qt::CheckStateRole:
-      return column == 0 ? QVariant(item.Marked ? Qt::Checked : Qt::Unchecked) : QVariant();
-    case Qt::DecorationRole: return column == 1 ? QVariant(FileIcon(FullPath(row))) : QVariant();
-    case Qt::ToolTipRole: return column == 1 ? QVariant(FullPath(row)) : QVariant();
-    case Qt::FontRole: {
-      if (!gone) return {};
-      QFont font;
-      font.setItalic(true);
-      return font;
+    case Qt::DisplayRole: {
+      const CellTextContext context{table_, dates_};
+      return QString::fromStdString(duplicates_ ? DuplicateCellText((*duplicates_)[row], column, context)
+                                                : SearchedCellText((*files_)[row], column, context));
     }
-    case Qt::ForegroundRole: return gone ? QVariant(QBrush(kSilver)) : QVariant();
+    case Qt::CheckStateRole:
+      if (column != 0) return {};
+      return IsMarked(row) ? Qt::Checked : Qt::Unchecked;
+    case Qt::DecorationRole:
+      return layout.content == ColumnContent::kPath ? QVariant(FileIcon(FullPath(row))) : QVariant();
+    case Qt::ToolTipRole:
+      return layout.content == ColumnContent::kPath ? QVariant(FullPath(row)) : QVariant();
+    case Qt::FontRole:
+    case Qt::ForegroundRole:
+      return StyleData(duplicates_ ? DuplicateCellStyle((*duplicates_)[row], column)
+                                   : SearchedCellStyle((*files_)[row], column),
+                       role);
     case Qt::BackgroundRole:
-      if (column == 2) return QBrush(kSkyBlue);
-      if (column == kHashColumn) return QBrush(kCream);
+      if (layout.background == ColumnBackground::kSkyBlue) return QBrush(QColor(166, 202, 240));
+      if (layout.background == ColumnBackground::kCream) return QBrush(QColor(255, 251, 240));
       return {};
     case Qt::TextAlignmentRole:
-      if (column == 2) return int(Qt::AlignRight | Qt::AlignVCenter);
-      if (column >= 3 && column <= 5) return int(Qt::AlignCenter);
+      if (layout.alignment == CellAlignment::kRight) return int(Qt::AlignRight | Qt::AlignVCenter);
+      if (layout.alignment == CellAlignment::kCenter) return int(Qt::AlignCenter);
       return int(Qt::AlignLeft | Qt::AlignVCenter);
     default: return {};
   }

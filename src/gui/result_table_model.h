@@ -9,6 +9,8 @@
 #include <QIcon>
 #include <QStringList>
 
+#include "results/date_time_text.h"
+#include "results/result_columns.h"
 #include "search/file_records.h"
 
 namespace orvalin {
@@ -16,8 +18,6 @@ class LanguageTable;
 }
 
 namespace orvalin::gui {
-
-enum class ResultListKind { Searched, Named, Duplicates };
 
 class ResultTableModel : public QAbstractTableModel {
   Q_OBJECT
@@ -53,9 +53,11 @@ class ResultTableModel : public QAbstractTableModel {
 
  private:
   QIcon FileIcon(const QString& path) const;
+  QVariant StyleData(const CellStyle& style, int role) const;
 
   ResultListKind kind_;
   const LanguageTable& table_;
+  DateTimeText dates_;
   SearchFileList* files_ = nullptr;
   DuplicateFileList* duplicates_ = nullptr;
   QStringList headers_;

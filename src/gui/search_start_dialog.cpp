@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "search/scan_phase.h"
 #include "ui_text.h"
 
 namespace orvalin::gui {
@@ -20,11 +21,9 @@ QString WithSlash(const QString& path) {
 QStringList FoldersLessExcluded(const QStringList& included, const QStringList& excluded) {
   QStringList kept;
   for (const QString& folder : included) {
-    const QString inside = WithSlash(folder);
-    // A prefix test: with "/" paths a match in the middle ("/home/me/var/"
-    // against "/var/") would drop folders that are not inside the excluded one.
+    const std::string inside = WithSlash(folder).toStdString();
     const bool dropped = std::any_of(excluded.begin(), excluded.end(), [&](const QString& out) {
-      return inside.startsWith(WithSlash(out), Qt::CaseSensitive);
+      return LiesInExcludedFolder(inside, WithSlash(out).toStdString());
     });
     if (!dropped) kept << folder;
   }

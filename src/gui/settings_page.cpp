@@ -23,7 +23,7 @@
 #include <algorithm>
 #include <set>
 
-#include "result_cells.h"
+#include "hash/hash_algorithm.h"
 #include "result_list_view.h"
 #include "result_table_model.h"
 #include "ui_text.h"
@@ -32,19 +32,6 @@
 namespace orvalin::gui {
 
 namespace {
-
-// TODO: take names and ids from src/hash/hash_algorithm.h once it is on main.
-struct AlgorithmEntry {
-  const char* name;
-  std::uint32_t id;
-};
-constexpr AlgorithmEntry kAlgorithms[] = {
-    {"Adler32", 262},   {"CRC32", 260},      {"CRC32B", 261},     {"HAVAL128", 264},
-    {"HAVAL160", 265},  {"HAVAL192", 266},   {"MD2", 257},        {"MD4", 258},
-    {"MD5", 259},       {"RIPE-MD128", 276}, {"RIPE-MD160", 277}, {"SHA1", 269},
-    {"TIGER128", 273},  {"TIGER160", 274},   {"TIGER192", 275},
-};
-constexpr int kDefaultAlgorithmIndex = 1;
 
 constexpr const char* kTagBoxNames[kTagCount] = {
     "cbArtistMP3_1", "cbAlbumMP3_1", "cbTitleMP3_1", "cbCommentMP3_1",
@@ -78,7 +65,7 @@ DateTime ToDateTime(const QDateTime& when) {
 
 SettingsPage::SettingsPage(const LanguageTable& table, UserPrompts& prompts, QWidget* parent)
     : QWidget(parent), table_(table), prompts_(prompts) {
-  named_model_ = new ResultTableModel(ResultListKind::Named, table, this);
+  named_model_ = new ResultTableModel(ResultListKind::kNamed, table, this);
   named_model_->SetRows(&named_files_);
 
   auto* layout = new QGridLayout(this);
@@ -110,7 +97,10 @@ QWidget* SettingsPage::BuildMatchBox() {
   controls_.match_size = Named(new QCheckBox(box), "cbFileSize");
   controls_.match_contents = Named(new QCheckBox(box), "cbContents");
   controls_.algorithm = Named(new QComboBox(box), "cbContentsType");
-  for (const AlgorithmEntry& entry : kAlgorithms) controls_.algorithm->addItem(QString::fromLatin1(entry.name));
+  for (const HashAlgorithm algorithm : kHashAlgorithmsInListOrder) {
+    const std::string_view name = HashAlgorithmName(algorithm);
+    controls_.algorithm->addItem(QString::fromUtf8(name.data(), qsizetype(name.size())));
+  }
   controls_.content_limit = Named(new QComboBox(box), "cbContentsSize");
   for (const ContentLimitEntry& entry : ContentLimitTable())
     controls_.content_limit->addItem(QString::fromUtf8(entry.Label.data(), qsizetype(entry.Label.size())));
@@ -247,9 +237,6 @@ QWidget* SettingsPage::BuildNamedFilesArea() {
   layout->addLayout(top);
 
   named_view_ = new ResultListView(named_model_, QStringLiteral("vstFiles"), area);
-  const int widths[] = {50, 300, 90, 90, 90, 90, 120};
-  for (int column = 0; column < kSearchedColumnCount; ++column)
-    named_view_->setColumnWidth(column, column < 7 ? widths[column] : 85);
   layout->addWidget(named_view_, 1);
   connect(named_view_, &QAbstractItemView::doubleClicked, this, [this] { EditFocusedNamedFile(); });
   connect(named_view_, &QWidget::customContextMenuRequested, this, &SettingsPage::ShowNamedFilesMenu);
@@ -321,9 +308,7 @@ SearchCriteria SettingsPage::ReadCriteria() const {
   criteria.MatchByName = controls_.match_name->isChecked();
   criteria.MatchBySize = controls_.match_size->isChecked();
   criteria.MatchByContents = controls_.match_contents->isChecked();
-  const int algorithm = controls_.algorithm->currentIndex();
-  criteria.ContentAlgorithm = static_cast<HashAlgorithm>(
-      kAlgorithms[algorithm < 0 || algorithm >= 15 ? kDefaultAlgorithmIndex : algorithm].id);
+  criteria.ContentAlgorithm = HashAlgorithmFromListIndex(controls_.algorithm->currentIndex());
   criteria.ContentLimit = ContentLimitOfIndex(controls_.content_limit->currentIndex());
   for (std::size_t i = 0; i < kTagCount; ++i) criteria.TagChoices[i] = controls_.tags[i]->isChecked();
   criteria.SearchOnlyForFiles = controls_.only_named->isChecked();
@@ -333,12 +318,12 @@ SearchCriteria SettingsPage::ReadCriteria() const {
 
 QString SettingsPage::AlgorithmName() const {
   const int index = controls_.algorithm->currentIndex();
-  return controls_.algorithm->itemText(index < 0 ? kDefaultAlgorithmIndex : index);
+  return controls_.algorithm->itemText(index < 0 ? HashAlgorithmListIndex(kDefaultHashAlgorithm) : index);
 }
 
 void SettingsPage::ResetForNewProject() {
   ClearNamedFiles();
-  controls_.algorithm->setCurrentIndex(kDefaultAlgorithmIndex);
+  controls_.algorithm->setCurrentIndex(HashAlgorithmListIndex(kDefaultHashAlgorithm));
   controls_.mask->setText(QStringLiteral("*.*"));
   for (QCheckBox* box : {controls_.use_date, controls_.use_size, controls_.only_named,
                          controls_.match_name, controls_.match_size, controls_.system})

@@ -1,11 +1,9 @@
 #include "search/duplicate_grouping.h"
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
 
 #include "tags/media_tags.h"
 
@@ -16,7 +14,7 @@ constexpr std::uint32_t kNoClass = UINT32_MAX;
 
 struct ContentClassKey {
   std::string_view text;
-  const VerificationDigest* digest;  // null when keys carry no verification
+  const Digest128* digest;  // null when keys carry no verification
   bool operator==(const ContentClassKey& other) const {
     return text == other.text && (digest == nullptr || *digest == *other.digest);
   }
@@ -26,9 +24,7 @@ struct ContentClassKeyHash {
   std::size_t operator()(const ContentClassKey& key) const {
     std::size_t h = std::hash<std::string_view>()(key.text);
     if (key.digest) {
-      std::uint64_t mix;
-      std::memcpy(&mix, key.digest->bytes.data(), sizeof mix);
-      h ^= mix + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+      h ^= key.digest->h1 + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
     }
     return h;
   }
@@ -44,30 +40,89 @@ struct Buckets {
   std::vector<std::uint32_t> named_class;  // per named file: the class its key falls in
 };
 
+// Numbers the distinct keys of `files` in order of first appearance. An open
+// addressing table of record indices: no node per key, and keys are read back
+// from the records, so it costs 8 bytes a slot.
+// Spreads hashes that are near-identity (std::hash of integers) over the table.
+inline std::uint64_t Mix(std::uint64_t x) {
+  x ^= x >> 30;
+  x *= 0xbf58476d1ce4e5b9ULL;
+  x ^= x >> 27;
+  x *= 0x94d049bb133111ebULL;
+  return x ^ (x >> 31);
+}
+
+template <class Key, class Hash, class KeyOf>
+class ClassTable {
+ public:
+  ClassTable(const SearchFileList& files, KeyOf& key_of) : files_(files), key_of_(key_of) {
+    std::size_t capacity = 16;
+    while (capacity < files.size() + files.size() / 2) capacity *= 2;
+    slots_.assign(capacity, Slot{});
+    mask_ = capacity - 1;
+  }
+
+  // The class of `key` (seen in `files` at `index`), adding it when new.
+  std::uint32_t Insert(const Key& key, std::uint32_t index) {
+    const std::uint64_t hash = Mix(Hash()(key));
+    for (std::size_t s = hash & mask_;; s = (s + 1) & mask_) {
+      Slot& slot = slots_[s];
+      if (slot.record == kNoClass) {
+        slot = {index, static_cast<std::uint32_t>(hash >> 32), count_};
+        return count_++;
+      }
+      if (slot.hash_high == static_cast<std::uint32_t>(hash >> 32) && *key_of_(files_, slot.record) == key) {
+        return slot.cls;
+      }
+    }
+  }
+
+  std::uint32_t Find(const Key& key) const {
+    const std::uint64_t hash = Mix(Hash()(key));
+    for (std::size_t s = hash & mask_;; s = (s + 1) & mask_) {
+      const Slot& slot = slots_[s];
+      if (slot.record == kNoClass) return kNoClass;
+      if (slot.hash_high == static_cast<std::uint32_t>(hash >> 32) && *key_of_(files_, slot.record) == key) {
+        return slot.cls;
+      }
+    }
+  }
+
+  std::uint32_t size() const { return count_; }
+
+ private:
+  struct Slot {
+    std::uint32_t record = kNoClass;
+    std::uint32_t hash_high = 0;
+    std::uint32_t cls = 0;
+  };
+  const SearchFileList& files_;
+  KeyOf& key_of_;
+  std::vector<Slot> slots_;
+  std::size_t mask_ = 0;
+  std::uint32_t count_ = 0;
+};
+
 // Assigns classes to `files` with `key_of`, and looks up each named file's key.
 template <class Key, class Hash, class KeyOf>
 Buckets BuildBuckets(const SearchFileList& files, const SearchFileList& named, bool named_mode, KeyOf key_of) {
   Buckets b;
   b.class_of.assign(files.size(), kNoClass);
-  std::unordered_map<Key, std::uint32_t, Hash> classes;
-  classes.reserve(files.size());
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    if (std::optional<Key> key = key_of(files, i)) {
-      const auto [it, inserted] = classes.try_emplace(*key, static_cast<std::uint32_t>(classes.size()));
-      b.class_of[i] = it->second;
+  std::uint32_t class_count = 0;
+  {
+    ClassTable<Key, Hash, KeyOf> classes(files, key_of);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      if (std::optional<Key> key = key_of(files, i)) b.class_of[i] = classes.Insert(*key, static_cast<std::uint32_t>(i));
     }
-  }
-  const std::size_t class_count = classes.size();
-  if (named_mode) {
-    b.named_class.assign(named.size(), kNoClass);
-    for (std::size_t n = 0; n < named.size(); ++n) {
-      if (!named[n].Marked) continue;
-      if (std::optional<Key> key = key_of(named, n)) {
-        if (const auto it = classes.find(*key); it != classes.end()) b.named_class[n] = it->second;
+    class_count = classes.size();
+    if (named_mode) {
+      b.named_class.assign(named.size(), kNoClass);
+      for (std::size_t n = 0; n < named.size(); ++n) {
+        if (!named[n].Marked) continue;
+        if (std::optional<Key> key = key_of(named, n)) b.named_class[n] = classes.Find(*key);
       }
     }
   }
-  classes = {};  // the views above point into the records, which stay; free the table early
 
   b.start.assign(class_count + 1, 0);
   for (std::uint32_t c : b.class_of) {
@@ -89,9 +144,13 @@ std::vector<Buckets> BuildAllBuckets(const SearchCriteria& criteria, const Searc
   const bool named_mode = criteria.SearchOnlyForFiles;
   std::vector<Buckets> all;
   if (criteria.MatchByName) {
+    // Names are cut from the paths once; the table compares them often.
+    std::vector<std::string_view> names(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) names[i] = files[i].Data.FileName();
     all.push_back(BuildBuckets<std::string_view, std::hash<std::string_view>>(
-        files, named, named_mode, [](const SearchFileList& list, std::size_t i) -> std::optional<std::string_view> {
-          return list[i].Data.FileName();
+        files, named, named_mode,
+        [&](const SearchFileList& list, std::size_t i) -> std::optional<std::string_view> {
+          return &list == &files ? names[i] : list[i].Data.FileName();
         }));
   }
   if (criteria.MatchBySize) {
@@ -105,7 +164,7 @@ std::vector<Buckets> BuildAllBuckets(const SearchCriteria& criteria, const Searc
         [&](const SearchFileList& list, std::size_t i) -> std::optional<ContentClassKey> {
           const std::string& key = list[i].Data.ContentKey;
           if (!IsComparableContentKey(key)) return std::nullopt;
-          const std::vector<VerificationDigest>& digests = &list == &files ? verification.files : verification.named;
+          const std::vector<Digest128>& digests = &list == &files ? verification.files : verification.named;
           return ContentClassKey{key, i < digests.size() ? &digests[i] : nullptr};
         }));
   }

@@ -12,28 +12,22 @@
 // Runs on the duplicate worker; it is the only writer of the lists it is given.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
+#include "hash/verification_digest.h"
 #include "search/file_records.h"
 #include "search/search_monitor.h"
 
 namespace orvalin {
 
-// A 128-bit digest of the same bytes as a 32-bit content key, so that two
-// files match on contents only when both agree. Kept in memory only.
-struct VerificationDigest {
-  std::array<std::uint8_t, 16> bytes{};
-  bool operator==(const VerificationDigest&) const = default;
-};
-
-// Verification digests by row, parallel to the lists; empty when the
-// algorithm's keys need none.
+// 128-bit digests of the same bytes as each row's 32-bit content key, so two
+// files match on contents only when both agree. Parallel to the lists; empty
+// when the algorithm's keys need none. Kept in memory only.
 struct ContentVerification {
-  std::vector<VerificationDigest> files;
-  std::vector<VerificationDigest> named;
+  std::vector<Digest128> files;
+  std::vector<Digest128> named;
 };
 
 // True when a key says the contents were digested ("$ ..."). Empty keys

@@ -17,6 +17,8 @@ class RunControl {
  public:
   void RequestStop();
   bool StopRequested() const { return stop_.load(std::memory_order_relaxed); }
+  // For work that polls a plain flag inside one item (the hash engine).
+  const std::atomic<bool>& StopFlag() const { return stop_; }
 
   void Pause();
   void Resume();

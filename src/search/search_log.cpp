@@ -1,6 +1,7 @@
 #include "search/search_log.h"
 
 #include <ctime>
+#include <initializer_list>
 
 namespace orvalin {
 namespace {
@@ -20,6 +21,13 @@ std::string FormatLocal(DateTime when, const char* format) {
   char buffer[128];
   const std::size_t length = std::strftime(buffer, sizeof buffer, format, &tm);
   return std::string(buffer, length);
+}
+
+// Appends in place; also sidesteps a false -Wrestrict of GCC 12 on chained "+".
+std::string Concat(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  for (std::string_view part : parts) text.append(part);
+  return text;
 }
 
 }  // namespace
@@ -45,27 +53,27 @@ std::string LongTimeStamp(DateTime when) { return FormatLocal(when, "%d %B %Y (%
 std::string ShortTimeStamp(DateTime when) { return FormatLocal(when, "%d-%b-%Y; %H:%M:%S"); }
 
 std::string SearchStartLine(DateTime when, std::string_view start_text) {
-  return LongTimeStamp(when) + " ===== " + std::string(start_text) + " =====";
+  return Concat({LongTimeStamp(when), " ===== ", start_text, " ====="});
 }
 
 std::string StepStartLine(DateTime when, std::string_view step_label) {
-  return ShortTimeStamp(when) + "   ..... " + std::string(step_label) + " .....";
+  return Concat({ShortTimeStamp(when), "   ..... ", step_label, " ....."});
 }
 
 std::string FolderLine(std::int64_t folders_scanned, std::string_view folder) {
-  return "{" + std::to_string(folders_scanned) + "}  " + std::string(folder);
+  return Concat({"{", std::to_string(folders_scanned), "}  ", folder});
 }
 
 std::string PauseLine(DateTime when, std::string_view suspend_text) {
-  return ShortTimeStamp(when) + "   ---<<< " + std::string(suspend_text) + " ---<<<";
+  return Concat({ShortTimeStamp(when), "   ---<<< ", suspend_text, " ---<<<"});
 }
 
 std::string ResumeLine(DateTime when, std::string_view resume_text) {
-  return ShortTimeStamp(when) + "   --->>> " + std::string(resume_text) + " --->>>";
+  return Concat({ShortTimeStamp(when), "   --->>> ", resume_text, " --->>>"});
 }
 
 std::string SearchFinishLine(DateTime when, std::string_view finish_text) {
-  return LongTimeStamp(when) + " ===== " + std::string(finish_text) + " =====";
+  return Concat({LongTimeStamp(when), " ===== ", finish_text, " ====="});
 }
 
 }  // namespace orvalin

@@ -145,7 +145,7 @@ bool TID3v2::Read(ByteSource& source) {
   Reset();
   const std::string header = source.ReadString(0, kHeaderSize);
   if (header.size() < kHeaderSize) return false;
-  std::copy(header.begin(), header.end(), info_.header.begin());
+  std::copy_n(header.begin(), kHeaderSize, info_.header.begin());
   info_.file_size = source.Size();
   if (header.compare(0, 3, "ID3") != 0) return true;
   exists_ = true;

@@ -7,12 +7,18 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "app_folders.h"
+#include "default_excluded_folders.h"
 #include "folder_list_panel.h"
 #include "gui_test_support.h"
 #include "result_page.h"
 #include "settings_page.h"
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
+
+#include "i18n/language_file.h"
 
 namespace orvalin::gui {
 namespace {
@@ -130,17 +136,79 @@ TEST_F(MainWindowTest, PresetsFillTheMaskAndTheEditorChangesThem) {
   ASSERT_NE(audio, nullptr);
   EXPECT_EQ(audio->text(), QStringLiteral("Audio files"));
   audio->trigger();
-  EXPECT_EQ(window.Settings()->Controls().mask->text(), window.Presets()[1].mask);
+  EXPECT_EQ(window.Settings()->Controls().mask->text(),
+            QString::fromStdString(window.CurrentOptions().presets[1].mask));
   EXPECT_TRUE(window.ProjectModified());
 
-  auto presets = window.Presets();
+  auto presets = window.CurrentOptions().presets;
   presets[0].title = "";
   window.SetPresets(presets);
   window.ShowPresetsMenu(nullptr);
   QAction* first = window.findChild<QAction*>("pm_Preset1");
   EXPECT_TRUE(first->text().isEmpty());
   first->trigger();  // an empty title still applies its mask
-  EXPECT_EQ(window.Settings()->Controls().mask->text(), presets[0].mask);
+  EXPECT_EQ(window.Settings()->Controls().mask->text(), QString::fromStdString(presets[0].mask));
+}
+
+}  // namespace
+}  // namespace orvalin::gui
+
+namespace orvalin::gui {
+namespace {
+
+class MainWindowStorageTest : public MainWindowTest {};
+
+TEST_F(MainWindowStorageTest, OptionsAreWrittenOnlyWhenTheWindowCloses) {
+  const QString options = home_.DataFolder() + "Settings/options.ini";
+  {
+    MainWindow window(&prompts_);
+    window.show();
+    EXPECT_FALSE(QFileInfo::exists(options));
+    EXPECT_TRUE(window.close());
+  }
+  EXPECT_TRUE(QFileInfo(options).isFile());
+  MainWindow again(&prompts_);
+  EXPECT_TRUE(prompts_.messages.empty());
+}
+
+TEST_F(MainWindowStorageTest, ADamagedOptionsFileIsReportedAndTheWindowStillWorks) {
+  QDir().mkpath(home_.DataFolder() + "Settings");
+  QFile damaged(home_.DataFolder() + "Settings/options.ini");
+  ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+  damaged.write(QByteArray(400, 'x'));  // longer than a record header, no signature
+  damaged.close();
+  MainWindow window(&prompts_);
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Orvalin [New project]"));
+  EXPECT_EQ(window.FindAction("ac_NewProject")->text(), QStringLiteral("New Project"));
+}
+
+TEST_F(MainWindowStorageTest, ChoosingALanguageFileAndBackToEnglish) {
+  MainWindow window(&prompts_);
+  const std::string path = window.Folders().settings + "test.lng";
+  LanguageFile file;
+  file.lines = {"27=Go finds duplicates now!", "232=Neues Projekt", "48=Alle"};
+  ASSERT_TRUE(WriteLanguageFile(path, file));
+
+  QMenu* list = window.findChild<QMenu*>("mmLangList");
+  QMetaObject::invokeMethod(window.findChild<QMenu*>("mmLanguage"), "aboutToShow");
+  ASSERT_EQ(list->actions().size(), 2);
+  EXPECT_EQ(list->actions()[0]->text(), QStringLiteral("Default (English)"));
+  EXPECT_EQ(list->actions()[1]->text(), QStringLiteral("test.lng"));
+
+  window.Settings()->Controls().date_access->setCurrentIndex(2);
+  list->actions()[1]->trigger();
+  EXPECT_EQ(window.LanguagePath(), QString::fromStdString(path));
+  EXPECT_EQ(window.Settings()->Controls().start->text(), QStringLiteral("Go finds duplicates now!"));
+  EXPECT_EQ(window.FindAction("ac_NewProject")->text(), QStringLiteral("Neues Projekt"));
+  EXPECT_EQ(window.Settings()->Controls().date_access->currentIndex(), 0);
+  EXPECT_EQ(window.Settings()->Controls().date_access->currentText(), QStringLiteral("Alle"));
+  EXPECT_TRUE(window.FindAction("ac_OpenProject")->text().isEmpty());  // no line for it
+
+  list->actions()[0]->trigger();
+  EXPECT_TRUE(window.LanguagePath().isEmpty());
+  EXPECT_EQ(window.Settings()->Controls().start->text(), QStringLiteral("Search file duplicates now!"));
+  EXPECT_EQ(window.FindAction("ac_OpenProject")->text(), QStringLiteral("Open Project"));
 }
 
 }  // namespace

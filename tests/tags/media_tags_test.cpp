@@ -1,6 +1,7 @@
 #include "tags/media_tags.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <vector>
@@ -111,6 +112,15 @@ TEST(MediaTags, SourcesNotWantedOrNotValidKeepPreviousStrings) {
   EXPECT_EQ(tags[13], "O Album");
   EXPECT_EQ(tags[12], "");  // a valid source stores all four strings
   EXPECT_EQ(tags[2], "old");
+}
+
+TEST(MediaTags, SpecialFilesAreNeverOpened) {
+  // Opening a FIFO for reading would block until a writer comes.
+  TempDir dir;
+  const std::string fifo = dir.Join("pipe.mp3");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(ReadAllMediaTags(fifo), MediaTags{});
+  EXPECT_EQ(ReadAllMediaTags(dir.MakeDir("folder.ogg")), MediaTags{});
 }
 
 }  // namespace

@@ -1,0 +1,483 @@
+#include "find_command.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <charconv>
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+#include <thread>
+
+#include "command_registry.h"
+#include "hash/hash_algorithm.h"
+#include "i18n/language_table.h"
+#include "i18n/text_format.h"
+#include "tags/media_tags.h"
+
+namespace orvalin::cli {
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: orvalin-cli find [OPTIONS] FOLDER...\n"
+    "Finds duplicate files in the folders (and their subfolders).\n\n"
+    "  --exclude FOLDER        leave this folder out (repeatable)\n"
+    "  --mask TEXT             file masks split at ';' (default \"*.*\")\n"
+    "  --no-subfolders         look only in the folders themselves\n"
+    "  --keep-zero-length      do not skip empty files\n"
+    "  --date ACCESS,KIND,DATE1[,DATE2]\n"
+    "                          ACCESS any|created|modified|opened, KIND between|after|before|same,\n"
+    "                          dates YYYY-MM-DD\n"
+    "  --size le|ge,BYTES      keep files at most / at least this size\n"
+    "  --attributes LETTERS    allowed attributes among r h a s (default rha)\n"
+    "  --by LIST               name, size, contents, id3v1-artist ... ogg-comment (default contents)\n"
+    "  --algorithm NAME        CRC32 (default), MD5, SHA1, ... \n"
+    "  --limit ENTRY           MAX, 10KB ... 2MB (default) ... 100MB\n"
+    "  --named FILE            look only for duplicates of these files (repeatable)\n"
+    "  --quick                 digest only files whose length another file shares\n"
+    "  --json                  print the lists as JSON\n";
+
+std::vector<std::string> SplitAt(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::stringstream stream(text);
+  std::string part;
+  while (std::getline(stream, part, separator)) parts.push_back(part);
+  if (!text.empty() && text.back() == separator) parts.emplace_back();
+  return parts;
+}
+
+std::optional<std::int64_t> ParseInteger(const std::string& text) {
+  std::int64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<DateTime> ParseDate(const std::string& text) {
+  const std::vector<std::string> parts = SplitAt(text, '-');
+  if (parts.size() != 3) return std::nullopt;
+  const auto year = ParseInteger(parts[0]), month = ParseInteger(parts[1]), day = ParseInteger(parts[2]);
+  if (!year || !month || !day || *month < 1 || *month > 12 || *day < 1 || *day > 31) return std::nullopt;
+  CivilDateTime civil;
+  civil.year = static_cast<int>(*year);
+  civil.month = static_cast<int>(*month);
+  civil.day = static_cast<int>(*day);
+  const DateTime value = EncodeDateTime(civil);
+  if (DecodeDateTime(value).day != civil.day) return std::nullopt;  // 2026-02-30
+  return value;
+}
+
+std::optional<std::size_t> TagChoiceIndex(const std::string& name) {
+  static const char* kSources[] = {"id3v1", "id3v2", "wma", "ogg"};
+  static const char* kFields[] = {"artist", "album", "title", "comment"};
+  for (std::size_t s = 0; s < 4; ++s) {
+    for (std::size_t f = 0; f < 4; ++f) {
+      if (name == std::string(kSources[s]) + "-" + kFields[f]) return s * 4 + f;
+    }
+  }
+  return std::nullopt;
+}
+
+std::string Absolute(const std::string& path) {
+  std::error_code ignored;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
+  std::string text = absolute.empty() ? path : absolute.string();
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  return text;
+}
+
+// Table-driven so a later option is one more entry.
+struct OptionSpec {
+  const char* name;
+  bool takes_value;
+  std::function<bool(FindOptions&, const std::string& value, std::string& error)> apply;
+};
+
+std::vector<OptionSpec> FindOptionSpecs(std::int32_t& named_count) {
+  return {
+      {"--exclude", true,
+       [](FindOptions& o, const std::string& v, std::string&) {
+         o.Criteria.ExcludedFolders.push_back(Absolute(v));
+         return true;
+       }},
+      {"--mask", true,
+       [](FindOptions& o, const std::string& v, std::string&) {
+         o.Criteria.FileMasks = SplitFileMasks(v);
+         return true;
+       }},
+      {"--no-subfolders", false,
+       [](FindOptions& o, const std::string&, std::string&) {
+         o.Criteria.ProcessSubfolders = false;
+         return true;
+       }},
+      {"--keep-zero-length", false,
+       [](FindOptions& o, const std::string&, std::string&) {
+         o.Criteria.SkipZeroLength = false;
+         return true;
+       }},
+      {"--date", true,
+       [](FindOptions& o, const std::string& v, std::string& error) {
+         const std::vector<std::string> parts = SplitAt(v, ',');
+         static const char* kAccess[] = {"any", "created", "modified", "opened"};
+         static const char* kKinds[] = {"between", "after", "before", "same"};
+         int access = -1, kind = -1;
+         for (int i = 0; i < 4 && parts.size() >= 3; ++i) {
+           if (parts[0] == kAccess[i]) access = i;
+           if (parts[1] == kKinds[i]) kind = i;
+         }
+         const auto date1 = parts.size() >= 3 ? ParseDate(parts[2]) : std::nullopt;
+         const auto date2 = parts.size() == 4 ? ParseDate(parts[3]) : std::optional<DateTime>(0.0);
+         if (access < 0 || kind < 0 || !date1 || !date2 || parts.size() > 4) {
+           error = "--date wants ACCESS,KIND,DATE1[,DATE2], e.g. modified,between,2024-01-01,2024-12-31";
+           return false;
+         }
+         o.Criteria.UseDateFilter = true;
+         o.Criteria.DateAccessKind = static_cast<TDateFilterAccessKind>(access);
+         o.Criteria.DateFilterKind = static_cast<TDateFilterKind>(kind);
+         o.Criteria.Date1 = *date1;
+         o.Criteria.Date2 = *date2;
+         return true;
+       }},
+      {"--size", true,
+       [](FindOptions& o, const std::string& v, std::string& error) {
+         const std::vector<std::string> parts = SplitAt(v, ',');
+         const auto bytes = parts.size() == 2 ? ParseInteger(parts[1]) : std::nullopt;
+         if (!bytes || *bytes < 0 || (parts[0] != "le" && parts[0] != "ge")) {
+           error = "--size wants le|ge,BYTES, e.g. ge,1048576";
+           return false;
+         }
+         o.Criteria.UseSizeFilter = true;
+         o.Criteria.SizeRelation =
+             parts[0] == "le" ? TSizeFilterKind::sfkSmallerOrEqualTo : TSizeFilterKind::sfkBiggerOrEqualTo;
+         o.Criteria.SizeLimit = *bytes;
+         return true;
+       }},
+      {"--attributes", true,
+       [](FindOptions& o, const std::string& v, std::string& error) {
+         if (v.find_first_not_of("rhas") != std::string::npos) {
+           error = "--attributes takes letters among r (read-only), h (hidden), a (archive), s (system)";
+           return false;
+         }
+         o.Criteria.AllowReadOnly = v.find('r') != std::string::npos;
+         o.Criteria.AllowHidden = v.find('h') != std::string::npos;
+         o.Criteria.AllowArchive = v.find('a') != std::string::npos;
+         o.Criteria.AllowSystem = v.find('s') != std::string::npos;
+         return true;
+       }},
+      {"--by", true,
+       [](FindOptions& o, const std::string& v, std::string& error) {
+         SearchCriteria& c = o.Criteria;
+         c.MatchByName = c.MatchBySize = c.MatchByContents = false;
+         c.TagChoices.fill(false);
+         for (const std::string& item : SplitAt(v, ',')) {
+           if (item == "name") {
+             c.MatchByName = true;
+           } else if (item == "size") {
+             c.MatchBySize = true;
+           } else if (item == "contents") {
+             c.MatchByContents = true;
+           } else if (const auto tag = TagChoiceIndex(item)) {
+             c.TagChoices[*tag] = true;
+           } else {
+             error = "--by: unknown choice '" + item +
+                     "' (name, size, contents, id3v1-artist ... id3v2-, wma-, ogg- with artist, album, title, "
+                     "comment)";
+             return false;
+           }
+         }
+         return true;
+       }},
+      {"--algorithm", true,
+       [](FindOptions& o, const std::string& v, std::string& error) {
+         const std::optional<HashAlgorithm> algorithm = HashAlgorithmFromName(v);
+         if (!algorithm) {
+           error = "--algorithm: unknown algorithm '" + v + "' (";
+           for (HashAlgorithm a : kHashAlgorithmsInListOrder) {
+             error += std::string(HashAlgorithmName(a)) + (a == kHashAlgorithmsInListOrder.back() ? ")" : ", ");
+           }
+           return false;
+         }
+         o.Criteria.ContentAlgorithm = *algorithm;
+         return true;
+       }},
+      {"--limit", true,
+       [](FindOptions& o, const std::string& v, std::string& error) {
+         for (const ContentLimitEntry& entry : ContentLimitTable()) {
+           std::string compact;
+           for (char c : entry.Label) {
+             if (c != ' ') compact += c;
+           }
+           if (v == compact || (entry.Bytes == 0 && v == "MAX")) {
+             o.Criteria.ContentLimit = entry.Bytes;
+             return true;
+           }
+         }
+         error = "--limit: unknown entry '" + v + "' (MAX, 10KB, 20KB ... 1MB, 2MB ... 50MB, 100MB)";
+         return false;
+       }},
+      {"--named", true,
+       [&named_count](FindOptions& o, const std::string& v, std::string& error) {
+         std::optional<TSearchFilesData> record = MakeNamedFileRecord(Absolute(v), named_count);
+         if (!record) {
+           error = "--named: '" + v + "' is not an existing regular file";
+           return false;
+         }
+         o.Criteria.SearchOnlyForFiles = true;
+         o.Criteria.NamedFiles.push_back({std::move(*record), true});
+         return true;
+       }},
+      {"--quick", false,
+       [](FindOptions& o, const std::string&, std::string&) {
+         o.Content.quick = true;
+         return true;
+       }},
+      {"--json", false,
+       [](FindOptions& o, const std::string&, std::string&) {
+         o.Json = true;
+         return true;
+       }},
+  };
+}
+
+void WriteJsonString(std::ostream& out, std::string_view text) {
+  out << '"';
+  for (const char c : text) {
+    switch (c) {
+      case '"':
+        out << "\\\"";
+        break;
+      case '\\':
+        out << "\\\\";
+        break;
+      case '\n':
+        out << "\\n";
+        break;
+      case '\r':
+        out << "\\r";
+        break;
+      case '\t':
+        out << "\\t";
+        break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          char escaped[8];
+          std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+          out << escaped;
+        } else {
+          out << c;
+        }
+    }
+  }
+  out << '"';
+}
+
+void WriteJsonTags(std::ostream& out, const std::shared_ptr<const MediaTags>& tags) {
+  out << '[';
+  for (std::size_t t = 0; t < kTagCount; ++t) {
+    if (t) out << ',';
+    WriteJsonString(out, tags ? std::string_view((*tags)[t]) : std::string_view());
+  }
+  out << ']';
+}
+
+std::string JsonNumber(double value) {
+  std::ostringstream text;
+  text.precision(17);
+  text << value;
+  return text.str();
+}
+
+// Files that could not be digested, for the errors list.
+std::vector<std::string> UnreadableFiles(const SearchResults& results) {
+  std::vector<std::string> errors;
+  for (const SearchFileList* list : {&results.Files, &results.NamedFiles}) {
+    for (const SearchFileRow& row : *list) {
+      if (row.Data.ContentKey.starts_with("Error: ")) errors.push_back(row.Data.FullPath + ": " + row.Data.ContentKey);
+    }
+  }
+  return errors;
+}
+
+void WriteJson(std::ostream& out, const FindOutcome& outcome, const std::vector<std::string>& errors) {
+  const SearchCountersSnapshot& c = outcome.Counters;
+  out << "{\"counters\": {\"FoldersScanned\": " << c.FoldersScanned << ", \"FoldersSkipped\": " << c.FoldersSkipped
+      << ", \"FilesScanned\": " << c.FilesScanned << ", \"FilesSkipped\": " << c.FilesSkipped
+      << ", \"DuplicatesFound\": " << c.DuplicatesFound << "},\n\"files\": [";
+  bool first = true;
+  for (const SearchFileRow& row : outcome.Results.Files) {
+    const TSearchFilesData& f = row.Data;
+    out << (first ? "\n" : ",\n") << "{\"Number\": " << f.Number << ", \"FullPath\": ";
+    WriteJsonString(out, f.FullPath);
+    out << ", \"FileName\": ";
+    WriteJsonString(out, f.FileName());
+    out << ", \"Size\": " << f.Size << ", \"Attributes\": " << f.Attributes
+        << ", \"CreationTime\": " << JsonNumber(f.CreationTime) << ", \"AccessTime\": " << JsonNumber(f.AccessTime)
+        << ", \"WriteTime\": " << JsonNumber(f.WriteTime) << ", \"ContentKey\": ";
+    WriteJsonString(out, f.ContentKey);
+    out << ", \"MediaTags\": ";
+    WriteJsonTags(out, f.MediaTags);
+    out << ", \"InGroup\": " << (f.InGroup ? "true" : "false") << "}";
+    first = false;
+  }
+  out << "],\n\"duplicates\": [";
+  first = true;
+  for (const DuplicateFileRow& row : outcome.Results.Duplicates) {
+    const TDuplicateFilesData& d = row.Data;
+    out << (first ? "\n" : ",\n") << "{\"GroupNumber\": " << d.GroupNumber << ", \"FullPath\": ";
+    WriteJsonString(out, d.FullPath);
+    out << ", \"Size\": " << d.Size << ", \"ContentKey\": ";
+    WriteJsonString(out, d.ContentKey);
+    out << ", \"MediaTags\": ";
+    WriteJsonTags(out, d.MediaTags);
+    out << ", \"Marked\": " << (row.Marked ? "true" : "false") << "}";
+    first = false;
+  }
+  out << "],\n\"errors\": [";
+  for (std::size_t i = 0; i < errors.size(); ++i) {
+    out << (i ? ",\n" : "\n");
+    WriteJsonString(out, errors[i]);
+  }
+  out << "]}\n";
+}
+
+void WriteText(std::ostream& out, const FindOutcome& outcome) {
+  bool first_group = true;
+  for (const DuplicateFileRow& row : outcome.Results.Duplicates) {
+    if (row.Data.GroupNumber != 0) {
+      if (!first_group) out << '\n';
+      out << row.Data.GroupNumber << '\n';
+      first_group = false;
+    }
+    out << (row.Marked ? "* " : "  ") << row.Data.FullPath << '\n';
+  }
+  if (!first_group) out << '\n';
+  const LanguageTable texts;
+  const SearchCountersSnapshot& c = outcome.Counters;
+  out << FormatText(texts.LookupText(163), {c.FoldersScanned}) << '\n'
+      << FormatText(texts.LookupText(164), {c.FoldersSkipped}) << '\n'
+      << FormatText(texts.LookupText(165), {c.FilesScanned}) << '\n'
+      << FormatText(texts.LookupText(166), {c.FilesSkipped}) << '\n'
+      << FormatText(texts.LookupText(167), {c.DuplicatesFound}) << '\n';
+}
+
+std::atomic<bool> g_interrupted{false};
+
+extern "C" void OnInterrupt(int) { g_interrupted.store(true); }
+
+int FindCommand(const std::vector<std::string>& args, CommandIo io) {
+  for (const std::string& arg : args) {
+    if (arg == "--help" || arg == "-h") {
+      io.out << kUsage;
+      return kExitOk;
+    }
+  }
+  std::string error;
+  const std::optional<FindOptions> options = ParseFindArguments(args, error);
+  if (!options) {
+    io.err << "orvalin-cli find: " << error << "\n\n" << kUsage;
+    return kExitUsage;
+  }
+
+  // Progress and Ctrl+C only for a real terminal run, not when called in-process.
+  const bool terminal = &io.err == &std::cerr && isatty(STDERR_FILENO);
+  struct sigaction previous {};
+  struct sigaction handler {};
+  const bool own_process = &io.out == &std::cout;
+  if (own_process) {
+    g_interrupted.store(false);
+    handler.sa_handler = OnInterrupt;
+    sigemptyset(&handler.sa_mask);
+    sigaction(SIGINT, &handler, &previous);
+  }
+  std::size_t last_width = 0;
+  auto progress = [&](SearchMonitor& monitor) {
+    const SearchCountersSnapshot c = monitor.Counters.Snapshot();
+    std::string line = "folders " + std::to_string(c.FoldersScanned) + ", files " + std::to_string(c.FilesScanned) +
+                       ", digested " + std::to_string(monitor.ContentBar.Position.load()) + ", groups " +
+                       std::to_string(c.DuplicatesFound);
+    const std::size_t width = line.size();
+    if (width < last_width) line += std::string(last_width - width, ' ');
+    last_width = width;
+    io.err << '\r' << line << std::flush;
+  };
+  FindOutcome outcome = RunFind(*options, terminal ? std::function<void(SearchMonitor&)>(progress) : nullptr,
+                                [] { return g_interrupted.load(); });
+  if (terminal) io.err << '\r' << std::string(last_width, ' ') << '\r' << std::flush;
+  if (own_process) sigaction(SIGINT, &previous, nullptr);
+
+  std::vector<std::string> errors = outcome.Problems;
+  for (std::string& unreadable : UnreadableFiles(outcome.Results)) errors.push_back(std::move(unreadable));
+  if (options->Json) {
+    WriteJson(io.out, outcome, errors);
+  } else {
+    WriteText(io.out, outcome);
+    for (const std::string& line : errors) io.err << "orvalin-cli find: " << line << '\n';
+  }
+  if (outcome.Interrupted) io.err << "orvalin-cli find: stopped; the lists show what was found so far\n";
+  return errors.empty() ? kExitOk : kExitFailed;
+}
+
+ORVALIN_CLI_COMMAND("find", "find duplicate files in folders", FindCommand);
+
+}  // namespace
+
+std::optional<FindOptions> ParseFindArguments(const std::vector<std::string>& args, std::string& error) {
+  FindOptions options;
+  std::int32_t named_count = 0;
+  const std::vector<OptionSpec> specs = FindOptionSpecs(named_count);
+  bool options_ended = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (!options_ended && arg == "--") {
+      options_ended = true;
+      continue;
+    }
+    if (options_ended || !arg.starts_with("--")) {
+      options.Criteria.IncludedFolders.push_back({Absolute(arg), true});
+      continue;
+    }
+    const OptionSpec* spec = nullptr;
+    for (const OptionSpec& candidate : specs) {
+      if (arg == candidate.name) spec = &candidate;
+    }
+    if (spec == nullptr) {
+      error = "unknown option '" + arg + "'";
+      return std::nullopt;
+    }
+    std::string value;
+    if (spec->takes_value) {
+      if (i + 1 >= args.size()) {
+        error = arg + " needs a value";
+        return std::nullopt;
+      }
+      value = args[++i];
+    }
+    if (!spec->apply(options, value, error)) return std::nullopt;
+  }
+  if (options.Criteria.IncludedFolders.empty()) {
+    error = "name at least one folder to search";
+    return std::nullopt;
+  }
+  return options;
+}
+
+FindOutcome RunFind(const FindOptions& options, const std::function<void(SearchMonitor&)>& progress,
+                    const std::function<bool()>& interrupted) {
+  SearchRun run(options.Criteria, SearchTexts{}, options.Content);
+  run.Start();
+  while (!run.WaitFor(std::chrono::milliseconds(200))) {
+    if (interrupted && interrupted() && !run.Stopped()) run.Stop();
+    if (progress) progress(run.Monitor());
+  }
+  run.Wait();
+  FindOutcome outcome;
+  outcome.Counters = run.Monitor().Counters.Snapshot();
+  outcome.Problems = run.Monitor().Problems();
+  outcome.Interrupted = run.Stopped();
+  outcome.Results = std::move(run.Results());
+  return outcome;
+}
+
+}  // namespace orvalin::cli

@@ -1,0 +1,41 @@
+// orvalin-cli find: one search from the command line. Split in two steps so
+// that other commands and options can reuse them: building the criteria from
+// the arguments, and running the search to its end.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "search/content_phase.h"
+#include "search/file_records.h"
+#include "search/search_run.h"
+
+namespace orvalin::cli {
+
+struct FindOptions {
+  SearchCriteria Criteria;
+  ContentPassOptions Content;
+  bool Json = false;
+};
+
+// Builds the options from the arguments after "find". On bad usage returns
+// nothing and puts the reason in `error`.
+std::optional<FindOptions> ParseFindArguments(const std::vector<std::string>& args, std::string& error);
+
+struct FindOutcome {
+  SearchResults Results;
+  SearchCountersSnapshot Counters;
+  std::vector<std::string> Problems;  // folders not listed, invalid masks
+  bool Interrupted = false;
+};
+
+// Runs the search to its end. `progress`, when given, is called about five
+// times a second with the monitor; `interrupted` is polled as often and stops
+// the search when it reads true.
+FindOutcome RunFind(const FindOptions& options, const std::function<void(SearchMonitor&)>& progress = {},
+                    const std::function<bool()>& interrupted = {});
+
+}  // namespace orvalin::cli

@@ -1,0 +1,77 @@
+// TfDeleteFiles: the confirmation window shared by the bulk delete, copy and
+// move commands. It lists the files with a tick box each, counts them, and
+// offers how to carry the operation out. When the ticked files would remove
+// every copy of some duplicate groups, it says so before the user confirms.
+// The window never touches a file; the command reads its choices after OK.
+// GUI thread only; the window lives for one command.
+#pragma once
+
+#include <QDialog>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core_adapters.h"
+
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace orvalin {
+class LanguageTable;
+}
+
+namespace orvalin::gui {
+
+class DeleteFilesDialog : public QDialog {
+  Q_OBJECT
+ public:
+  // `kind` decides whether the recycle-bin box shows (delete only).
+  DeleteFilesDialog(ResultListTag tag, FileOperationKind kind, const QString& title,
+                    const QString& button_text, const LanguageTable& texts, QWidget* parent = nullptr);
+
+  // Adds a ticked entry.
+  void AddEntry(const QString& path);
+  // Called with the ticked paths after every tick change; returns how many
+  // duplicate groups would lose every file (0 hides the warning).
+  void SetGroupLossCounter(std::function<std::size_t(const std::vector<std::string>&)> counter);
+
+  ResultListTag tag() const { return tag_; }
+  std::vector<bool> Ticks() const;
+  std::vector<std::string> TickedPaths() const;
+  bool UseSystemFunction() const;
+  bool DeleteToRecycleBin() const;
+  bool DeleteFilesFromList() const;
+
+  QListWidget* files_list() const { return files_; }
+  QLabel* count_label() const { return count_; }
+  QLabel* warning_label() const { return warning_; }
+  QCheckBox* system_function_box() const { return use_system_; }
+  QCheckBox* recycle_bin_box() const { return to_recycle_bin_; }
+  QCheckBox* delete_from_list_box() const { return from_list_; }
+
+ signals:
+  void openRecycleBinClicked();
+  void emptyRecycleBinClicked();
+  // Entry `index` was ticked or unticked.
+  void tickChanged(int index, bool ticked);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void Refresh();
+
+  ResultListTag tag_;
+  FileOperationKind kind_;
+  QListWidget* files_;
+  QLabel* count_;
+  QLabel* warning_;
+  QCheckBox* use_system_;
+  QCheckBox* to_recycle_bin_;
+  QCheckBox* from_list_;
+  std::function<std::size_t(const std::vector<std::string>&)> group_loss_counter_;
+};
+
+}  // namespace orvalin::gui

@@ -1,0 +1,47 @@
+#include "shell_actions.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+
+#include "core_adapters.h"
+#include "file_properties_dialog.h"
+#include "product_info.h"
+#include "user_prompts.h"
+
+namespace orvalin::gui {
+
+ShellActions::ShellActions(UserPrompts& prompts, UrlOpener opener)
+    : prompts_(prompts), opener_(opener ? std::move(opener) : UrlOpener(&QDesktopServices::openUrl)) {}
+
+void ShellActions::OpenFile(const QString& path) {
+  if (IsExistingFile(path.toStdString())) opener_(QUrl::fromLocalFile(path));
+}
+
+void ShellActions::OpenFolder(const QString& folder, bool only_existing) {
+  if (folder.isEmpty() || (only_existing && !IsExistingFolder(folder.toStdString()))) return;
+  opener_(QUrl::fromLocalFile(folder));
+}
+
+QWidget* ShellActions::ShowProperties(const QString& path, QWidget* parent) {
+  if (path.isEmpty() || !QFileInfo::exists(path)) return nullptr;
+  auto* dialog = new FilePropertiesDialog(path, parent);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->show();
+  return dialog;
+}
+
+void ShellActions::RunFileManager() { opener_(QUrl::fromLocalFile(QDir::homePath())); }
+void ShellActions::OpenHelp() { opener_(QUrl(QString::fromLatin1(kHelpUrl))); }
+void ShellActions::OpenHomePage() { opener_(QUrl(QString::fromLatin1(kHomePageUrl))); }
+void ShellActions::OpenDownloadPage() { opener_(QUrl(QString::fromLatin1(kDownloadUrl))); }
+void ShellActions::OpenTrash() { opener_(QUrl(QStringLiteral("trash:///"))); }
+
+void ShellActions::EmptyTrash(QWidget* parent) {
+  const std::string error = orvalin::gui::EmptyTrash();
+  if (!error.empty())
+    prompts_.Tell(parent, QStringLiteral("Orvalin"),
+                  QStringLiteral("Failed to empty the trash: %1").arg(QString::fromStdString(error)), true);
+}
+
+}  // namespace orvalin::gui

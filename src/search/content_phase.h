@@ -1,0 +1,38 @@
+// The second phase of a search: give every scanned row (and, in the
+// named-files mode, every marked named row) the media tags the criteria need
+// and its content key: "$ " and the digest in capitals, "Error: " and the
+// engine's text when the file could not be digested, or empty when contents
+// are not compared.
+//
+// Several files may be digested at once (each by its own thread of a small
+// pool); every record is written by exactly one thread, and the pass polls
+// the stop and pause control before each file and the stop flag inside each
+// file, so a stop takes effect within the file being read.
+#pragma once
+
+#include <cstdint>
+
+#include "search/duplicate_grouping.h"
+#include "search/file_records.h"
+#include "search/search_monitor.h"
+
+namespace orvalin {
+
+struct ContentPassOptions {
+  // Digest only files whose digested length (the size, or the limit plus one)
+  // another file shares; the others cannot match on contents and keep an empty key.
+  bool quick = false;
+  // Files digested at once; 0 picks from the processor count.
+  unsigned threads = 0;
+};
+
+// The number of bytes a key covers: the whole file without a limit, else at
+// most limit + 1 bytes.
+std::int64_t DigestedLength(std::int64_t size, std::int64_t content_limit);
+
+// Keys and tags for `files` and, in the named-files mode, the marked rows of
+// `named`. Fills `verification` for algorithms whose keys have only 32 bits.
+void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& options, SearchFileList& files,
+                     SearchFileList& named, ContentVerification& verification, SearchMonitor& monitor);
+
+}  // namespace orvalin

@@ -1,0 +1,151 @@
+#include "find_command.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "command_registry.h"
+#include "hash/hash_algorithm.h"
+#include "support/temp_dir.h"
+
+namespace orvalin::cli {
+namespace {
+
+struct CliRun {
+  int status;
+  std::string out, err;
+};
+
+CliRun Find(std::vector<std::string> args) {
+  args.insert(args.begin(), "find");
+  std::ostringstream out, err;
+  const int status = RunCli(args, {out, err});
+  return {status, out.str(), err.str()};
+}
+
+TEST(FindArguments, DefaultsAreTheWindowDefaults) {
+  std::string error;
+  const auto options = ParseFindArguments({"/data"}, error);
+  ASSERT_TRUE(options) << error;
+  const SearchCriteria& c = options->Criteria;
+  ASSERT_EQ(c.IncludedFolders.size(), 1u);
+  EXPECT_EQ(c.IncludedFolders[0].Path, "/data");
+  EXPECT_EQ(c.FileMasks, std::vector<std::string>{"*.*"});
+  EXPECT_TRUE(c.ProcessSubfolders && c.SkipZeroLength && c.MatchByContents);
+  EXPECT_FALSE(c.MatchByName || c.MatchBySize || c.UseDateFilter || c.UseSizeFilter || c.SearchOnlyForFiles);
+  EXPECT_TRUE(c.AllowReadOnly && c.AllowHidden && c.AllowArchive && !c.AllowSystem);
+  EXPECT_EQ(c.ContentAlgorithm, HashAlgorithm::kCrc32);
+  EXPECT_EQ(c.ContentLimit, 2'048'000);
+  EXPECT_FALSE(options->Content.quick);
+  EXPECT_FALSE(options->Json);
+}
+
+TEST(FindArguments, EveryOptionReachesTheCriteria) {
+  std::string error;
+  const auto options = ParseFindArguments(
+      {"--exclude", "/data/old/", "--mask", "*.jpg; *.png", "--no-subfolders", "--keep-zero-length", "--date",
+       "modified,between,2024-01-01,2024-02-29", "--size", "ge,1000", "--attributes", "rs", "--by",
+       "name,size,id3v2-title,ogg-comment", "--algorithm", "md5", "--limit", "10KB", "--quick", "--json", "/data"},
+      error);
+  ASSERT_TRUE(options) << error;
+  const SearchCriteria& c = options->Criteria;
+  EXPECT_EQ(c.ExcludedFolders, std::vector<std::string>{"/data/old"});
+  EXPECT_EQ(c.FileMasks, (std::vector<std::string>{"*.jpg", " *.png"}));
+  EXPECT_FALSE(c.ProcessSubfolders || c.SkipZeroLength);
+  EXPECT_TRUE(c.UseDateFilter);
+  EXPECT_EQ(c.DateAccessKind, TDateFilterAccessKind::dfakModifiedFiles);
+  EXPECT_EQ(c.DateFilterKind, TDateFilterKind::dfkBetween);
+  EXPECT_EQ(c.Date1, EncodeDateTime({2024, 1, 1}));
+  EXPECT_EQ(c.Date2, EncodeDateTime({2024, 2, 29}));
+  EXPECT_TRUE(c.UseSizeFilter);
+  EXPECT_EQ(c.SizeRelation, TSizeFilterKind::sfkBiggerOrEqualTo);
+  EXPECT_EQ(c.SizeLimit, 1000);
+  EXPECT_TRUE(c.AllowReadOnly && c.AllowSystem && !c.AllowHidden && !c.AllowArchive);
+  EXPECT_TRUE(c.MatchByName && c.MatchBySize && !c.MatchByContents);
+  EXPECT_TRUE(c.TagChoices[kId3v2Title] && c.TagChoices[kOggComment]);
+  EXPECT_EQ(std::count(c.TagChoices.begin(), c.TagChoices.end(), true), 2);
+  EXPECT_EQ(c.ContentAlgorithm, HashAlgorithm::kMd5);
+  EXPECT_EQ(c.ContentLimit, 10'240);
+  EXPECT_TRUE(options->Content.quick && options->Json);
+
+  ASSERT_TRUE(ParseFindArguments({"--limit", "MAX", "--limit", "50MB", "/x"}, error));
+  EXPECT_EQ(ParseFindArguments({"--limit", "50MB", "/x"}, error)->Criteria.ContentLimit, 51'200'000);
+  EXPECT_EQ(ParseFindArguments({"--limit", "MAX", "/x"}, error)->Criteria.ContentLimit, 0);
+}
+
+TEST(FindArguments, BadUsageIsRefusedWithAReason) {
+  const std::vector<std::vector<std::string>> bad = {
+      {},
+      {"--no-such", "/x"},
+      {"/x", "--mask"},
+      {"--date", "modified,between", "/x"},
+      {"--date", "touched,same,2024-01-01", "/x"},
+      {"--date", "any,same,2024-02-30", "/x"},
+      {"--size", "lt,5", "/x"},
+      {"--size", "le,-5", "/x"},
+      {"--size", "le,5k", "/x"},
+      {"--attributes", "rx", "/x"},
+      {"--by", "contents,colour", "/x"},
+      {"--algorithm", "SHA256", "/x"},
+      {"--limit", "2 MB", "/x"},
+      {"--named", "/no/such/file", "/x"},
+  };
+  for (const auto& args : bad) {
+    const CliRun run = Find(args);
+    EXPECT_EQ(run.status, kExitUsage) << ::testing::PrintToString(args);
+    EXPECT_NE(run.err.find("orvalin-cli find: "), std::string::npos);
+    EXPECT_TRUE(run.out.empty());
+  }
+}
+
+class FindCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    a_ = dir_.WriteFile("a/song.txt", "same bytes");
+    b_ = dir_.WriteFile("b/song.txt", "same bytes");
+    dir_.WriteFile("b/other.txt", "other bytes");
+  }
+  testing::TempDir dir_;
+  std::string a_, b_;
+};
+
+TEST_F(FindCommandTest, TextListsGroupsThenCounters) {
+  const CliRun run = Find({dir_.path().string()});
+  EXPECT_EQ(run.status, kExitOk) << run.err;
+  // Listing order decides which copy comes first.
+  const bool a_first = run.out.find(a_) < run.out.find(b_);
+  const std::string first = a_first ? a_ : b_, second = a_first ? b_ : a_;
+  EXPECT_EQ(run.out, "1\n  " + first + "\n* " + second +
+                         "\n\nFolders scanned: 3\nFolders skipped: 0\nFiles scanned: 3\nFiles skipped: 0\n"
+                         "Duplicates found: 1\n");
+}
+
+TEST_F(FindCommandTest, JsonCarriesTheListsAndErrors) {
+  const CliRun run = Find({"--json", "--by", "name", dir_.path().string(), dir_.Join("missing")});
+  EXPECT_EQ(run.status, kExitFailed);  // the missing folder
+  for (const char* key : {"\"counters\": {\"FoldersScanned\": 4, \"FoldersSkipped\": 1, \"FilesScanned\": 3",
+                          "\"DuplicatesFound\": 1", "\"files\": [", "\"FileName\": \"song.txt\"",
+                          "\"ContentKey\": \"\"", "\"MediaTags\": [\"\",", "\"InGroup\": true",
+                          "\"duplicates\": [", "\"GroupNumber\": 1", "\"Marked\": true", "\"errors\": [",
+                          "Cannot list folder"}) {
+    EXPECT_NE(run.out.find(key), std::string::npos) << key << "\n" << run.out;
+  }
+}
+
+TEST_F(FindCommandTest, NamedFilesLookOnlyForTheirCopies) {
+  const std::string outside = dir_.WriteFile("elsewhere/other.txt", "other bytes");
+  const CliRun run = Find({"--named", outside, dir_.Join("a"), dir_.Join("b")});
+  EXPECT_EQ(run.status, kExitOk) << run.err;
+  EXPECT_EQ(run.out.substr(0, run.out.find("\n\n")), "1\n  " + outside + "\n* " + dir_.Join("b/other.txt"));
+}
+
+TEST_F(FindCommandTest, QuickModeFindsTheSameGroups) {
+  dir_.WriteFile("c/unique.txt", "a length no other file has");
+  const CliRun normal = Find({dir_.path().string()});
+  const CliRun quick = Find({"--quick", dir_.path().string()});
+  EXPECT_EQ(quick.status, kExitOk);
+  EXPECT_EQ(quick.out, normal.out);
+}
+
+}  // namespace
+}  // namespace orvalin::cli

@@ -1,0 +1,109 @@
+#include "shell_actions.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "about_dialog.h"
+#include "file_properties_dialog.h"
+#include "file_rename_dialog.h"
+#include "gui_test_support.h"
+#include "i18n/language_table.h"
+#include "support/temp_dir.h"
+
+namespace orvalin::gui {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FakePrompts;
+using testing::App;
+
+class ShellActionsTest : public ::testing::Test {
+ protected:
+  ShellActionsTest() { App(); }
+  orvalin::testing::TempDir dir_;
+  FakePrompts prompts_;
+  QList<QUrl> opened_;
+  ShellActions shell_{prompts_, [this](const QUrl& url) {
+                        opened_ << url;
+                        return true;
+                      }};
+};
+
+TEST_F(ShellActionsTest, OpensOnlyWhatExists) {
+  const std::string file = dir_.WriteFile("f/a.txt", "x");
+  shell_.OpenFile(QString::fromStdString(file));
+  shell_.OpenFile(QString::fromStdString(dir_.Join("f/gone.txt")));
+  shell_.OpenFolder(QString::fromStdString(dir_.Join("f")));
+  shell_.OpenFolder(QString::fromStdString(dir_.Join("nowhere")));
+  shell_.OpenFolder(QString::fromStdString(dir_.Join("nowhere")),
+                    /*only_existing=*/false);  // folder lists' "Open"
+  EXPECT_EQ(shell_.ShowProperties(QString::fromStdString(dir_.Join("f/gone.txt")), nullptr), nullptr);
+  ASSERT_EQ(opened_.size(), 3);
+  EXPECT_EQ(opened_[0], QUrl::fromLocalFile(QString::fromStdString(file)));
+  EXPECT_EQ(opened_[1], QUrl::fromLocalFile(QString::fromStdString(dir_.Join("f"))));
+  EXPECT_EQ(opened_[2].toLocalFile().toStdString(), dir_.Join("nowhere"));
+
+  shell_.OpenTrash();
+  EXPECT_EQ(opened_.back(), QUrl(QStringLiteral("trash:///")));
+}
+
+TEST_F(ShellActionsTest, EmptyTrashRemovesTheTrashedFilesWithoutAsking) {
+  const std::string data_home = dir_.MakeDir("xdg");
+  dir_.WriteFile("xdg/Trash/files/old.txt", "x");
+  dir_.WriteFile("xdg/Trash/info/old.txt.trashinfo", "[Trash Info]\n");
+  qputenv("XDG_DATA_HOME", QByteArray::fromStdString(data_home));
+  shell_.EmptyTrash(nullptr);
+  qunsetenv("XDG_DATA_HOME");
+  EXPECT_TRUE(fs::is_empty(data_home + "/Trash/files"));
+  EXPECT_TRUE(fs::is_empty(data_home + "/Trash/info"));
+  EXPECT_TRUE(prompts_.questions.empty());
+  EXPECT_TRUE(prompts_.messages.empty());
+}
+
+TEST_F(ShellActionsTest, PropertiesShowTheFileFacts) {
+  const std::string file = dir_.WriteFile("p/data.bin", std::string(2048, 'z'));
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  QWidget* window = shell_.ShowProperties(QString::fromStdString(file), nullptr);
+  ASSERT_NE(window, nullptr);
+  auto* properties = static_cast<FilePropertiesDialog*>(window);
+  EXPECT_EQ(properties->Value(QStringLiteral("Path")).toStdString(), file);
+  EXPECT_TRUE(properties->Value(QStringLiteral("Size")).contains(QStringLiteral("2,048 bytes")) ||
+              properties->Value(QStringLiteral("Size")).contains(QStringLiteral("2048 bytes")));
+  EXPECT_EQ(properties->Value(QStringLiteral("Permissions")), QStringLiteral("rw-r-----"));
+  window->close();  // deletes itself
+}
+
+TEST(SmallDialogs, RenameDialogClosesWithEnterAndEscapeAnywhere) {
+  App();
+  LanguageTable texts;
+  for (const auto& [key, expected] :
+       {std::pair{Qt::Key_Return, QDialog::Accepted}, {Qt::Key_Escape, QDialog::Rejected}}) {
+    FileRenameDialog dialog(QStringLiteral("/data/"), QStringLiteral("a.txt"), texts);
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Rename file"));
+    EXPECT_EQ(dialog.NewName(), QStringLiteral("a.txt"));
+    QTest::keyClick(dialog.new_name_box(), key);
+    EXPECT_EQ(dialog.result(), expected);
+  }
+}
+
+TEST(SmallDialogs, AboutShowsNameVersionAndLinks) {
+  App();
+  LanguageTable texts;
+  AboutDialog about(texts);
+  EXPECT_EQ(about.windowTitle(), QStringLiteral("About"));
+  EXPECT_TRUE(
+      about.findChild<QLabel*>(QStringLiteral("L_Version"))->text().startsWith(QStringLiteral("Version ")));
+  auto* close = about.findChild<QPushButton*>(QStringLiteral("btnClose"));
+  ASSERT_NE(close, nullptr);
+  EXPECT_EQ(close->text(), QStringLiteral("Close"));
+  close->click();
+  EXPECT_EQ(about.result(), QDialog::Accepted);
+}
+
+}  // namespace
+}  // namespace orvalin::gui
