@@ -1,5 +1,7 @@
 #include "hash/cpu_features.h"
 
+#include <cstdint>
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
 #endif
@@ -16,8 +18,20 @@ CpuFeatureSet Detect() {
   const bool sse41 = ecx & (1u << 19);
   const bool pclmul = ecx & (1u << 1);
   features.clmul = ssse3 && sse41 && pclmul;
+  // The OS must save the SSE, AVX and AVX-512 register state (XCR0 bits 1, 2, 5-7).
+  const bool osxsave = ecx & (1u << 27);
+  std::uint64_t xcr0 = 0;
+  if (osxsave) {
+    unsigned low = 0, high = 0;
+    __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+    xcr0 = (static_cast<std::uint64_t>(high) << 32) | low;
+  }
   if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) != 0) {
     features.sha = ssse3 && sse41 && (ebx & (1u << 29));
+    const bool avx512f = ebx & (1u << 16);
+    const bool avx512bw = ebx & (1u << 30);
+    const bool vpclmulqdq = ecx & (1u << 10);
+    features.wide_clmul = features.clmul && avx512f && avx512bw && vpclmulqdq && (xcr0 & 0xE6) == 0xE6;
   }
 #endif
   return features;

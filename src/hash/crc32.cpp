@@ -69,14 +69,18 @@ std::uint32_t UpdateReflectedPortable(std::uint32_t reg, const std::uint8_t* dat
 }
 
 bool HasFoldingPath() { return CpuFeatures().clmul; }
+bool HasWideFoldingPath() { return CpuFeatures().wide_clmul; }
 
 std::uint32_t UpdateMsbFirst(std::uint32_t reg, const std::uint8_t* data, std::size_t length) {
-  return HasFoldingPath() ? UpdateMsbFirstFolding(reg, data, length) : UpdateMsbFirstPortable(reg, data, length);
+  if (HasWideFoldingPath()) return UpdateMsbFirstWideFolding(reg, data, length);
+  if (HasFoldingPath()) return UpdateMsbFirstFolding(reg, data, length);
+  return UpdateMsbFirstPortable(reg, data, length);
 }
 
 std::uint32_t UpdateReflected(std::uint32_t reg, const std::uint8_t* data, std::size_t length) {
-  return HasFoldingPath() ? UpdateReflectedFolding(reg, data, length)
-                          : UpdateReflectedPortable(reg, data, length);
+  if (HasWideFoldingPath()) return UpdateReflectedWideFolding(reg, data, length);
+  if (HasFoldingPath()) return UpdateReflectedFolding(reg, data, length);
+  return UpdateReflectedPortable(reg, data, length);
 }
 
 }  // namespace orvalin::crc32

@@ -3,9 +3,10 @@
 // engine's "CRC32B"). The functions advance a raw register: callers start at
 // 0xFFFFFFFF and invert at the end.
 //
-// Update functions pick, once per process, the carry-less multiplication path
-// where the CPU has it and the portable slice-by-8 path elsewhere; both give
-// identical registers, and the explicit variants below let tests compare them.
+// Update functions pick, once per process, the widest carry-less multiplication
+// path the CPU has (512-bit VPCLMULQDQ, else 128-bit PCLMULQDQ) and the portable
+// slice-by-8 path elsewhere; all give identical registers, and the explicit
+// variants below let tests compare them.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +25,12 @@ bool HasFoldingPath();
 // Only when HasFoldingPath().
 std::uint32_t UpdateMsbFirstFolding(std::uint32_t reg, const std::uint8_t* data, std::size_t length);
 std::uint32_t UpdateReflectedFolding(std::uint32_t reg, const std::uint8_t* data, std::size_t length);
+
+// True when the CPU and OS run the 512-bit path (VPCLMULQDQ, AVX-512 F and BW).
+bool HasWideFoldingPath();
+// Only when HasWideFoldingPath().
+std::uint32_t UpdateMsbFirstWideFolding(std::uint32_t reg, const std::uint8_t* data, std::size_t length);
+std::uint32_t UpdateReflectedWideFolding(std::uint32_t reg, const std::uint8_t* data, std::size_t length);
 
 // Entry 1 of the MSB-first table and entry 128 of the reflected one; for tests.
 std::uint32_t MsbFirstTableEntry(int index);

@@ -29,7 +29,7 @@ TEST(Crc32FastPath, MatchesPortableOnRandomLengthsAndAlignments) {
   if (!crc32::HasFoldingPath()) GTEST_SKIP() << "no carry-less multiplication on this CPU";
   std::mt19937 random(20261214);
   const std::vector<std::uint8_t> data = RandomBytes(70000, random);
-  std::vector<std::size_t> lengths = {0, 1, 15, 16, 255, 256, 257, 383, 384, 1024, 4096, 65536};
+  std::vector<std::size_t> lengths = {0, 1, 15, 16, 255, 256, 257, 383, 384, 1023, 1024, 1025, 1088, 4096, 65536};
   for (int i = 0; i < 300; ++i) lengths.push_back(random() % 66000);
   for (std::size_t length : lengths) {
     const std::size_t offset = random() % 16;
@@ -39,6 +39,12 @@ TEST(Crc32FastPath, MatchesPortableOnRandomLengthsAndAlignments) {
         << "length " << length << " offset " << offset;
     ASSERT_EQ(crc32::UpdateReflectedFolding(reg, p, length), crc32::UpdateReflectedPortable(reg, p, length))
         << "length " << length << " offset " << offset;
+    if (crc32::HasWideFoldingPath()) {
+      ASSERT_EQ(crc32::UpdateMsbFirstWideFolding(reg, p, length), crc32::UpdateMsbFirstPortable(reg, p, length))
+          << "length " << length << " offset " << offset;
+      ASSERT_EQ(crc32::UpdateReflectedWideFolding(reg, p, length), crc32::UpdateReflectedPortable(reg, p, length))
+          << "length " << length << " offset " << offset;
+    }
   }
 }
 
