@@ -63,6 +63,19 @@ TEST(RealFiles, FfmpegId3v24WithUtf8AndALongFrameFirst) {
   EXPECT_EQ(tags.at(TagSource::kId3v1, TagField::kTitle), "Gr\xC3\x83\xC2\xBCn \xC3\xA2\xE2\x80\x9A\xC2\xAC");
 }
 
+TEST(RealFiles, Eyed3Id3v24Utf16BigEndianBehindACoverPicture) {
+  const MediaTags tags = ReadAllMediaTags(Fixture("eyed3_v24_utf16be.mp3"));
+  EXPECT_EQ(Strings(tags, TagSource::kId3v2),
+            (Four{"\xCE\xA3\xCF\x89\xCE\xBA\xCF\x81\xCE\xAC\xCF\x84\xCE\xB7\xCF\x82",
+                  "\xE6\x9D\xB1\xE4\xBA\xAC Album", "Eyed3 Title \xC3\xBF", "First comment"}));
+}
+
+TEST(RealFiles, VorbiscommentPacketOverTwoPages) {
+  const MediaTags tags = ReadAllMediaTags(Fixture("vorbiscomment_two_pages.ogg"));
+  EXPECT_EQ(tags.at(TagSource::kOgg, TagField::kTitle), "Behind The Picture");
+  EXPECT_EQ(tags.at(TagSource::kOgg, TagField::kArtist), "Vorbiscomment Artist");
+}
+
 TEST(RealFiles, OggencVorbisComments) {
   const MediaTags tags = ReadAllMediaTags(Fixture("oggenc_tags.ogg"));
   EXPECT_EQ(Strings(tags, TagSource::kOgg),
