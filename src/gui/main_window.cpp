@@ -490,6 +490,7 @@ void MainWindow::ApplyLanguage() {
     if (auto* combo = findChild<QComboBox*>(QString::fromUtf8(name.data(), qsizetype(name.size()))))
       combo->setCurrentIndex(0);
   results_->ApplyLanguage(language_);
+  session_->save_prompt_text = language_.LookupText(231);
   files_scanned_label_->setText(QString::fromStdString(FormatText(language_.LookupText(165), {0})));
   files_skipped_label_->setText(QString::fromStdString(FormatText(language_.LookupText(166), {0})));
 }
