@@ -24,14 +24,17 @@ class TaggedFiles {
   TaggedFiles() {
     folder_ = fs::temp_directory_path() / ("orvalin-tags-bench-" + std::to_string(std::random_device()()));
     fs::create_directories(folder_);
-    const std::string mp3 = Id3v2Tag(3, Id3v2Frame(3, "TIT2", TextData("Title")) +
-                                            Id3v2Frame(3, "TPE1", TextData("Artist")) +
-                                            Id3v2Frame(3, "COMM", CommentData("", "Comment")), 256) +
-                            CbrAudio(4000) + Id3v1Tag({"Title", "Artist", "Album", "2020", "Comment"});
+    const std::string mp3 =
+        Id3v2Tag(3,
+                 Id3v2Frame(3, "TIT2", TextData("Title")) + Id3v2Frame(3, "TPE1", TextData("Artist")) +
+                     Id3v2Frame(3, "COMM", CommentData("", "Comment")),
+                 256) +
+        CbrAudio(4000) + Id3v1Tag({"Title", "Artist", "Album", "2020", "Comment"});
     const std::string ogg = OggFile({"TITLE=Title", "ARTIST=Artist", "ALBUM=Album", "COMMENT=Comment"});
-    const std::string wma = AsfFile({ValidAsfStream(), AsfContentDescription(u"Title", u"Artist", u"Comment"),
-                                     AsfExtendedContentDescription({{u"WM/AlbumTitle", 0, AsfString(u"Album")}})}) +
-                            std::string(4000, '\0');
+    const std::string wma =
+        AsfFile({ValidAsfStream(), AsfContentDescription(u"Title", u"Artist", u"Comment"),
+                 AsfExtendedContentDescription({{u"WM/AlbumTitle", 0, AsfString(u"Album")}})}) +
+        std::string(4000, '\0');
     for (int i = 0; i < kFileCount; ++i) {
       const char* extension = i % 3 == 0 ? ".mp3" : i % 3 == 1 ? ".ogg" : ".wma";
       const std::string& bytes = i % 3 == 0 ? mp3 : i % 3 == 1 ? ogg : wma;

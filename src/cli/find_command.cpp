@@ -15,6 +15,8 @@
 #include "hash/hash_algorithm.h"
 #include "i18n/language_table.h"
 #include "i18n/text_format.h"
+#include "storage/project_file.h"
+#include "storage/project_from_search.h"
 #include "tags/media_tags.h"
 
 namespace orvalin::cli {
@@ -37,7 +39,8 @@ constexpr const char* kUsage =
     "  --limit ENTRY           MAX, 10KB ... 2MB (default) ... 100MB\n"
     "  --named FILE            look only for duplicates of these files (repeatable)\n"
     "  --quick                 digest only files whose length another file shares\n"
-    "  --json                  print the lists as JSON\n";
+    "  --json                  print the lists as JSON\n"
+    "  --save-project FILE     also save the search as a project file the program opens\n";
 
 std::vector<std::string> SplitAt(const std::string& text, char separator) {
   std::vector<std::string> parts;
@@ -238,6 +241,11 @@ std::vector<OptionSpec> FindOptionSpecs(std::int32_t& named_count) {
          o.Json = true;
          return true;
        }},
+      {"--save-project", true,
+       [](FindOptions& o, const std::string& v, std::string&) {
+         o.SaveProject = v;
+         return true;
+       }},
   };
 }
 
@@ -416,6 +424,16 @@ int FindCommand(const std::vector<std::string>& args, CommandIo io) {
     for (const std::string& line : errors) io.err << "orvalin-cli find: " << line << '\n';
   }
   if (outcome.Interrupted) io.err << "orvalin-cli find: stopped; the lists show what was found so far\n";
+  if (!options->SaveProject.empty()) {
+    try {
+      SaveProjectFile(options->SaveProject,
+                      ProjectFromSearch(options->Criteria, std::move(outcome.Results.Files),
+                                        std::move(outcome.Results.Duplicates), std::move(outcome.Results.NamedFiles)));
+    } catch (const std::exception& failure) {
+      io.err << "orvalin-cli find: " << failure.what() << '\n';
+      return kExitFailed;
+    }
+  }
   return errors.empty() ? kExitOk : kExitFailed;
 }
 

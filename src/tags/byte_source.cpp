@@ -17,7 +17,8 @@ std::string ByteSource::ReadString(std::uint64_t offset, std::size_t count) {
 
 std::size_t MemoryByteSource::ReadAt(std::uint64_t offset, void* buffer, std::size_t count) {
   if (offset >= bytes_.size()) return 0;
-  const std::size_t available = std::min<std::size_t>(count, bytes_.size() - static_cast<std::size_t>(offset));
+  const std::size_t available =
+      std::min<std::size_t>(count, bytes_.size() - static_cast<std::size_t>(offset));
   std::memcpy(buffer, bytes_.data() + offset, available);
   return available;
 }
