@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "command_registry.h"
+#include "json_writer.h"
 #include "hash/hash_algorithm.h"
 #include "i18n/language_table.h"
 #include "i18n/text_format.h"
@@ -249,37 +250,7 @@ std::vector<OptionSpec> FindOptionSpecs(std::int32_t& named_count) {
   };
 }
 
-void WriteJsonString(std::ostream& out, std::string_view text) {
-  out << '"';
-  for (const char c : text) {
-    switch (c) {
-      case '"':
-        out << "\\\"";
-        break;
-      case '\\':
-        out << "\\\\";
-        break;
-      case '\n':
-        out << "\\n";
-        break;
-      case '\r':
-        out << "\\r";
-        break;
-      case '\t':
-        out << "\\t";
-        break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char escaped[8];
-          std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
-          out << escaped;
-        } else {
-          out << c;
-        }
-    }
-  }
-  out << '"';
-}
+void WriteJsonString(std::ostream& out, std::string_view text) { out << JsonString(text); }
 
 void WriteJsonTags(std::ostream& out, const std::shared_ptr<const MediaTags>& tags) {
   out << '[';
