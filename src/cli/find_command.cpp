@@ -455,6 +455,7 @@ std::optional<FindOptions> ParseFindArguments(const std::vector<std::string>& ar
 FindOutcome RunFind(const FindOptions& options, const std::function<void(SearchMonitor&)>& progress,
                     const std::function<bool()>& interrupted) {
   SearchRun run(options.Criteria, SearchTexts{}, options.Content);
+  if (interrupted && interrupted()) run.Stop();  // Ctrl+C before the search began
   run.Start();
   while (!run.WaitFor(std::chrono::milliseconds(200))) {
     if (interrupted && interrupted() && !run.Stopped()) run.Stop();
