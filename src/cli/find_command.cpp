@@ -405,7 +405,8 @@ int FindCommand(const std::vector<std::string>& args, CommandIo io) {
       return kExitFailed;
     }
   }
-  return errors.empty() ? kExitOk : kExitFailed;
+  // An interrupted search did not finish its work: not a plain success.
+  return errors.empty() && !outcome.Interrupted ? kExitOk : kExitFailed;
 }
 
 ORVALIN_CLI_COMMAND("find", "find duplicate files in folders", FindCommand);
