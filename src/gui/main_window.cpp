@@ -42,7 +42,9 @@
 #include "storage/recent_lists.h"
 #include "storage/startup_paths.h"
 #include "results/result_columns.h"
+#include "progress_window.h"
 #include "result_list_view.h"
+#include "search/search_run.h"
 #include "result_page.h"
 #include "result_table_model.h"
 #include "search_start_dialog.h"
@@ -655,6 +657,41 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 // ---- Search ---------------------------------------------------------------
 
+void MainWindow::RunSearch(SearchCriteria criteria) {
+  // The lists stay empty (and unpainted) while the run owns the new rows.
+  SearchRun run(std::move(criteria), SearchTexts::FromTable(language_));
+  {
+    ProgressWindow progress(language_, run, prompts_, this);
+    connect(&progress, &ProgressWindow::CountersRefreshed, this,
+            [this](const QString& scanned, const QString& skipped) {
+              files_scanned_label_->setText(scanned);
+              files_skipped_label_->setText(skipped);
+            });
+    connect(&progress, &ProgressWindow::Stopped, this, [this] { right_tabs_->setCurrentWidget(results_); });
+    // Starting a search changes what the project would store.
+    SetProjectModified();
+    algorithm_name_ = settings_->AlgorithmName();
+    prompts_.Run(progress);
+  }
+  run.Wait();
+  Project& project = session_->project;
+  project.searched = std::move(run.Results().Files);
+  project.duplicates = std::move(run.Results().Duplicates);
+  if (run.Criteria().SearchOnlyForFiles) {
+    project.named = std::move(run.Results().NamedFiles);
+    settings_->NamedFilesReplaced();
+  }
+  results_->ReloadLists();
+  for (ResultListView* view : {results_->SearchedView(), results_->DuplicatesView()})
+    if (view->model()->rowCount() > 0) view->FocusRow(0);
+  const std::vector<std::string> problems = run.Monitor().Problems();
+  if (!problems.empty()) {
+    QStringList lines;
+    for (const std::string& problem : problems) lines << QString::fromStdString(problem);
+    ReportError(lines.join(QLatin1Char('\n')));
+  }
+}
+
 void MainWindow::StartSearch() {
   results_->Preview()->Clear();
   search_running_ = true;
@@ -688,11 +725,8 @@ void MainWindow::StartSearch() {
       }
     }
     right_tabs_->setCurrentWidget(results_);
-    algorithm_name_ = settings_->AlgorithmName();
-    // TODO: run the phases behind the progress window when run control lands.
-    results_->ReloadLists();
-    for (ResultListView* view : {results_->SearchedView(), results_->DuplicatesView()})
-      if (view->model()->rowCount() > 0) view->FocusRow(0);
+    QApplication::processEvents();
+    RunSearch(std::move(criteria));
   }
   search_running_ = false;
   results_->SetBulkChange(false);

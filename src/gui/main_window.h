@@ -14,6 +14,7 @@
 #include "i18n/language_table.h"
 #include "storage/app_folders.h"
 #include "storage/options.h"
+#include "search/file_records.h"
 #include "storage/project_session.h"
 
 class QAction;
@@ -104,6 +105,8 @@ class MainWindow : public QMainWindow {
   bool LoadLanguageFile(const QString& path);
   void ReportError(const QString& text);
   void OnLookChanged();
+  // Runs a confirmed search behind the progress window and shows its lists.
+  void RunSearch(SearchCriteria criteria);
 
   std::unique_ptr<UserPrompts> own_prompts_;
   UserPrompts& prompts_;
