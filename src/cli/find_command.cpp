@@ -405,7 +405,8 @@ int FindCommand(const std::vector<std::string>& args, CommandIo io) {
       return kExitFailed;
     }
   }
-  return errors.empty() ? kExitOk : kExitFailed;
+  // An interrupted search did not finish its work: not a plain success.
+  return errors.empty() && !outcome.Interrupted ? kExitOk : kExitFailed;
 }
 
 ORVALIN_CLI_COMMAND("find", "find duplicate files in folders", FindCommand);
@@ -455,6 +456,7 @@ std::optional<FindOptions> ParseFindArguments(const std::vector<std::string>& ar
 FindOutcome RunFind(const FindOptions& options, const std::function<void(SearchMonitor&)>& progress,
                     const std::function<bool()>& interrupted) {
   SearchRun run(options.Criteria, SearchTexts{}, options.Content);
+  if (interrupted && interrupted()) run.Stop();  // Ctrl+C before the search began
   run.Start();
   while (!run.WaitFor(std::chrono::milliseconds(200))) {
     if (interrupted && interrupted() && !run.Stopped()) run.Stop();
