@@ -65,14 +65,22 @@ class BatchRenameDialogTest : public ::testing::Test {
 
 TEST_F(BatchRenameDialogTest, AddAllSkipsFoldersAndPreviewsTheTemplate) {
   auto dialog = Open();
-  dialog->template_box()->setCurrentText(QStringLiteral("pic-##-*"));
-  dialog->start_number_box()->setValue(7);
   dialog->AddAll();
   dialog->AddAll();  // the same files are not added twice
-  ASSERT_EQ(dialog->input().size(), 3u);
+  QStringList added = Column(dialog->input_view(), 0);
+  added.sort();
+  EXPECT_EQ(added, (QStringList{QString::fromStdString(dir_.Join("pics/a.jpg")),
+                                QString::fromStdString(dir_.Join("pics/b.JPG")),
+                                QString::fromStdString(dir_.Join("pics/c.txt"))}));
+  EXPECT_EQ(dialog->status_count()->text(), QStringLiteral("Files for rename: 3"));
+
+  dialog->RemoveAll();
+  dialog->template_box()->setCurrentText(QStringLiteral("pic-##-*"));
+  dialog->start_number_box()->setValue(7);
+  dialog->AddPaths(
+      {dir_.Join("pics/a.jpg"), dir_.Join("pics/b.JPG"), dir_.Join("pics/sub"), dir_.Join("pics/c.txt")});
   EXPECT_EQ(Column(dialog->preview_view(), 0), (QStringList{"a.jpg", "b.JPG", "c.txt"}));
   EXPECT_EQ(Column(dialog->preview_view(), 1), (QStringList{"pic-07-a.jpg", "pic-08-b.JPG", "pic-09-c.txt"}));
-  EXPECT_EQ(dialog->status_count()->text(), QStringLiteral("Files for rename: 3"));
 
   dialog->case_box()->setCurrentIndex(6);  // name and extension upper case
   EXPECT_EQ(Column(dialog->preview_view(), 1), (QStringList{"PIC-07-A.JPG", "PIC-08-B.JPG", "PIC-09-C.TXT"}));
