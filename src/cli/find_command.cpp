@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "command_registry.h"
+#include "json_writer.h"
 #include "hash/hash_algorithm.h"
 #include "i18n/language_table.h"
 #include "i18n/text_format.h"
@@ -249,37 +250,7 @@ std::vector<OptionSpec> FindOptionSpecs(std::int32_t& named_count) {
   };
 }
 
-void WriteJsonString(std::ostream& out, std::string_view text) {
-  out << '"';
-  for (const char c : text) {
-    switch (c) {
-      case '"':
-        out << "\\\"";
-        break;
-      case '\\':
-        out << "\\\\";
-        break;
-      case '\n':
-        out << "\\n";
-        break;
-      case '\r':
-        out << "\\r";
-        break;
-      case '\t':
-        out << "\\t";
-        break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char escaped[8];
-          std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
-          out << escaped;
-        } else {
-          out << c;
-        }
-    }
-  }
-  out << '"';
-}
+void WriteJsonString(std::ostream& out, std::string_view text) { out << JsonString(text); }
 
 void WriteJsonTags(std::ostream& out, const std::shared_ptr<const MediaTags>& tags) {
   out << '[';
@@ -434,7 +405,8 @@ int FindCommand(const std::vector<std::string>& args, CommandIo io) {
       return kExitFailed;
     }
   }
-  return errors.empty() ? kExitOk : kExitFailed;
+  // An interrupted search did not finish its work: not a plain success.
+  return errors.empty() && !outcome.Interrupted ? kExitOk : kExitFailed;
 }
 
 ORVALIN_CLI_COMMAND("find", "find duplicate files in folders", FindCommand);
@@ -484,6 +456,7 @@ std::optional<FindOptions> ParseFindArguments(const std::vector<std::string>& ar
 FindOutcome RunFind(const FindOptions& options, const std::function<void(SearchMonitor&)>& progress,
                     const std::function<bool()>& interrupted) {
   SearchRun run(options.Criteria, SearchTexts{}, options.Content);
+  if (interrupted && interrupted()) run.Stop();  // Ctrl+C before the search began
   run.Start();
   while (!run.WaitFor(std::chrono::milliseconds(200))) {
     if (interrupted && interrupted() && !run.Stopped()) run.Stop();

@@ -7,6 +7,7 @@
 
 #include "hash/hash_engine.h"
 #include "support/temp_dir.h"
+#include "tags/tag_fixtures.h"
 #include "tags/media_tags.h"
 
 namespace orvalin {
@@ -105,6 +106,33 @@ TEST_F(ContentPhaseTest, NamedFilesGetKeysAndOnlyMarkedOnesAreRead) {
   EXPECT_EQ(named[2].Data.Size, 99);
   EXPECT_EQ(named[0].Data.OperationMark, 1);  // only scanned rows are reset
   EXPECT_EQ(monitor_.ContentBar.Position.load(), 3);
+}
+
+TEST_F(ContentPhaseTest, TagsAreReadAsTheChoicesAndTheNamedModeWant) {
+  const std::string ogg = testing::OggFile({"ARTIST=Band", "TITLE=Song"});
+  SearchFileList files{Row(dir_.WriteFile("a.OGG", ogg)), Row(dir_.WriteFile("b.txt", ogg))};
+  SearchFileList named{Row(dir_.WriteFile("named.ogg", ogg))};
+  named[0].Marked = true;
+  SearchCriteria criteria;
+  criteria.MatchByContents = false;
+  criteria.TagChoices[kId3v1Artist] = true;  // MP3 choices do not read Ogg files
+  Run(criteria, files, named);
+  EXPECT_FALSE(files[0].Data.MediaTags);
+
+  criteria.TagChoices[kOggTitle] = true;
+  criteria.SearchOnlyForFiles = true;
+  Run(criteria, files, named);
+  ASSERT_TRUE(files[0].Data.MediaTags);
+  EXPECT_EQ((*files[0].Data.MediaTags)[kOggArtist], "Band");
+  EXPECT_EQ((*files[0].Data.MediaTags)[kOggTitle], "Song");
+  EXPECT_FALSE(files[1].Data.MediaTags);  // the extension names no tag source
+
+  // Named files read every source their extension names, whatever the choices.
+  criteria.TagChoices.fill(false);
+  named[0].Data.MediaTags = nullptr;
+  Run(criteria, files, named);
+  ASSERT_TRUE(named[0].Data.MediaTags);
+  EXPECT_EQ((*named[0].Data.MediaTags)[kOggArtist], "Band");
 }
 
 TEST_F(ContentPhaseTest, QuickModeDigestsOnlySharedLengths) {
