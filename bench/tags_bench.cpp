@@ -68,6 +68,22 @@ void BM_ReadTagsOf10000Files(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadTagsOf10000Files)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// One format at a time: the third of the files with that extension.
+void BM_ReadTagsByFormat(benchmark::State& state) {
+  static const TaggedFiles files;
+  const char* extension = state.range(0) == 0 ? ".mp3" : state.range(0) == 1 ? ".ogg" : ".wma";
+  std::vector<std::string> paths;
+  for (const std::string& path : files.paths()) {
+    if (path.ends_with(extension)) paths.push_back(path);
+  }
+  for (auto _ : state) {
+    for (const std::string& path : paths) benchmark::DoNotOptimize(orvalin::ReadAllMediaTags(path));
+  }
+  state.SetLabel(extension);
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * paths.size()));
+}
+BENCHMARK(BM_ReadTagsByFormat)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -141,12 +141,9 @@ void TOggVorbis::ReadSampleCount(ByteSource& source) {
   const std::uint64_t first =
       last > kLastPageReach - kLastPageMinTail ? last - (kLastPageReach - kLastPageMinTail) : 0;
   const std::string tail = source.ReadString(first, static_cast<std::size_t>(info_.file_size - first));
-  for (std::uint64_t position = last + 1; position-- > first;) {
-    const std::size_t offset = static_cast<std::size_t>(position - first);
-    if (offset + kGranuleOffset + 4 <= tail.size() && tail.compare(offset, 4, "OggS") == 0) {
-      info_.samples = static_cast<std::int32_t>(Le32(tail, offset + kGranuleOffset));
-      return;
-    }
+  const std::size_t offset = std::string_view(tail).rfind("OggS", static_cast<std::size_t>(last - first));
+  if (offset != std::string_view::npos && offset + kGranuleOffset + 4 <= tail.size()) {
+    info_.samples = static_cast<std::int32_t>(Le32(tail, offset + kGranuleOffset));
   }
 }
 

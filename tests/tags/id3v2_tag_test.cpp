@@ -100,8 +100,15 @@ TEST(Id3v2Tag, Utf16CommentTerminatorIsFoundOnWholeUnitsOnly) {
 }
 
 TEST(Id3v2Tag, CommentWithoutTerminatorKeepsItsWholeText) {
-  const std::string data = std::string(1, '\0') + "eng" + std::string(600, 'c');
-  EXPECT_EQ(ReadTag(3, Frame3("COMM", data)).Comment(), std::string(496, 'c'));
+  // The description runs past the 500 bytes kept, so it stands in for the
+  // comment; UTF-16 keeps its units aligned while doing so.
+  const std::string latin1 = std::string(1, '\0') + "eng" + std::string(600, 'c');
+  EXPECT_EQ(ReadTag(3, Frame3("COMM", latin1)).Comment(), std::string(496, 'c'));
+  const std::string utf16 =
+      "\x01"
+      "eng\xFF\xFE" +
+      Utf16Le(std::u16string(300, u'd'));
+  EXPECT_EQ(ReadTag(3, Frame3("COMM", utf16)).Comment(), std::string(247, 'd'));
 }
 
 TEST(Id3v2Tag, FrameTextsAreCutAt500Bytes) {

@@ -94,6 +94,13 @@ TEST(OggVorbis, WithoutGranuleTheNominalBitRateGivesTheDuration) {
   EXPECT_TRUE(ogg.Valid());
 }
 
+TEST(OggVorbis, LastPageIsLookedForInTheFilesLast12060Bytes) {
+  const std::string stream = OggFile({"TITLE=T"}, 441000);
+  const std::size_t last_page = OggPage(std::string(3000, '\x55'), 441000, 3).size();
+  EXPECT_EQ(ReadBytes(stream + std::string(12060 - last_page, 'j')).Info().samples, 441000);
+  EXPECT_EQ(ReadBytes(stream + std::string(12061 - last_page, 'j')).Info().samples, 0);
+}
+
 TEST(OggVorbis, CommentPacketSpanningPagesIsFollowed) {
   const std::string comment =
       VorbisComment("v", {"METADATA_BLOCK_PICTURE=" + std::string(70000, 'p'), "TITLE=After"});
