@@ -4,6 +4,7 @@
 // VPMADDWD) and a running total of s1 for the 32 s1 term. Built with -mavx2;
 // only called when the CPU has it.
 #include "hash/adler32.h"
+#include "hash/byte_order.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -36,6 +37,7 @@ std::uint32_t UpdateAvx2(std::uint32_t adler, const std::uint8_t* data, std::siz
     s2 += s1 * run;
     __m256i byte_sums = zero, weighted = zero, earlier_sums = zero;
     for (const std::uint8_t* end = data + run; data < end; data += 32) {
+      bytes::PrefetchAhead(data, 2048);
       const __m256i chunk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data));
       earlier_sums = _mm256_add_epi32(earlier_sums, byte_sums);
       byte_sums = _mm256_add_epi32(byte_sums, _mm256_sad_epu8(chunk, zero));

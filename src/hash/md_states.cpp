@@ -82,6 +82,7 @@ inline std::uint32_t Md4Step(std::uint32_t a, std::uint32_t b, std::uint32_t c, 
 
 void CompressMd4(std::array<std::uint32_t, 4>& h, const std::uint8_t* blocks, std::size_t count) {
   for (; count > 0; --count, blocks += 64) {
+    bytes::PrefetchAhead(blocks);
     std::uint32_t x[16];
     for (int i = 0; i < 16; ++i) x[i] = bytes::LoadLe32(blocks + 4 * i);
     std::uint32_t a = h[0], b = h[1], c = h[2], d = h[3];
@@ -136,6 +137,7 @@ inline std::uint32_t Md5Step(std::uint32_t a, std::uint32_t b, std::uint32_t c, 
 
 void CompressMd5(std::array<std::uint32_t, 4>& h, const std::uint8_t* blocks, std::size_t count) {
   for (; count > 0; --count, blocks += 64) {
+    bytes::PrefetchAhead(blocks);
     std::uint32_t x[16];
     for (int i = 0; i < 16; ++i) x[i] = bytes::LoadLe32(blocks + 4 * i);
     std::uint32_t a = h[0], b = h[1], c = h[2], d = h[3];
