@@ -30,11 +30,12 @@ void Group(benchmark::State& state, bool all_criteria) {
   const SearchFileList original = MakeRecords(static_cast<std::size_t>(state.range(0)));
   SearchCriteria criteria;
   criteria.MatchByName = criteria.MatchBySize = all_criteria;
-  ContentVerification verification;
-  verification.files.resize(original.size());
+  ContentVerification original_verification;
+  original_verification.files.resize(original.size());
   for (auto _ : state) {
     state.PauseTiming();
     SearchFileList files = original;
+    ContentVerification verification = original_verification;
     SearchFileList named;
     DuplicateFileList duplicates;
     SearchMonitor monitor;

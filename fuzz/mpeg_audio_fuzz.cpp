@@ -10,8 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orvalin::MemoryByteSource source(std::string_view(reinterpret_cast<const char*>(data), size));
   orvalin::TMPEGaudio mpeg;
   if (mpeg.Read(source) && mpeg.Valid()) {
-    volatile std::size_t total = mpeg.ID3v1().Title().size() + mpeg.ID3v2().Title().size() +
-                                 mpeg.ID3v2().Comment().size();
+    volatile std::size_t total =
+        mpeg.ID3v1().Title().size() + mpeg.ID3v2().Title().size() + mpeg.ID3v2().Comment().size();
     (void)total;
   }
   (void)mpeg.Duration();

@@ -10,7 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orvalin::MemoryByteSource source(std::string_view(reinterpret_cast<const char*>(data), size));
   orvalin::TOggVorbis ogg;
   if (ogg.Read(source) && ogg.Valid()) {
-    volatile std::size_t total = ogg.Title().size() + ogg.Artist().size() + ogg.Album().size() + ogg.Comment().size();
+    volatile std::size_t total =
+        ogg.Title().size() + ogg.Artist().size() + ogg.Album().size() + ogg.Comment().size();
     (void)total;
   }
   return 0;

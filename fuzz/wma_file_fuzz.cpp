@@ -10,7 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orvalin::MemoryByteSource source(std::string_view(reinterpret_cast<const char*>(data), size));
   orvalin::TWMAfile wma;
   if (wma.Read(source) && wma.Valid()) {
-    volatile std::size_t total = wma.Title().size() + wma.Artist().size() + wma.Album().size() + wma.Comment().size();
+    volatile std::size_t total =
+        wma.Title().size() + wma.Artist().size() + wma.Album().size() + wma.Comment().size();
     (void)total;
   }
   return 0;

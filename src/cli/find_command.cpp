@@ -12,9 +12,12 @@
 #include <thread>
 
 #include "command_registry.h"
+#include "json_writer.h"
 #include "hash/hash_algorithm.h"
 #include "i18n/language_table.h"
 #include "i18n/text_format.h"
+#include "storage/project_file.h"
+#include "storage/project_from_search.h"
 #include "tags/media_tags.h"
 
 namespace orvalin::cli {
@@ -37,7 +40,8 @@ constexpr const char* kUsage =
     "  --limit ENTRY           MAX, 10KB ... 2MB (default) ... 100MB\n"
     "  --named FILE            look only for duplicates of these files (repeatable)\n"
     "  --quick                 digest only files whose length another file shares\n"
-    "  --json                  print the lists as JSON\n";
+    "  --json                  print the lists as JSON\n"
+    "  --save-project FILE     also save the search as a project file the program opens\n";
 
 std::vector<std::string> SplitAt(const std::string& text, char separator) {
   std::vector<std::string> parts;
@@ -238,40 +242,15 @@ std::vector<OptionSpec> FindOptionSpecs(std::int32_t& named_count) {
          o.Json = true;
          return true;
        }},
+      {"--save-project", true,
+       [](FindOptions& o, const std::string& v, std::string&) {
+         o.SaveProject = v;
+         return true;
+       }},
   };
 }
 
-void WriteJsonString(std::ostream& out, std::string_view text) {
-  out << '"';
-  for (const char c : text) {
-    switch (c) {
-      case '"':
-        out << "\\\"";
-        break;
-      case '\\':
-        out << "\\\\";
-        break;
-      case '\n':
-        out << "\\n";
-        break;
-      case '\r':
-        out << "\\r";
-        break;
-      case '\t':
-        out << "\\t";
-        break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char escaped[8];
-          std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
-          out << escaped;
-        } else {
-          out << c;
-        }
-    }
-  }
-  out << '"';
-}
+void WriteJsonString(std::ostream& out, std::string_view text) { out << JsonString(text); }
 
 void WriteJsonTags(std::ostream& out, const std::shared_ptr<const MediaTags>& tags) {
   out << '[';
@@ -416,7 +395,18 @@ int FindCommand(const std::vector<std::string>& args, CommandIo io) {
     for (const std::string& line : errors) io.err << "orvalin-cli find: " << line << '\n';
   }
   if (outcome.Interrupted) io.err << "orvalin-cli find: stopped; the lists show what was found so far\n";
-  return errors.empty() ? kExitOk : kExitFailed;
+  if (!options->SaveProject.empty()) {
+    try {
+      SaveProjectFile(options->SaveProject,
+                      ProjectFromSearch(options->Criteria, std::move(outcome.Results.Files),
+                                        std::move(outcome.Results.Duplicates), std::move(outcome.Results.NamedFiles)));
+    } catch (const std::exception& failure) {
+      io.err << "orvalin-cli find: " << failure.what() << '\n';
+      return kExitFailed;
+    }
+  }
+  // An interrupted search did not finish its work: not a plain success.
+  return errors.empty() && !outcome.Interrupted ? kExitOk : kExitFailed;
 }
 
 ORVALIN_CLI_COMMAND("find", "find duplicate files in folders", FindCommand);
@@ -466,6 +456,7 @@ std::optional<FindOptions> ParseFindArguments(const std::vector<std::string>& ar
 FindOutcome RunFind(const FindOptions& options, const std::function<void(SearchMonitor&)>& progress,
                     const std::function<bool()>& interrupted) {
   SearchRun run(options.Criteria, SearchTexts{}, options.Content);
+  if (interrupted && interrupted()) run.Stop();  // Ctrl+C before the search began
   run.Start();
   while (!run.WaitFor(std::chrono::milliseconds(200))) {
     if (interrupted && interrupted() && !run.Stopped()) run.Stop();

@@ -19,6 +19,7 @@ struct FindOptions {
   SearchCriteria Criteria;
   ContentPassOptions Content;
   bool Json = false;
+  std::string SaveProject;  // also write the search as this project file
 };
 
 // Builds the options from the arguments after "find". On bad usage returns

@@ -11,7 +11,7 @@
 
 namespace orvalin::gui {
 
-DeleteFilesDialog::DeleteFilesDialog(ResultListTag tag, FileOperationKind kind, const QString& title,
+DeleteFilesDialog::DeleteFilesDialog(ResultSide tag, FileOperationKind kind, const QString& title,
                                      const QString& button_text, const LanguageTable& texts, QWidget* parent)
     : QDialog(parent), tag_(tag), kind_(kind) {
   setObjectName(QStringLiteral("TfDeleteFiles"));
@@ -97,9 +97,10 @@ void DeleteFilesDialog::AddEntry(const QString& path) {
   item->setCheckState(Qt::Checked);
 }
 
-void DeleteFilesDialog::SetGroupLossCounter(
-    std::function<std::size_t(const std::vector<std::string>&)> counter) {
-  group_loss_counter_ = std::move(counter);
+void DeleteFilesDialog::SetCounters(std::function<std::string()> count_text,
+                                    std::function<std::size_t()> groups_losing_every_file) {
+  count_text_ = std::move(count_text);
+  groups_lost_ = std::move(groups_losing_every_file);
 }
 
 std::vector<bool> DeleteFilesDialog::Ticks() const {
@@ -107,13 +108,6 @@ std::vector<bool> DeleteFilesDialog::Ticks() const {
   ticks.reserve(static_cast<std::size_t>(files_->count()));
   for (int i = 0; i < files_->count(); ++i) ticks.push_back(files_->item(i)->checkState() == Qt::Checked);
   return ticks;
-}
-
-std::vector<std::string> DeleteFilesDialog::TickedPaths() const {
-  std::vector<std::string> paths;
-  for (int i = 0; i < files_->count(); ++i)
-    if (files_->item(i)->checkState() == Qt::Checked) paths.push_back(files_->item(i)->text().toStdString());
-  return paths;
 }
 
 bool DeleteFilesDialog::UseSystemFunction() const { return use_system_->isChecked(); }
@@ -128,9 +122,8 @@ void DeleteFilesDialog::showEvent(QShowEvent* event) {
 }
 
 void DeleteFilesDialog::Refresh() {
-  const std::vector<std::string> ticked = TickedPaths();
-  count_->setText(QStringLiteral("Files: %1 ( %2 Marked)").arg(files_->count()).arg(ticked.size()));
-  const std::size_t lost = group_loss_counter_ ? group_loss_counter_(ticked) : 0;
+  if (count_text_) count_->setText(QString::fromStdString(count_text_()));
+  const std::size_t lost = groups_lost_ ? groups_lost_() : 0;
   warning_->setVisible(lost > 0);
   if (lost > 0)
     warning_->setText(QStringLiteral("Warning: this removes every file of %1 duplicate group(s); no copy of "

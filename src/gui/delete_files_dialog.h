@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core_adapters.h"
+#include "results/bulk_file_command.h"
 
 class QCheckBox;
 class QLabel;
@@ -28,18 +28,19 @@ class DeleteFilesDialog : public QDialog {
   Q_OBJECT
  public:
   // `kind` decides whether the recycle-bin box shows (delete only).
-  DeleteFilesDialog(ResultListTag tag, FileOperationKind kind, const QString& title,
-                    const QString& button_text, const LanguageTable& texts, QWidget* parent = nullptr);
+  DeleteFilesDialog(ResultSide tag, FileOperationKind kind, const QString& title, const QString& button_text,
+                    const LanguageTable& texts, QWidget* parent = nullptr);
 
   // Adds a ticked entry.
   void AddEntry(const QString& path);
-  // Called with the ticked paths after every tick change; returns how many
-  // duplicate groups would lose every file (0 hides the warning).
-  void SetGroupLossCounter(std::function<std::size_t(const std::vector<std::string>&)> counter);
+  // Asked when the window shows and after every tick change (tickChanged is
+  // emitted first): the count label's text, and how many duplicate groups
+  // would lose every file (0 hides the warning).
+  void SetCounters(std::function<std::string()> count_text,
+                   std::function<std::size_t()> groups_losing_every_file);
 
-  ResultListTag tag() const { return tag_; }
+  ResultSide tag() const { return tag_; }
   std::vector<bool> Ticks() const;
-  std::vector<std::string> TickedPaths() const;
   bool UseSystemFunction() const;
   bool DeleteToRecycleBin() const;
   bool DeleteFilesFromList() const;
@@ -63,7 +64,7 @@ class DeleteFilesDialog : public QDialog {
  private:
   void Refresh();
 
-  ResultListTag tag_;
+  ResultSide tag_;
   FileOperationKind kind_;
   QListWidget* files_;
   QLabel* count_;
@@ -71,7 +72,8 @@ class DeleteFilesDialog : public QDialog {
   QCheckBox* use_system_;
   QCheckBox* to_recycle_bin_;
   QCheckBox* from_list_;
-  std::function<std::size_t(const std::vector<std::string>&)> group_loss_counter_;
+  std::function<std::string()> count_text_;
+  std::function<std::size_t()> groups_lost_;
 };
 
 }  // namespace orvalin::gui

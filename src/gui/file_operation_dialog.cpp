@@ -19,11 +19,11 @@ class ElidedLabel : public QLabel {
  public:
   using QLabel::QLabel;
   void SetFullText(const QString& text) {
+    if (text == full_) return;
     full_ = text;
     setToolTip(text);
     Update();
   }
-  QString FullText() const { return full_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override {
@@ -36,30 +36,53 @@ class ElidedLabel : public QLabel {
   QString full_;
 };
 
+QString OutcomeText(const FileOperationResult& result) {
+  switch (result.outcome) {
+    case FileOutcome::kMissing:
+      return QStringLiteral("The file no longer exists");
+    case FileOutcome::kNotRun:
+      return QStringLiteral("Not handled: the operation was stopped");
+    case FileOutcome::kFailed:
+      return QString::fromStdString(result.error);
+    case FileOutcome::kDone:
+      break;
+  }
+  return {};
+}
+
 }  // namespace
 
-FileOperationDialog::FileOperationDialog(FileOperationKind kind, std::vector<std::string> paths,
-                                         std::string destination, bool to_trash, const QString& title,
+FileOperationDialog::FileOperationDialog(std::unique_ptr<FileOperationWorker> worker, const QString& title,
                                          QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      run_(std::make_unique<FileOperationRun>(kind, std::move(paths), std::move(destination), to_trash)) {
+      worker_(std::move(worker)) {
   setObjectName(QStringLiteral("TfFileOperation"));
   setWindowTitle(title);
 
-  path_ = new ElidedLabel(this);
+  auto* path = new ElidedLabel(this);
+  path->setMinimumWidth(480);
+  path_ = path;
   path_->setObjectName(QStringLiteral("L_Path"));
-  path_->setMinimumWidth(480);
   bar_ = new QProgressBar(this);
   bar_->setObjectName(QStringLiteral("ProgressBar"));
-  bar_->setRange(0, std::max<int>(0, static_cast<int>(run_->size()) - 1));
+  const int total = static_cast<int>(worker_->Progress().total);
+  bar_->setRange(0, std::max(0, total - 1));
   bar_->setValue(0);
   problems_title_ = new QLabel(this);
   problems_title_->hide();
   problems_ = new QPlainTextEdit(this);
   problems_->setObjectName(QStringLiteral("ProblemsList"));
   problems_->setReadOnly(true);
-  problems_->setFixedHeight(140);
+  problems_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  problems_->setFixedHeight(150);
   problems_->hide();
+  stop_ = new QPushButton(QStringLiteral("Stop"), this);
+  stop_->setObjectName(QStringLiteral("btnStop"));
+  stop_->setAutoDefault(false);
+  connect(stop_, &QPushButton::clicked, this, [this] {
+    worker_->Cancel();
+    stop_->setEnabled(false);
+  });
   ok_ = new QPushButton(QStringLiteral("Ok"), this);
   ok_->setObjectName(QStringLiteral("btnOk"));
   ok_->hide();
@@ -72,6 +95,7 @@ FileOperationDialog::FileOperationDialog(FileOperationKind kind, std::vector<std
   layout->addWidget(problems_);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
+  buttons->addWidget(stop_);
   buttons->addWidget(ok_);
   layout->addLayout(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -82,43 +106,48 @@ FileOperationDialog::FileOperationDialog(FileOperationKind kind, std::vector<std
 }
 
 FileOperationDialog::~FileOperationDialog() {
-  run_.reset();  // joins the worker before the memory goes back
+  worker_.reset();  // waits for a worker that is still running
   malloc_trim(0);
 }
 
 void FileOperationDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (!timer_->isActive() && !finished_) {
-    run_->Start();
-    timer_->start();
-  }
+  if (started_) return;
+  started_ = true;
+  worker_->Start();
+  timer_->start();
 }
 
 void FileOperationDialog::Poll() {
-  const FileOperationProgress progress = run_->Snapshot();
-  bar_->setValue(static_cast<int>(progress.index));
+  const FileOperationProgress progress = worker_->Progress();
+  bar_->setValue(std::min(static_cast<int>(progress.done), bar_->maximum()));
   static_cast<ElidedLabel*>(path_)->SetFullText(QString::fromStdString(progress.current));
   if (!progress.finished) return;
   timer_->stop();
   finished_ = true;
-  bar_->setValue(bar_->maximum());
   static_cast<ElidedLabel*>(path_)->SetFullText(QString());
-  const auto& failures = run_->Failures();
-  if (!failures.empty()) {
-    problems_title_->setText(
-        QStringLiteral("%1 of %2 file(s) could not be handled:").arg(failures.size()).arg(run_->size()));
-    QString text;
-    for (const auto& failure : failures)
-      text += QString::fromStdString(failure.path) + QStringLiteral("\n    ") +
-              QString::fromStdString(failure.reason) + QLatin1Char('\n');
-    problems_->setPlainText(text);
-    problems_title_->show();
-    problems_->show();
-  }
+  ShowProblems();
+  stop_->hide();
   ok_->show();
   ok_->setDefault(true);
   ok_->setFocus();
-  emit finished_work();
+}
+
+void FileOperationDialog::ShowProblems() {
+  QString text;
+  std::size_t count = 0;
+  for (const FileOperationResult& result : worker_->Results()) {
+    if (result.outcome == FileOutcome::kDone) continue;
+    ++count;
+    text += QString::fromStdString(result.source) + QStringLiteral("\n    ") + OutcomeText(result) +
+            QLatin1Char('\n');
+  }
+  if (count == 0) return;
+  problems_title_->setText(
+      QStringLiteral("%1 of %2 file(s) could not be handled:").arg(count).arg(worker_->Results().size()));
+  problems_->setPlainText(text);
+  problems_title_->show();
+  problems_->show();
 }
 
 void FileOperationDialog::reject() {

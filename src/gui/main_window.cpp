@@ -38,10 +38,13 @@
 #include "default_excluded_folders.h"
 #include "i18n/language_file.h"
 #include "i18n/language_menu.h"
+#include "storage/project_session.h"
 #include "storage/recent_lists.h"
 #include "storage/startup_paths.h"
 #include "results/result_columns.h"
+#include "progress_window.h"
 #include "result_list_view.h"
+#include "search/search_run.h"
 #include "result_page.h"
 #include "result_table_model.h"
 #include "search_start_dialog.h"
@@ -115,7 +118,8 @@ void SetControlText(QObject* object, const ControlText& entry, const QString& te
 MainWindow::MainWindow(UserPrompts* prompts, QWidget* parent)
     : QMainWindow(parent),
       own_prompts_(prompts ? nullptr : std::make_unique<QtUserPrompts>()),
-      prompts_(prompts ? *prompts : *own_prompts_) {
+      prompts_(prompts ? *prompts : *own_prompts_),
+      session_(std::make_unique<ProjectSession>(options_.recent_projects, FolderEnvironment::FromProcess())) {
   setObjectName(QStringLiteral("fMain"));
   QApplication::setApplicationName(QStringLiteral("Orvalin"));
   resize(1100, 760);
@@ -127,9 +131,10 @@ MainWindow::MainWindow(UserPrompts* prompts, QWidget* parent)
 
   right_tabs_ = new QTabWidget(main_splitter_);
   right_tabs_->setObjectName(QStringLiteral("TabControlMain"));
-  settings_ = new SettingsPage(language_, prompts_, right_tabs_);
+  Project& project = session_->project;
+  settings_ = new SettingsPage(language_, prompts_, project.named, right_tabs_);
   settings_->setObjectName(QStringLiteral("tsSettings"));
-  results_ = new ResultPage(language_, right_tabs_);
+  results_ = new ResultPage(language_, project.searched, project.duplicates, right_tabs_);
   results_->setObjectName(QStringLiteral("tsResult"));
   right_tabs_->addTab(settings_, QString());
   right_tabs_->addTab(results_, QString());
@@ -314,19 +319,11 @@ void MainWindow::RunStartUp() {
   if (QFileInfo(LanguagePath()).isFile()) LoadLanguageFile(LanguagePath());
   ApplyLanguage();
   OnLookChanged();
-  if (!current_project_path_.isEmpty() && QFileInfo(current_project_path_).isFile()) {
-    LoadProjectFile(current_project_path_);
-  } else {
-    ResetProject();
-  }
-  // The lists the project brought, and the default excluded folders when it
-  // brought none, are part of the window before it is first shown.
-  const QString project_file = current_project_path_;
-  if (project_file.isEmpty() || !QFileInfo(project_file).isFile()) {
-    excluded_->SetPaths(DefaultExcludedFolders());
-    project_modified_ = false;
-  }
-  results_->RecountTotals();
+  BuildProjectUi();
+  RunProjectAction([this] {
+    session_->Start(options_.current_project, project_ui_);
+    return true;
+  });
   files_scanned_label_->setText(QString::fromStdString(FormatText(language_.LookupText(165), {0})));
   files_skipped_label_->setText(QString::fromStdString(FormatText(language_.LookupText(166), {0})));
   MarkActiveTabsBold();
@@ -345,22 +342,110 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
     results_->Preview()->Viewer()->RefreshPictureInfo();
 }
 
-void MainWindow::SetProjectModified() { project_modified_ = true; }
-
-void MainWindow::SetTitle() {
-  setWindowTitle(QStringLiteral("Orvalin [%1]").arg(project_name_));
+void MainWindow::SetProjectModified() {
+  if (!applying_project_) session_->project_modified = true;
 }
 
-void MainWindow::ResetProject() {
-  results_->ClearResult();
-  settings_->ResetForNewProject();
-  included_->SetPaths({});
-  excluded_->SetPaths({});
-  results_->Preview()->FullSizeBox()->setChecked(false);
-  current_project_path_.clear();
-  project_name_ = QStringLiteral("New project");
+bool MainWindow::ProjectModified() const { return session_->project_modified; }
+QString MainWindow::CurrentProjectPath() const { return QString::fromStdString(session_->current_project_path); }
+QString MainWindow::ProjectName() const { return QString::fromStdString(session_->project_name); }
+
+void MainWindow::SetTitle() { setWindowTitle(QString::fromStdString(session_->WindowTitle())); }
+
+void MainWindow::BuildProjectUi() {
+  project_ui_.ask_to_save = [this](const std::string& message) {
+    switch (prompts_.Ask(this, UiText(language_, 230), QString::fromStdString(message), true)) {
+      case PromptAnswer::Yes: return SaveAnswer::kYes;
+      case PromptAnswer::No: return SaveAnswer::kNo;
+      case PromptAnswer::Cancel: break;
+    }
+    return SaveAnswer::kCancel;
+  };
+  project_ui_.choose_file_to_open = [this]() -> std::optional<std::string> {
+    const QStringList chosen = prompts_.ChooseFilesToOpen(
+        this, UiText(language_, 233), QString::fromStdString(folders_.projects), kProjectFilter, false);
+    if (chosen.isEmpty()) return std::nullopt;
+    return chosen.first().toStdString();
+  };
+  project_ui_.choose_file_to_save = [this](std::string_view suggested) -> std::optional<std::string> {
+    const QString path = prompts_.ChooseFileToSave(
+        this, UiText(language_, 235),
+        QString::fromStdString(folders_.projects) + QString::fromUtf8(suggested.data(), qsizetype(suggested.size())),
+        kProjectFilter, QStringLiteral("orvproj"));
+    if (path.isEmpty()) return std::nullopt;
+    return path.toStdString();
+  };
+  project_ui_.before_save = [this] { ControlsToProject(); };
+  project_ui_.project_replaced = [this] { ProjectToControls(); };
+  project_ui_.clear_preview = [this] { results_->Preview()->Clear(); };
+  project_ui_.recount_totals = [this] { results_->RecountTotals(); };
+}
+
+bool MainWindow::RunProjectAction(const std::function<bool()>& action) {
+  bool done = false;
+  try {
+    done = action();
+  } catch (const std::exception& error) {
+    // The window shows whatever project the session now holds.
+    ProjectToControls();
+    ReportError(QString::fromStdString(error.what()));
+    return false;
+  }
   SetTitle();
-  project_modified_ = false;
+  return done;
+}
+
+void MainWindow::ControlsToProject() {
+  ProjectSettings& settings = session_->project.settings;
+  settings.included_folders.clear();
+  for (const QString& path : included_->Paths()) settings.included_folders.push_back(path.toStdString());
+  settings.excluded_folders.clear();
+  for (const QString& path : excluded_->Paths()) settings.excluded_folders.push_back(path.toStdString());
+  settings.browse_dialog_folder = browse_start_.toStdString();
+  settings.folders_tab_active = left_tabs_->currentIndex() == 0;
+  settings.explorer_tab_active = left_tabs_->currentIndex() == 1;
+  settings.explorer_path = explorer_->PathText().toStdString();
+  settings_->WriteTo(settings);
+  settings.hash_name = algorithm_name_.toStdString();
+  settings.preview_actual_size = results_->Preview()->FullSizeBox()->isChecked();
+  const QList<int> result_sizes = results_->Splitter()->sizes();
+  settings.searched_panel_height = result_sizes.value(0);
+  settings.preview_panel_height = result_sizes.value(2);
+  settings.tab_pane_width = main_splitter_->sizes().value(0);
+  settings.excluded_panel_height = folders_splitter_->sizes().value(1);
+  settings.searched_columns = results_->SearchedView()->Layout();
+  settings.duplicates_columns = results_->DuplicatesView()->Layout();
+}
+
+void MainWindow::ProjectToControls() {
+  applying_project_ = true;
+  const ProjectSettings& settings = session_->project.settings;
+  QStringList included;
+  for (const std::string& path : settings.included_folders) included << QString::fromStdString(path);
+  included_->SetPaths(included);
+  QStringList excluded;
+  for (const std::string& path : settings.excluded_folders) excluded << QString::fromStdString(path);
+  excluded_->SetPaths(excluded);
+  browse_start_ = QString::fromStdString(settings.browse_dialog_folder);
+  left_tabs_->setCurrentIndex(settings.explorer_tab_active && !settings.folders_tab_active ? 1 : 0);
+  explorer_->SetPathText(QString::fromStdString(settings.explorer_path));
+  settings_->ReadFrom(settings);
+  algorithm_name_ = QString::fromStdString(settings.hash_name);
+  results_->Preview()->FullSizeBox()->setChecked(settings.preview_actual_size);
+  QList<int> result_sizes = results_->Splitter()->sizes();
+  const int total = std::max(600, result_sizes.value(0) + result_sizes.value(1) + result_sizes.value(2));
+  results_->Splitter()->setSizes({settings.searched_panel_height,
+                                  std::max(50, total - settings.searched_panel_height - settings.preview_panel_height),
+                                  settings.preview_panel_height});
+  const int width = std::max(800, main_splitter_->width());
+  main_splitter_->setSizes({settings.tab_pane_width, width - settings.tab_pane_width});
+  const int height = std::max(400, folders_splitter_->height());
+  folders_splitter_->setSizes({height - settings.excluded_panel_height, settings.excluded_panel_height});
+  results_->SearchedView()->ApplyLayout(settings.searched_columns);
+  results_->DuplicatesView()->ApplyLayout(settings.duplicates_columns);
+  results_->ReloadLists();
+  SetTitle();
+  applying_project_ = false;
 }
 
 void MainWindow::OnRightTabChanged(int index) {
@@ -502,68 +587,27 @@ void MainWindow::OnLookChanged() {
 // ---- Projects -------------------------------------------------------------
 
 bool MainWindow::ConfirmUnsavedChanges() {
-  if (!project_modified_) return true;
-  QString text = UiText(language_, 231);
-  text += current_project_path_.isEmpty() ? QStringLiteral("?")
-                                          : QStringLiteral(" \"%1\" ?").arg(project_name_);
-  const PromptAnswer answer = prompts_.Ask(this, UiText(language_, 230), text, true);
-  if (answer == PromptAnswer::Cancel) return false;
-  if (answer == PromptAnswer::Yes) SaveProject();
-  return true;
+  return RunProjectAction([this] { return session_->MayClose(project_ui_); });
 }
 
 void MainWindow::NewProject() {
-  if (!ConfirmUnsavedChanges()) return;
-  ResetProject();
-  excluded_->SetPaths(DefaultExcludedFolders());
-  project_modified_ = false;
-  results_->RecountTotals();
+  RunProjectAction([this] { return session_->NewProject(project_ui_); });
 }
 
 void MainWindow::OpenProject() {
-  if (!ConfirmUnsavedChanges()) return;
-  const QStringList chosen =
-      prompts_.ChooseFilesToOpen(this, UiText(language_, 233), QString::fromStdString(folders_.projects),
-                                 kProjectFilter, false);
-  if (chosen.isEmpty()) return;
-  ResetProject();
-  results_->Preview()->Clear();
-  LoadProjectFile(chosen.first());
-  AddRecentProject(chosen.first());
-  results_->RecountTotals();
+  RunProjectAction([this] { return session_->OpenProject(project_ui_); });
 }
 
 void MainWindow::SaveProject() {
-  if (current_project_path_.isEmpty()) {
-    SaveProjectAs();
-    return;
-  }
-  WriteProjectFile(current_project_path_);
+  RunProjectAction([this] { return session_->SaveProject(project_ui_); });
 }
 
 void MainWindow::SaveProjectAs() {
-  const QString path = prompts_.ChooseFileToSave(this, UiText(language_, 235),
-                                                 QString::fromStdString(folders_.projects) + QStringLiteral("New Project 1"),
-                                                 kProjectFilter, QStringLiteral("orvproj"));
-  if (path.isEmpty()) return;
-  WriteProjectFile(path);
+  RunProjectAction([this] { return session_->SaveProjectAs(project_ui_); });
 }
 
 void MainWindow::ReopenProject(const QString& path) {
-  if (!ConfirmUnsavedChanges()) return;
-  ResetProject();
-  results_->Preview()->Clear();
-  if (QFileInfo(path).isFile()) {
-    LoadProjectFile(path);
-    AddRecentProject(path);
-  } else {
-    RemoveRecentProject(options_.recent_projects, path.toStdString());
-  }
-  results_->RecountTotals();
-}
-
-void MainWindow::AddRecentProject(const QString& path) {
-  orvalin::AddRecentProject(options_.recent_projects, path.toStdString());
+  RunProjectAction([this, path] { return session_->ReopenProject(path.toStdString(), project_ui_); });
 }
 
 void MainWindow::RefreshReopenMenu() {
@@ -575,22 +619,6 @@ void MainWindow::RefreshReopenMenu() {
     item->setToolTip(path);
     connect(item, &QAction::triggered, this, [this, path] { ReopenProject(path); });
   }
-}
-
-void MainWindow::LoadProjectFile(const QString& path) {
-  // TODO: read the project through src/storage when its project files land.
-  current_project_path_ = path;
-  project_name_ = QFileInfo(path).fileName();
-  SetTitle();
-  loaded_project_ = true;
-  project_modified_ = false;
-}
-
-bool MainWindow::WriteProjectFile(const QString& path) {
-  // TODO: write the project through src/storage when its project files land.
-  Q_UNUSED(path);
-  project_modified_ = false;
-  return true;
 }
 
 void MainWindow::LoadOptions() {
@@ -610,7 +638,7 @@ void MainWindow::LoadOptions() {
 void MainWindow::SaveOptions() {
   options_.theme = themes_->Current().toStdString();
   options_.maximized = isMaximized();
-  options_.current_project = current_project_path_.toStdString();
+  options_.current_project = session_->current_project_path;
   try {
     orvalin::SaveOptions(options_path_.toStdString(), options_);
   } catch (const std::exception& error) {
@@ -628,6 +656,41 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 // ---- Search ---------------------------------------------------------------
+
+void MainWindow::RunSearch(SearchCriteria criteria) {
+  // The lists stay empty (and unpainted) while the run owns the new rows.
+  SearchRun run(std::move(criteria), SearchTexts::FromTable(language_));
+  {
+    ProgressWindow progress(language_, run, prompts_, this);
+    connect(&progress, &ProgressWindow::CountersRefreshed, this,
+            [this](const QString& scanned, const QString& skipped) {
+              files_scanned_label_->setText(scanned);
+              files_skipped_label_->setText(skipped);
+            });
+    connect(&progress, &ProgressWindow::Stopped, this, [this] { right_tabs_->setCurrentWidget(results_); });
+    // Starting a search changes what the project would store.
+    SetProjectModified();
+    algorithm_name_ = settings_->AlgorithmName();
+    prompts_.Run(progress);
+  }
+  run.Wait();
+  Project& project = session_->project;
+  project.searched = std::move(run.Results().Files);
+  project.duplicates = std::move(run.Results().Duplicates);
+  if (run.Criteria().SearchOnlyForFiles) {
+    project.named = std::move(run.Results().NamedFiles);
+    settings_->NamedFilesReplaced();
+  }
+  results_->ReloadLists();
+  for (ResultListView* view : {results_->SearchedView(), results_->DuplicatesView()})
+    if (view->model()->rowCount() > 0) view->FocusRow(0);
+  const std::vector<std::string> problems = run.Monitor().Problems();
+  if (!problems.empty()) {
+    QStringList lines;
+    for (const std::string& problem : problems) lines << QString::fromStdString(problem);
+    ReportError(lines.join(QLatin1Char('\n')));
+  }
+}
 
 void MainWindow::StartSearch() {
   results_->Preview()->Clear();
@@ -662,11 +725,8 @@ void MainWindow::StartSearch() {
       }
     }
     right_tabs_->setCurrentWidget(results_);
-    algorithm_name_ = settings_->AlgorithmName();
-    // TODO: run the phases behind the progress window when run control lands.
-    results_->ReloadLists();
-    for (ResultListView* view : {results_->SearchedView(), results_->DuplicatesView()})
-      if (view->model()->rowCount() > 0) view->FocusRow(0);
+    QApplication::processEvents();
+    RunSearch(std::move(criteria));
   }
   search_running_ = false;
   results_->SetBulkChange(false);

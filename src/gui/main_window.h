@@ -8,11 +8,14 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "i18n/language_table.h"
 #include "storage/app_folders.h"
 #include "storage/options.h"
+#include "search/file_records.h"
+#include "storage/project_session.h"
 
 class QAction;
 class QLabel;
@@ -50,10 +53,10 @@ class MainWindow : public QMainWindow {
   const LanguageTable& Language() const { return language_; }
   Themes& Looks() const { return *themes_; }
 
-  bool ProjectModified() const { return project_modified_; }
+  bool ProjectModified() const;
   void SetProjectModified();
-  QString CurrentProjectPath() const { return current_project_path_; }
-  QString ProjectName() const { return project_name_; }
+  QString CurrentProjectPath() const;
+  QString ProjectName() const;
   QString LanguagePath() const { return QString::fromStdString(options_.language_path); }
   const Options& CurrentOptions() const { return options_; }
   void SetPresets(const orvalin::Presets& presets) { options_.presets = presets; }
@@ -84,7 +87,11 @@ class MainWindow : public QMainWindow {
   QWidget* BuildLeftPane();
   void BuildStatusBar();
   void RunStartUp();
-  void ResetProject();
+  void BuildProjectUi();
+  // Runs a project action; a failed load or save is told, never thrown.
+  bool RunProjectAction(const std::function<bool()>& action);
+  void ControlsToProject();
+  void ProjectToControls();
   void SetTitle();
   void RefreshReopenMenu();
   void RefreshLanguageMenu();
@@ -97,10 +104,9 @@ class MainWindow : public QMainWindow {
   void SaveOptions();
   bool LoadLanguageFile(const QString& path);
   void ReportError(const QString& text);
-  void LoadProjectFile(const QString& path);
-  bool WriteProjectFile(const QString& path);
-  void AddRecentProject(const QString& path);
   void OnLookChanged();
+  // Runs a confirmed search behind the progress window and shows its lists.
+  void RunSearch(SearchCriteria criteria);
 
   std::unique_ptr<UserPrompts> own_prompts_;
   UserPrompts& prompts_;
@@ -109,14 +115,13 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<Themes> themes_;
   Options options_;  // language path, look, presets, recent projects
   QString options_path_;
-  QString current_project_path_;
-  QString project_name_;
   QString browse_start_;
   QString algorithm_name_;  // of the last search, for the hash export
-  bool project_modified_ = false;
+  std::unique_ptr<ProjectSession> session_;  // after options_: it keeps the recent list
+  ProjectUi project_ui_;
+  bool applying_project_ = false;
   bool search_running_ = false;
   bool first_show_done_ = false;
-  bool loaded_project_ = false;
 
   QMenu* file_menu_ = nullptr;
   QMenu* reopen_menu_ = nullptr;

@@ -9,20 +9,21 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core_adapters.h"
+#include "platform/file_ops.h"
+#include "storage/recent_lists.h"
 #include "ui_text.h"
 #include "user_prompts.h"
 
 namespace orvalin::gui {
 
-PathsDialog::PathsDialog(DestinationPaths& paths, const QString& title, const LanguageTable& texts,
-                         UserPrompts& prompts, QWidget* parent)
-    : QDialog(parent), paths_(paths), prompts_(prompts) {
+PathsDialog::PathsDialog(std::string& last_path, std::vector<std::string>& history, const QString& title,
+                         const LanguageTable& texts, UserPrompts& prompts, QWidget* parent)
+    : QDialog(parent), last_path_(last_path), history_paths_(history), prompts_(prompts) {
   setObjectName(QStringLiteral("TfPaths"));
   setWindowTitle(title);
   resize(520, 360);
 
-  path_ = new QLineEdit(QString::fromStdString(paths.last_path), this);
+  path_ = new QLineEdit(QString::fromStdString(last_path), this);
   path_->setObjectName(QStringLiteral("edPath"));
   auto* browse = new QToolButton(this);
   browse->setObjectName(QStringLiteral("btnBrowse"));
@@ -31,7 +32,7 @@ PathsDialog::PathsDialog(DestinationPaths& paths, const QString& title, const La
 
   history_ = new QListWidget(this);
   history_->setObjectName(QStringLiteral("lbPaths"));
-  for (const std::string& entry : paths.history) history_->addItem(QString::fromStdString(entry));
+  for (const std::string& entry : history) history_->addItem(QString::fromStdString(entry));
   history_->installEventFilter(this);
   connect(history_, &QListWidget::itemDoubleClicked, this,
           [this](QListWidgetItem* item) { path_->setText(item->text()); });
@@ -60,7 +61,7 @@ PathsDialog::PathsDialog(DestinationPaths& paths, const QString& title, const La
 }
 
 void PathsDialog::Browse() {
-  const QString start = IsExistingFolder(path_->text().toStdString()) ? path_->text() : QString();
+  const QString start = IsDirectory(path_->text().toStdString()) ? path_->text() : QString();
   const QString chosen = prompts_.ChooseFolder(this, windowTitle(), start);
   if (!chosen.isEmpty()) path_->setText(chosen);
 }
@@ -86,9 +87,8 @@ void PathsDialog::done(int result) {
   std::vector<std::string> history;
   history.reserve(static_cast<std::size_t>(history_->count()) + 1);
   for (int i = 0; i < history_->count(); ++i) history.push_back(history_->item(i)->text().toStdString());
-  paths_.last_path = path_->text().toStdString();
-  AddToHistory(history, paths_.last_path, kPathHistoryLimit);
-  paths_.history = std::move(history);
+  CloseDestinationDialog(path_->text().toStdString(), last_path_, history);
+  history_paths_ = std::move(history);
   QDialog::done(result);
 }
 

@@ -20,18 +20,12 @@ namespace orvalin::gui {
 
 class UserPrompts;
 
-// The destination values a project keeps (LastPath and PathHistory).
-struct DestinationPaths {
-  std::string last_path;
-  std::vector<std::string> history;  // newest first
-};
-inline constexpr std::size_t kPathHistoryLimit = 100;
-
 class PathsDialog : public QDialog {
   Q_OBJECT
  public:
-  PathsDialog(DestinationPaths& paths, const QString& title, const LanguageTable& texts, UserPrompts& prompts,
-              QWidget* parent = nullptr);
+  // `last_path` and `history` are the project's LastPath and PathHistory.
+  PathsDialog(std::string& last_path, std::vector<std::string>& history, const QString& title,
+              const LanguageTable& texts, UserPrompts& prompts, QWidget* parent = nullptr);
 
   void done(int result) override;
   void Browse();
@@ -43,7 +37,8 @@ class PathsDialog : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  DestinationPaths& paths_;
+  std::string& last_path_;
+  std::vector<std::string>& history_paths_;
   UserPrompts& prompts_;
   QLineEdit* path_;
   QListWidget* history_;

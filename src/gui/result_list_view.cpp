@@ -48,16 +48,35 @@ void ResultListView::FocusRow(int row) {
   scrollTo(index);
 }
 
-QList<int> ResultListView::ColumnWidths() const {
-  QList<int> widths;
-  for (int column = 0; column < model_->columnCount(); ++column)
-    widths << horizontalHeader()->sectionSize(column);
-  return widths;
+ColumnLayout ResultListView::Layout() const {
+  ColumnLayout layout;
+  QHeaderView* header = horizontalHeader();
+  for (int column = 0; column < model_->columnCount(); ++column) {
+    layout.widths.push_back(header->sectionSize(column));
+    layout.positions.push_back(header->visualIndex(column));
+    layout.visible.push_back(!header->isSectionHidden(column));
+  }
+  return layout;
 }
 
-void ResultListView::SetColumnWidths(const QList<int>& widths) {
-  for (int column = 0; column < widths.size() && column < model_->columnCount(); ++column)
-    setColumnWidth(column, widths[column]);
+void ResultListView::ApplyLayout(const ColumnLayout& layout) {
+  QHeaderView* header = horizontalHeader();
+  const int columns = model_->columnCount();
+  for (int column = 0; column < columns; ++column) {
+    const auto index = static_cast<std::size_t>(column);
+    if (index < layout.widths.size() && layout.widths[index] > 0) header->resizeSection(column, layout.widths[index]);
+    if (index < layout.visible.size()) header->setSectionHidden(column, !layout.visible[index]);
+  }
+  // Positions last, moving each column to its place in order of position.
+  for (int position = 0; position < columns; ++position) {
+    for (int column = 0; column < columns; ++column) {
+      const auto index = static_cast<std::size_t>(column);
+      if (index < layout.positions.size() && layout.positions[index] == position) {
+        header->moveSection(header->visualIndex(column), position);
+        break;
+      }
+    }
+  }
 }
 
 void ResultListView::keyPressEvent(QKeyEvent* event) {

@@ -6,6 +6,8 @@
 
 #include <QTableView>
 
+#include "storage/project.h"
+
 namespace orvalin::gui {
 
 class ResultTableModel;
@@ -19,9 +21,9 @@ class ResultListView : public QTableView {
   // The focused row, or -1.
   int FocusedRow() const;
   void FocusRow(int row);
-  // Column widths for the project (index order) and back.
-  QList<int> ColumnWidths() const;
-  void SetColumnWidths(const QList<int>& widths);
+  // Widths, display positions and visibility of the columns, for projects.
+  ColumnLayout Layout() const;
+  void ApplyLayout(const ColumnLayout& layout);
 
  signals:
   // A letter, Insert, Delete, F2 or Enter on the focused row. `key` is the Qt

@@ -68,8 +68,9 @@ constexpr const char* kLaterCommands[] = {
 
 }  // namespace
 
-ResultPage::ResultPage(const LanguageTable& table, QWidget* parent)
-    : QWidget(parent), table_(table) {
+ResultPage::ResultPage(const LanguageTable& table, SearchFileList& searched, DuplicateFileList& duplicates,
+                       QWidget* parent)
+    : QWidget(parent), table_(table), searched_(searched), duplicates_(duplicates) {
   searched_model_ = new ResultTableModel(ResultListKind::kSearched, table, this);
   searched_model_->SetRows(&searched_);
   duplicates_model_ = new ResultTableModel(ResultListKind::kDuplicates, table, this);

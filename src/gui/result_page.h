@@ -29,7 +29,9 @@ enum class BulkMark { kMarkDupes, kMarkAll, kUnmarkAll, kInvert };
 class ResultPage : public QWidget {
   Q_OBJECT
  public:
-  explicit ResultPage(const LanguageTable& table, QWidget* parent = nullptr);
+  // The rows belong to the current project; the page shows and changes them.
+  ResultPage(const LanguageTable& table, SearchFileList& searched, DuplicateFileList& duplicates,
+             QWidget* parent = nullptr);
 
   SearchFileList& Searched() { return searched_; }
   DuplicateFileList& Duplicates() { return duplicates_; }
@@ -82,8 +84,8 @@ class ResultPage : public QWidget {
   void OpenFocusedFile(bool duplicates_list, bool folder);
 
   const LanguageTable& table_;
-  SearchFileList searched_;
-  DuplicateFileList duplicates_;
+  SearchFileList& searched_;
+  DuplicateFileList& duplicates_;
   ResultTableModel* searched_model_;
   ResultTableModel* duplicates_model_;
   ResultListView* searched_view_;

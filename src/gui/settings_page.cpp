@@ -24,6 +24,7 @@
 #include <set>
 
 #include "hash/hash_algorithm.h"
+#include "storage/project.h"
 #include "result_list_view.h"
 #include "result_table_model.h"
 #include "ui_text.h"
@@ -61,10 +62,18 @@ DateTime ToDateTime(const QDateTime& when) {
   return EncodeDateTime(civil);
 }
 
+QDateTime ToQDateTime(DateTime value) {
+  // A project without dates (0) shows today rather than 30 December 1899.
+  if (value == 0) return QDateTime::currentDateTime();
+  const CivilDateTime civil = DecodeDateTime(value);
+  return QDateTime(QDate(civil.year, civil.month, civil.day), QTime(civil.hour, civil.minute, civil.second));
+}
+
 }  // namespace
 
-SettingsPage::SettingsPage(const LanguageTable& table, UserPrompts& prompts, QWidget* parent)
-    : QWidget(parent), table_(table), prompts_(prompts) {
+SettingsPage::SettingsPage(const LanguageTable& table, UserPrompts& prompts, SearchFileList& named_files,
+                           QWidget* parent)
+    : QWidget(parent), table_(table), prompts_(prompts), named_files_(named_files) {
   named_model_ = new ResultTableModel(ResultListKind::kNamed, table, this);
   named_model_->SetRows(&named_files_);
 
@@ -321,33 +330,64 @@ QString SettingsPage::AlgorithmName() const {
   return controls_.algorithm->itemText(index < 0 ? HashAlgorithmListIndex(kDefaultHashAlgorithm) : index);
 }
 
-void SettingsPage::ResetForNewProject() {
-  ClearNamedFiles();
-  controls_.algorithm->setCurrentIndex(HashAlgorithmListIndex(kDefaultHashAlgorithm));
-  controls_.mask->setText(QStringLiteral("*.*"));
-  for (QCheckBox* box : {controls_.use_date, controls_.use_size, controls_.only_named,
-                         controls_.match_name, controls_.match_size, controls_.system})
-    box->setChecked(false);
-  for (QCheckBox* box : controls_.tags) box->setChecked(false);
-  for (QCheckBox* box : {controls_.skip_zero, controls_.subfolders, controls_.match_contents,
-                         controls_.read_only, controls_.hidden, controls_.archive})
-    box->setChecked(true);
+void SettingsPage::WriteTo(ProjectSettings& settings) const {
+  settings.process_subfolders = controls_.subfolders->isChecked();
+  settings.match_by_name = controls_.match_name->isChecked();
+  settings.match_by_size = controls_.match_size->isChecked();
+  settings.match_by_contents = controls_.match_contents->isChecked();
+  settings.content_algorithm_index = controls_.algorithm->currentIndex();
+  settings.content_limit_index = controls_.content_limit->currentIndex();
+  settings.size_limit = controls_.size_limit->value();
+  settings.date1 = ToDateTime(controls_.date1->dateTime());
+  settings.date2 = ToDateTime(controls_.date2->dateTime());
+  settings.mask_text = controls_.mask->text().toStdString();
+  settings.date_access_kind_index = controls_.date_access->currentIndex();
+  settings.date_filter_kind_index = controls_.date_kind->currentIndex();
+  settings.size_relation_index = controls_.size_relation->currentIndex();
+  for (std::size_t i = 0; i < kTagCount; ++i) settings.tag_choices[i] = controls_.tags[i]->isChecked();
+  settings.search_only_for_files = controls_.only_named->isChecked();
+  settings.use_date_filter = controls_.use_date->isChecked();
+  settings.use_size_filter = controls_.use_size->isChecked();
+  settings.skip_zero_length = controls_.skip_zero->isChecked();
+  settings.allow_read_only = controls_.read_only->isChecked();
+  settings.allow_hidden = controls_.hidden->isChecked();
+  settings.allow_archive = controls_.archive->isChecked();
+  settings.allow_system = controls_.system->isChecked();
+  settings.named_columns = named_view_->Layout();
 }
+
+void SettingsPage::ReadFrom(const ProjectSettings& settings) {
+  controls_.subfolders->setChecked(settings.process_subfolders);
+  controls_.match_name->setChecked(settings.match_by_name);
+  controls_.match_size->setChecked(settings.match_by_size);
+  controls_.match_contents->setChecked(settings.match_by_contents);
+  controls_.algorithm->setCurrentIndex(settings.content_algorithm_index);
+  controls_.content_limit->setCurrentIndex(settings.content_limit_index);
+  controls_.size_limit->setValue(settings.size_limit);
+  controls_.date1->setDateTime(ToQDateTime(settings.date1));
+  controls_.date2->setDateTime(ToQDateTime(settings.date2));
+  controls_.mask->setText(QString::fromStdString(settings.mask_text));
+  controls_.date_access->setCurrentIndex(settings.date_access_kind_index);
+  controls_.date_kind->setCurrentIndex(settings.date_filter_kind_index);
+  controls_.size_relation->setCurrentIndex(settings.size_relation_index);
+  for (std::size_t i = 0; i < kTagCount; ++i) controls_.tags[i]->setChecked(settings.tag_choices[i]);
+  controls_.only_named->setChecked(settings.search_only_for_files);
+  controls_.use_date->setChecked(settings.use_date_filter);
+  controls_.use_size->setChecked(settings.use_size_filter);
+  controls_.skip_zero->setChecked(settings.skip_zero_length);
+  controls_.read_only->setChecked(settings.allow_read_only);
+  controls_.hidden->setChecked(settings.allow_hidden);
+  controls_.archive->setChecked(settings.allow_archive);
+  controls_.system->setChecked(settings.allow_system);
+  named_view_->ApplyLayout(settings.named_columns);
+  NamedFilesReplaced();
+}
+
+void SettingsPage::NamedFilesReplaced() { named_model_->Reset(); }
 
 void SettingsPage::RefreshNamedFiles() {
   named_model_->Reset();
   emit Changed();
-}
-
-void SettingsPage::SetNamedFiles(const QStringList& paths, const QStringList& marks) {
-  named_files_.clear();
-  std::int32_t count = 0;
-  for (int i = 0; i < paths.size(); ++i) {
-    auto record = MakeNamedFileRecord(paths[i].toStdString(), count);
-    if (!record) continue;
-    named_files_.push_back({std::move(*record), i < marks.size() && marks[i] == QLatin1String("1")});
-  }
-  named_model_->Reset();
 }
 
 void SettingsPage::AddNamedFiles() {

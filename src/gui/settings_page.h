@@ -21,6 +21,7 @@ class QToolButton;
 
 namespace orvalin {
 class LanguageTable;
+struct ProjectSettings;
 }
 
 namespace orvalin::gui {
@@ -60,21 +61,24 @@ struct SettingsControls {
 class SettingsPage : public QWidget {
   Q_OBJECT
  public:
-  SettingsPage(const LanguageTable& table, UserPrompts& prompts, QWidget* parent = nullptr);
+  // `named_files` belongs to the current project.
+  SettingsPage(const LanguageTable& table, UserPrompts& prompts, SearchFileList& named_files,
+               QWidget* parent = nullptr);
 
   const SettingsControls& Controls() const { return controls_; }
   // Everything but the folders, which the main window adds.
   SearchCriteria ReadCriteria() const;
   // The list text of the chosen algorithm ("CRC32" when none is chosen).
   QString AlgorithmName() const;
-  // The new-project state of the controls and an empty named-files list.
-  void ResetForNewProject();
+  // The controls to and from a project's settings.
+  void WriteTo(ProjectSettings& settings) const;
+  void ReadFrom(const ProjectSettings& settings);
+  // The named-files rows were replaced in the vector.
+  void NamedFilesReplaced();
 
   SearchFileList& NamedFiles() { return named_files_; }
   ResultTableModel* NamedFilesModel() const { return named_model_; }
   ResultListView* NamedFilesView() const { return named_view_; }
-  // Named-files rows rebuilt from paths (missing files skipped), numbered 1..n.
-  void SetNamedFiles(const QStringList& paths, const QStringList& marks);
 
   void AddNamedFiles();
   void DeleteSelectedNamedFiles();
@@ -105,7 +109,7 @@ class SettingsPage : public QWidget {
   const LanguageTable& table_;
   UserPrompts& prompts_;
   SettingsControls controls_{};
-  SearchFileList named_files_;
+  SearchFileList& named_files_;
   ResultTableModel* named_model_;
   ResultListView* named_view_;
 };

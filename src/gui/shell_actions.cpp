@@ -4,8 +4,9 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "core_adapters.h"
 #include "file_properties_dialog.h"
+#include "platform/file_ops.h"
+#include "platform/trash.h"
 #include "product_info.h"
 #include "user_prompts.h"
 
@@ -15,11 +16,11 @@ ShellActions::ShellActions(UserPrompts& prompts, UrlOpener opener)
     : prompts_(prompts), opener_(opener ? std::move(opener) : UrlOpener(&QDesktopServices::openUrl)) {}
 
 void ShellActions::OpenFile(const QString& path) {
-  if (IsExistingFile(path.toStdString())) opener_(QUrl::fromLocalFile(path));
+  if (IsRegularFile(path.toStdString())) opener_(QUrl::fromLocalFile(path));
 }
 
 void ShellActions::OpenFolder(const QString& folder, bool only_existing) {
-  if (folder.isEmpty() || (only_existing && !IsExistingFolder(folder.toStdString()))) return;
+  if (folder.isEmpty() || (only_existing && !IsDirectory(folder.toStdString()))) return;
   opener_(QUrl::fromLocalFile(folder));
 }
 
@@ -38,10 +39,11 @@ void ShellActions::OpenDownloadPage() { opener_(QUrl(QString::fromLatin1(kDownlo
 void ShellActions::OpenTrash() { opener_(QUrl(QStringLiteral("trash:///"))); }
 
 void ShellActions::EmptyTrash(QWidget* parent) {
-  const std::string error = orvalin::gui::EmptyTrash();
-  if (!error.empty())
-    prompts_.Tell(parent, QStringLiteral("Orvalin"),
-                  QStringLiteral("Failed to empty the trash: %1").arg(QString::fromStdString(error)), true);
+  const std::error_code error = Trash::ForCurrentUser().EmptyAll();
+  if (error)
+    prompts_.Tell(
+        parent, QStringLiteral("Orvalin"),
+        QStringLiteral("Failed to empty the trash: %1").arg(QString::fromStdString(ErrorText(error))), true);
 }
 
 }  // namespace orvalin::gui

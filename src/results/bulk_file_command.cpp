@@ -69,6 +69,11 @@ BulkFileCommand::~BulkFileCommand() {
   if (!ended_) Cancel();
 }
 
+void BulkFileCommand::SetDeleteToTrash(bool to_trash) {
+  if (kind_ == FileOperationKind::kDelete || kind_ == FileOperationKind::kTrash)
+    kind_ = to_trash ? FileOperationKind::kTrash : FileOperationKind::kDelete;
+}
+
 void BulkFileCommand::SetTicked(std::size_t entry, bool ticked) {
   if (entry >= entries_.size()) return;
   OperationEntry& e = entries_[entry];

@@ -47,6 +47,10 @@ class BulkFileCommand {
   BulkFileCommand& operator=(const BulkFileCommand&) = delete;
 
   const std::vector<OperationEntry>& Entries() const { return entries_; }
+  // For a delete: whether the files go to the trash ("Use System Function"
+  // with "Delete to Recycle Bin") or are deleted for good. Ignored otherwise.
+  void SetDeleteToTrash(bool to_trash);
+  FileOperationKind kind() const { return kind_; }
   void SetTicked(std::size_t entry, bool ticked);
   std::size_t TickedCount() const;
   // "Files: 5 ( 3 Marked)".
@@ -74,7 +78,7 @@ class BulkFileCommand {
   SearchFileList& searched_;
   DuplicateFileList& duplicates_;
   const ResultSide side_;
-  const FileOperationKind kind_;
+  FileOperationKind kind_;
   std::vector<OperationEntry> entries_;
   bool ended_ = false;
 };

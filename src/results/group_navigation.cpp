@@ -18,4 +18,13 @@ std::optional<std::size_t> PreviousGroupStart(const DuplicateFileList& rows, std
   return std::nullopt;
 }
 
+std::vector<GroupRun> DuplicateGroupRuns(const DuplicateFileList& rows) {
+  std::vector<GroupRun> runs;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (i == 0 || rows[i].Data.GroupNumber != 0) runs.push_back({i, i});
+    runs.back().end = i + 1;
+  }
+  return runs;
+}
+
 }  // namespace orvalin

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <vector>
 
 #include "search/file_records.h"
 
@@ -15,5 +16,16 @@ std::optional<std::size_t> NextGroupStart(const DuplicateFileList& rows, std::si
 // The nearest group start before `focused`: from inside a group its own first
 // row, from a group's first row the start of the group before.
 std::optional<std::size_t> PreviousGroupStart(const DuplicateFileList& rows, std::size_t focused);
+
+// A duplicate group as the run of rows [first, end).
+struct GroupRun {
+  std::size_t first = 0;
+  std::size_t end = 0;
+  bool operator==(const GroupRun&) const = default;
+};
+
+// Every run of the list in order. Rows before the first group start (left
+// when "Clear Deleted Items" removed that start) form a run of their own.
+std::vector<GroupRun> DuplicateGroupRuns(const DuplicateFileList& rows);
 
 }  // namespace orvalin

@@ -29,6 +29,27 @@ SingleFileOutcome CopyOrMove(Own& own, std::size_t row, Other& other, const std:
 }
 
 template <class Record>
+void SetStatusOf(Record& data, FileOperationKind kind) {
+  if (kind == FileOperationKind::kCopy) {
+    data.Copied = true;
+  } else if (kind == FileOperationKind::kMove) {
+    data.Moved = true;
+  } else {
+    data.Deleted = true;
+  }
+}
+
+template <class Own, class Other>
+bool ApplyResult(Own& own, Other& other, std::size_t row, const FileOperationWorker& worker) {
+  if (!worker.Finished() || worker.Results().size() != 1 || row >= own.size()) return false;
+  const FileOperationResult& result = worker.Results().front();
+  if (result.outcome != FileOutcome::kDone || result.source != own[row].Data.FullPath) return false;
+  SetStatusOf(own[row].Data, worker.kind());
+  for (std::size_t twin : PathIndex(other).All(result.source)) SetStatusOf(other[twin].Data, worker.kind());
+  return true;
+}
+
+template <class Record>
 bool RefreshDeleted(Record& data) {
   if (!IsRegularFile(data.FullPath)) return false;
   data.Deleted = false;
@@ -62,6 +83,12 @@ SingleFileOutcome CopyFocusedFile(SearchFileList& searched, std::size_t row, Dup
 SingleFileOutcome CopyFocusedFile(DuplicateFileList& duplicates, std::size_t row, SearchFileList& searched,
                                   const std::string& folder, bool move) {
   return CopyOrMove(duplicates, row, searched, folder, move);
+}
+
+bool ApplySingleFileResult(SearchFileList& searched, DuplicateFileList& duplicates, ResultSide side,
+                           std::size_t row, const FileOperationWorker& worker) {
+  return side == ResultSide::kSearched ? ApplyResult(searched, duplicates, row, worker)
+                                       : ApplyResult(duplicates, searched, row, worker);
 }
 
 bool IsPlainFileName(std::string_view name) {

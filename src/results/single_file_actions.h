@@ -8,6 +8,8 @@
 #include <string>
 
 #include "platform/trash.h"
+#include "results/bulk_file_command.h"
+#include "results/file_operation_worker.h"
 #include "search/file_records.h"
 
 namespace orvalin {
@@ -33,6 +35,14 @@ SingleFileOutcome CopyFocusedFile(SearchFileList& searched, std::size_t row, Dup
                                   const std::string& folder);
 SingleFileOutcome CopyFocusedFile(DuplicateFileList& duplicates, std::size_t row, SearchFileList& searched,
                                   const std::string& folder, bool move);
+
+// The status step alone, for a single file whose disk work ran in a
+// FileOperationWorker (so a window stays responsive for a large file): when
+// the worker's one file is the row's and it was done, the row of the `side`
+// list and every row of the other list with the same path get the status of
+// the worker's kind. Returns whether the file was done.
+bool ApplySingleFileResult(SearchFileList& searched, DuplicateFileList& duplicates, ResultSide side,
+                           std::size_t row, const FileOperationWorker& worker);
 
 // "Rename File" on the focused duplicates row: renames the file within its
 // folder, never over another file. Nothing happens for an empty or unchanged

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <thread>
 #include <unordered_map>
-#include <unordered_set>
+#include <optional>
+#include <string_view>
 
 #include "hash/file_digest.h"
 #include "hash/hash_status.h"
@@ -43,8 +44,51 @@ void ReadTags(TSearchFilesData& record, WantedTagSources wanted) {
 struct Job {
   TSearchFilesData* record;
   Digest128* verification;  // null when not wanted
-  bool digest;              // false: quick mode found no other file of this length
+  bool digest;              // false: quick mode found that no other file can match
 };
+
+// The quick mode compares the first block of files at least this long before
+// reading them whole.
+constexpr std::uint64_t kPrefixBytes = 4096;
+constexpr std::int64_t kPrefixWorthwhile = 64 * 1024;
+
+// Clears `digest` of every job whose key (when it has one) no other job can
+// share: in normal mode another scanned job, in the named-files mode a job of
+// the other kind (scanned rows are matched only against named ones).
+void KeepShared(std::vector<Job>& jobs, std::size_t scanned_jobs, bool named_mode,
+                const std::vector<std::optional<std::string>>& keys) {
+  std::unordered_map<std::string_view, std::uint32_t> scanned, named;
+  for (std::size_t j = 0; j < jobs.size(); ++j) {
+    if (jobs[j].digest && keys[j]) ++(j < scanned_jobs ? scanned : named)[*keys[j]];
+  }
+  for (std::size_t j = 0; j < jobs.size(); ++j) {
+    if (!jobs[j].digest || !keys[j]) continue;
+    const std::string_view key = *keys[j];
+    if (!named_mode) {
+      jobs[j].digest = scanned[key] > 1;
+    } else {
+      jobs[j].digest = j < scanned_jobs ? named.contains(key) : scanned.contains(key);
+    }
+  }
+}
+
+// Runs `work(j)` for j = 0, 1, ... on `threads` threads, each taking the next
+// index; the control is polled (and a pause waited out) before each. `work`
+// returns false to end its thread early (a stop seen inside a file).
+template <class Work>
+void ForEachInParallel(std::size_t count, unsigned threads, RunControl& control, Work work) {
+  std::atomic<std::size_t> next{0};
+  auto run = [&] {
+    while (!control.ShouldStop()) {
+      const std::size_t j = next.fetch_add(1);
+      if (j >= count || !work(j)) return;
+    }
+  };
+  threads = static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(count, 1)));
+  std::vector<std::jthread> pool;
+  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(run);
+  run();
+}
 
 }  // namespace
 
@@ -61,7 +105,6 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
   // Work list in list order: the scanned rows, then the marked named rows.
   std::vector<Job> jobs;
   jobs.reserve(files.size());
-  std::vector<bool> is_named;
   for (std::size_t i = 0; i < files.size(); ++i) {
     jobs.push_back({&files[i].Data, verify ? &verification.files[i] : nullptr, criteria.MatchByContents});
   }
@@ -74,74 +117,75 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
     }
   }
 
+  const std::int64_t limit = criteria.ContentLimit;
+  const bool named_mode = criteria.SearchOnlyForFiles;
+  unsigned threads = options.threads;
+  if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+  // Without contents there is at most tag reading to do; one thread keeps it simple.
+  if (!criteria.MatchByContents) threads = 1;
+
   if (options.quick && criteria.MatchByContents) {
-    // A key is worth making only when another file could have the same one.
-    const std::int64_t limit = criteria.ContentLimit;
-    std::unordered_map<std::int64_t, std::uint32_t> scanned_lengths;
-    scanned_lengths.reserve(scanned_jobs);
-    for (std::size_t j = 0; j < scanned_jobs; ++j) ++scanned_lengths[DigestedLength(jobs[j].record->Size, limit)];
-    if (!criteria.SearchOnlyForFiles) {
-      for (Job& job : jobs) job.digest = scanned_lengths[DigestedLength(job.record->Size, limit)] > 1;
-    } else {
-      std::unordered_set<std::int64_t> named_lengths;
-      for (std::size_t j = scanned_jobs; j < jobs.size(); ++j) {
-        named_lengths.insert(DigestedLength(jobs[j].record->Size, limit));
-      }
-      for (std::size_t j = 0; j < jobs.size(); ++j) {
-        const std::int64_t length = DigestedLength(jobs[j].record->Size, limit);
-        jobs[j].digest = j < scanned_jobs ? named_lengths.contains(length) : scanned_lengths.contains(length);
-      }
+    // A key is worth making only when another file could have the same one:
+    // first by digested length, then, for longer files, by their first block.
+    std::vector<std::optional<std::string>> lengths(jobs.size());
+    for (std::size_t j = 0; j < jobs.size(); ++j) {
+      lengths[j] = std::to_string(DigestedLength(jobs[j].record->Size, limit));
     }
+    KeepShared(jobs, scanned_jobs, named_mode, lengths);
+
+    std::vector<std::optional<std::string>> prefixes(jobs.size());
+    FileDigestRequest prefix_request;
+    prefix_request.last_position = kPrefixBytes - 1;
+    prefix_request.want_verification = true;
+    prefix_request.stop = &monitor.Control.StopFlag();
+    ForEachInParallel(jobs.size(), threads, monitor.Control, [&](std::size_t j) {
+      const std::int64_t length = DigestedLength(jobs[j].record->Size, limit);
+      if (!jobs[j].digest || length < kPrefixWorthwhile) return true;
+      const FileDigest prefix = DigestFile(jobs[j].record->FullPath, prefix_request);
+      if (prefix.stopped) return false;
+      // A file whose first block cannot be read keeps its key, so it shows its error.
+      if (prefix.status == HashStatus::kOk) {
+        prefixes[j] = std::to_string(length) + ":" + prefix.text + ":" + Digest128Hex(prefix.verification);
+      }
+      return true;
+    });
+    if (monitor.Control.StopRequested()) return;
+    KeepShared(jobs, scanned_jobs, named_mode, prefixes);
   }
 
   const WantedTagSources scanned_sources = WantedSourcesForChoices(criteria.TagChoices);
   const bool any_scanned_tags = scanned_sources.mp3 || scanned_sources.ogg || scanned_sources.wma;
   FileDigestRequest request;
   request.algorithm = criteria.ContentAlgorithm;
-  if (criteria.ContentLimit > 0) request.last_position = static_cast<std::uint64_t>(criteria.ContentLimit);
+  if (limit > 0) request.last_position = static_cast<std::uint64_t>(limit);
   request.want_verification = verify;
   request.stop = &monitor.Control.StopFlag();
 
-  std::atomic<std::size_t> next{0};
-  auto work = [&] {
-    FileDigestRequest my_request = request;
-    while (true) {
-      if (monitor.Control.ShouldStop()) return;
-      const std::size_t j = next.fetch_add(1);
-      if (j >= jobs.size()) return;
-      Job& job = jobs[j];
-      TSearchFilesData& record = *job.record;
-      monitor.ContentBar.Position.fetch_add(1, std::memory_order_relaxed);
-      monitor.SetCurrentItem(record.FullPath);
-      const bool named_row = j >= scanned_jobs;
-      if (!named_row) record.OperationMark = 0;
-      if (named_row) {
-        ReadTags(record, WantedTagSources::All());
-      } else if (any_scanned_tags) {
-        ReadTags(record, scanned_sources);
-      }
-      record.ContentKey.clear();
-      if (!job.digest) continue;
-      FileDigest digest = DigestFile(record.FullPath, my_request);
-      if (digest.stopped) return;  // the key stays empty, as for rows never reached
-      if (digest.status == HashStatus::kOk) {
-        for (char& c : digest.text) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-        record.ContentKey = "$ " + digest.text;
-        if (job.verification) *job.verification = digest.verification;
-      } else {
-        record.ContentKey = "Error: " + std::string(HashErrorText(digest.status));
-      }
+  ForEachInParallel(jobs.size(), threads, monitor.Control, [&](std::size_t j) {
+    Job& job = jobs[j];
+    TSearchFilesData& record = *job.record;
+    monitor.ContentBar.Position.fetch_add(1, std::memory_order_relaxed);
+    monitor.SetCurrentItem(record.FullPath);
+    const bool named_row = j >= scanned_jobs;
+    if (!named_row) record.OperationMark = 0;
+    if (named_row) {
+      ReadTags(record, WantedTagSources::All());
+    } else if (any_scanned_tags) {
+      ReadTags(record, scanned_sources);
     }
-  };
-
-  unsigned threads = options.threads;
-  if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-  // Without contents there is at most tag reading to do; one thread keeps it simple.
-  if (!criteria.MatchByContents) threads = 1;
-  threads = static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(jobs.size(), 1)));
-  std::vector<std::jthread> pool;
-  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
-  work();
+    record.ContentKey.clear();
+    if (!job.digest) return true;
+    FileDigest digest = DigestFile(record.FullPath, request);
+    if (digest.stopped) return false;  // the key stays empty, as for rows never reached
+    if (digest.status == HashStatus::kOk) {
+      for (char& c : digest.text) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+      record.ContentKey = "$ " + digest.text;
+      if (job.verification) *job.verification = digest.verification;
+    } else {
+      record.ContentKey = "Error: " + std::string(HashErrorText(digest.status));
+    }
+    return true;
+  });
 }
 
 }  // namespace orvalin

@@ -180,38 +180,71 @@ std::vector<Buckets> BuildAllBuckets(const SearchCriteria& criteria, const Searc
   return all;
 }
 
-// Appends one group: the anchor, then its members (already in list order).
-// Polls for a stop between members so a huge group cannot hold a stop up; a
-// group cut short keeps the members appended so far.
-void AppendGroup(TSearchFilesData& anchor, const std::vector<std::uint32_t>& members, SearchFileList& files,
-                 DuplicateFileList& duplicates, SearchMonitor& monitor, const std::function<bool()>& should_stop) {
-  const std::int64_t number = monitor.Counters.DuplicatesFound.fetch_add(1) + 1;
-  duplicates.push_back({MakeDuplicateRow(anchor, static_cast<std::int32_t>(number)), false});
-  anchor.InGroup = true;
-  for (std::size_t m = 0; m < members.size(); ++m) {
-    if (m > 0 && m % 1024 == 0 && should_stop()) return;
-    TSearchFilesData& member = files[members[m]].Data;
-    duplicates.push_back({MakeDuplicateRow(member, 0), true});
-    member.InGroup = true;
+// The rows of the groups as they are found, kept as record indices so the
+// duplicates list can be filled in one go at its final size (growing it row by
+// row would briefly hold two copies of it).
+class GroupRows {
+ public:
+  // Records one group: the anchor, then its members (in list order). Polls
+  // for a stop between members so a huge group cannot hold a stop up; a group
+  // cut short keeps the members taken so far.
+  void Add(TSearchFilesData& anchor, std::uint32_t anchor_index, bool anchor_is_named,
+           const std::vector<std::uint32_t>& members, SearchFileList& files, SearchMonitor& monitor,
+           const std::function<bool()>& should_stop) {
+    const std::int64_t number = monitor.Counters.DuplicatesFound.fetch_add(1) + 1;
+    rows_.push_back({anchor_index, static_cast<std::int32_t>(number), anchor_is_named});
+    anchor.InGroup = true;
+    for (std::size_t m = 0; m < members.size(); ++m) {
+      if (m > 0 && m % 1024 == 0 && should_stop()) return;
+      rows_.push_back({members[m], 0, false});
+      files[members[m]].Data.InGroup = true;
+    }
   }
-}
+
+  void AppendTo(DuplicateFileList& duplicates, const SearchFileList& files, const SearchFileList& named) const {
+    duplicates.reserve(duplicates.size() + rows_.size());
+    for (const Row& row : rows_) {
+      const TSearchFilesData& record = row.named ? named[row.index].Data : files[row.index].Data;
+      duplicates.push_back({MakeDuplicateRow(record, row.group_number), row.group_number == 0});
+    }
+  }
+
+ private:
+  struct Row {
+    std::uint32_t index;
+    std::int32_t group_number;  // 0 for a member
+    bool named;
+  };
+  std::vector<Row> rows_;
+};
 
 }  // namespace
 
 bool IsComparableContentKey(const std::string& key) { return key.starts_with("$ "); }
 
 void RunDuplicatePhase(const SearchCriteria& criteria, SearchFileList& files, SearchFileList& named,
-                       const ContentVerification& verification, DuplicateFileList& duplicates,
+                       ContentVerification& verification, DuplicateFileList& duplicates,
                        SearchMonitor& monitor) {
   GroupDuplicates(criteria, files, named, verification, duplicates, monitor,
                   [&monitor] { return monitor.Control.ShouldStop(); });
 }
 
 void GroupDuplicates(const SearchCriteria& criteria, SearchFileList& files, SearchFileList& named,
-                     const ContentVerification& verification, DuplicateFileList& duplicates,
+                     ContentVerification& verification, DuplicateFileList& duplicates,
                      SearchMonitor& monitor, const std::function<bool()>& should_stop) {
   monitor.Counters.DuplicatesFound.store(0);
+  // The rows are made on every way out, after the buckets below are freed.
+  GroupRows groups;
+  struct Emit {
+    GroupRows& groups;
+    DuplicateFileList& duplicates;
+    const SearchFileList& files;
+    const SearchFileList& named;
+    ~Emit() { groups.AppendTo(duplicates, files, named); }
+  } emit{groups, duplicates, files, named};
   std::vector<Buckets> buckets = BuildAllBuckets(criteria, files, named, verification);
+  // The verification digests live only in the classes from here on.
+  verification = {};
   std::vector<std::uint32_t> members;
 
   if (!criteria.SearchOnlyForFiles) {
@@ -236,7 +269,7 @@ void GroupDuplicates(const SearchCriteria& criteria, SearchFileList& files, Sear
         if (!members.empty()) {
           std::sort(members.begin(), members.end());
           members.erase(std::unique(members.begin(), members.end()), members.end());
-          AppendGroup(files[a].Data, members, files, duplicates, monitor, should_stop);
+          groups.Add(files[a].Data, static_cast<std::uint32_t>(a), false, members, files, monitor, should_stop);
         }
       }
       monitor.DuplicateBar.Position.fetch_add(1, std::memory_order_relaxed);
@@ -261,7 +294,7 @@ void GroupDuplicates(const SearchCriteria& criteria, SearchFileList& files, Sear
     if (!members.empty()) {
       std::sort(members.begin(), members.end());
       members.erase(std::unique(members.begin(), members.end()), members.end());
-      AppendGroup(anchor, members, files, duplicates, monitor, should_stop);
+      groups.Add(anchor, static_cast<std::uint32_t>(n), true, members, files, monitor, should_stop);
       // Drop the now grouped members so later named files do not walk them again.
       for (Buckets& b : buckets) {
         const std::uint32_t cls = b.named_class[n];

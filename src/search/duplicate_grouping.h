@@ -35,18 +35,19 @@ struct ContentVerification {
 // never match: unreadable files are not known to be equal.
 bool IsComparableContentKey(const std::string& key);
 
-// Sets InGroup, appends the groups to `duplicates`, counts them in
+// Sets InGroup, appends the groups to `duplicates` (all at the end of the
+// phase, so the list is allocated once), releases `verification` once read, counts them in
 // DuplicatesFound (reset first) and moves the second bar once per anchor
 // candidate. A stop ends the phase at the next record; groups already
 // appended stay.
 void RunDuplicatePhase(const SearchCriteria& criteria, SearchFileList& files, SearchFileList& named,
-                       const ContentVerification& verification, DuplicateFileList& duplicates,
+                       ContentVerification& verification, DuplicateFileList& duplicates,
                        SearchMonitor& monitor);
 
 // The same with the stop test given apart; it is asked before every record
 // (and now and then inside a very large group).
 void GroupDuplicates(const SearchCriteria& criteria, SearchFileList& files, SearchFileList& named,
-                     const ContentVerification& verification, DuplicateFileList& duplicates,
+                     ContentVerification& verification, DuplicateFileList& duplicates,
                      SearchMonitor& monitor, const std::function<bool()>& should_stop);
 
 }  // namespace orvalin

@@ -38,11 +38,12 @@ inline constexpr std::uint32_t kAttributeArchive = 0x20;
 inline constexpr std::size_t kTagCount = 16;
 
 // One found or named file.
+// Fields are ordered to pack without padding (a million of them are held).
 struct TSearchFilesData {
   std::int32_t Number = 0;
+  std::int32_t Reserved1 = -1;
   std::string FullPath;  // folder path ending in one "/", then the name
   std::int64_t Size = 0;
-  std::int32_t Reserved1 = -1;
   std::int32_t Reserved2 = 0;
   std::uint32_t Attributes = 0;
   DateTime CreationTime = 0;
@@ -66,9 +67,9 @@ struct TSearchFilesData {
 // One row of the duplicates list. A non-zero GroupNumber starts a group.
 struct TDuplicateFilesData {
   std::int32_t GroupNumber = 0;
+  std::int32_t Reserved1 = -1;
   std::string FullPath;
   std::int64_t Size = 0;
-  std::int32_t Reserved1 = -1;
   std::int32_t Reserved2 = 0;
   std::uint32_t Attributes = 0;
   DateTime CreationTime = 0;

@@ -110,7 +110,6 @@ bool TFileSearch::Execute() {
   while (true) {
     // Each folder is offered exactly as queued; the root exactly as given.
     if (!OnAcceptFolder || OnAcceptFolder(folder)) {
-      if (OnChangeFolder) OnChangeFolder(folder);
       bool stopped = false;
       subfolders.clear();
       if (!ListFolder(folder, folder_is_root, subfolders, stopped)) all_listed = false;
@@ -137,6 +136,8 @@ bool TFileSearch::ListFolder(const std::string& folder, bool is_root, std::vecto
     return false;
   }
   FdCloser closer(dir_fd);
+  // Announced once open, so a folder that cannot be listed is not counted as scanned.
+  if (OnChangeFolder) OnChangeFolder(folder);
   LocalTimeCache times;
 
   alignas(LinuxDirent64) char buffer[64 * 1024];

@@ -5,8 +5,9 @@
 //
 // Events run on the walking thread, in this order for a folder:
 // OnAcceptFolder, OnChangeFolder, then per qualified file OnAcceptFile and,
-// when it accepts, OnFileFound. A folder that cannot be listed is reported to
-// OnFolderError and the walk goes on with the rest of its queue.
+// when it accepts, OnFileFound. A folder that cannot be opened gets
+// OnFolderError instead of OnChangeFolder, and the walk goes on with the rest
+// of its queue.
 #pragma once
 
 #include <cstdint>

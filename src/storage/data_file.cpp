@@ -89,15 +89,17 @@ std::int64_t TDataFile::WalkRecords(const std::function<bool(std::int64_t, DataF
   return offset;
 }
 
-TDataFile::Match TDataFile::Scan(std::string_view section, std::string_view key) {
+TDataFile::Match TDataFile::Scan(std::string_view section, std::string_view key, bool whole_file) {
   Match match;
-  WalkRecords([&](std::int64_t offset, DataFileHeader& header) {
-    if (!SameName(header.section, section) || (key != fmt::kAnyKey && !SameName(header.key, key)))
+  match.chain_end = WalkRecords([&](std::int64_t offset, DataFileHeader& header) {
+    if (match.found || !SameName(header.section, section) ||
+        (key != fmt::kAnyKey && !SameName(header.key, key))) {
       return false;
+    }
     match.found = true;
     match.header_offset = offset;
     match.header = std::move(header);
-    return true;
+    return !whole_file;
   });
   return match;
 }
@@ -107,14 +109,14 @@ std::int64_t TDataFile::BodyOffset(const Match& match) const {
 }
 
 bool TDataFile::FindRecord(std::string_view section, std::string_view key, DataFileHeader& header) {
-  Match match = Scan(section, key);
+  Match match = Scan(section, key, false);
   if (match.found) header = std::move(match.header);
   return match.found;
 }
 
 std::int64_t TDataFile::ReadBuffer(std::string_view section, std::string_view key, char* buffer,
                                    std::size_t capacity) {
-  const Match match = Scan(section, key);
+  const Match match = Scan(section, key, false);
   if (!match.found) return -1;
   const std::size_t wanted = std::min(capacity, static_cast<std::size_t>(match.header.body_size));
   const std::size_t done = storage_->ReadAt(BodyOffset(match), buffer, wanted);
@@ -123,7 +125,7 @@ std::int64_t TDataFile::ReadBuffer(std::string_view section, std::string_view ke
 }
 
 std::int64_t TDataFile::ReadStream(std::string_view section, std::string_view key, std::string& stream) {
-  const Match match = Scan(section, key);
+  const Match match = Scan(section, key, false);
   if (!match.found) return -1;
   stream.resize(static_cast<std::size_t>(match.header.body_size));
   stream.resize(storage_->ReadAt(BodyOffset(match), stream.data(), stream.size()));
@@ -173,8 +175,11 @@ void TDataFile::ReadStrings(std::string_view section, std::string_view key, std:
 }
 
 void TDataFile::DeleteRecord(std::string_view section, std::string_view key) {
-  const Match match = Scan(section, key);
-  if (!match.found) return;
+  const Match match = Scan(section, key, false);
+  if (match.found) RemoveRecord(match);
+}
+
+bool TDataFile::RemoveRecord(const Match& match) {
   const std::int64_t file_size = storage_->Size();
   std::int64_t from = BodyOffset(match) + match.header.body_size;
   std::int64_t to = match.header_offset;
@@ -185,12 +190,16 @@ void TDataFile::DeleteRecord(std::string_view section, std::string_view key) {
     const std::size_t got = storage_->ReadAt(from, block.data(), wanted);
     if (got == 0 || storage_->WriteAt(to, block.data(), got) < got) {
       NoteWriteFailure();
-      return;
+      return false;
     }
     from += static_cast<std::int64_t>(got);
     to += static_cast<std::int64_t>(got);
   }
-  if (!storage_->Truncate(to)) NoteWriteFailure();
+  if (!storage_->Truncate(to)) {
+    NoteWriteFailure();
+    return false;
+  }
+  return true;
 }
 
 std::int64_t TDataFile::WriteBuffer(std::string_view section, std::string_view key, std::string_view body) {
@@ -199,9 +208,15 @@ std::int64_t TDataFile::WriteBuffer(std::string_view section, std::string_view k
   if (body.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
     throw std::invalid_argument("Record body too large for the data file format");
   }
-  DeleteRecord(section, key);
+  // The whole file is checked before anything changes, so damage past the old
+  // record cannot leave it deleted and its replacement unwritten.
+  const Match match = Scan(section, key, true);
+  std::int64_t end = match.chain_end;
+  if (match.found) {
+    if (!RemoveRecord(match)) return 0;
+    end -= static_cast<std::int64_t>(fmt::kHeaderSize) + match.header.body_size;
+  }
   // Append after the last whole record, so a torn tail never swallows the new one.
-  const std::int64_t end = WalkRecords([](std::int64_t, DataFileHeader&) { return false; });
   if (end < storage_->Size() && !storage_->Truncate(end)) NoteWriteFailure();
 
   std::string header(fmt::kHeaderSize, '\0');

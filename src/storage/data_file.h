@@ -114,11 +114,16 @@ class TDataFile {
     bool found = false;
     std::int64_t header_offset = 0;
     DataFileHeader header;
+    std::int64_t chain_end = 0;
   };
   // Visits every header in order until `visit` returns true; returns the
   // offset of the header it stopped at, else the end of the last whole record.
   std::int64_t WalkRecords(const std::function<bool(std::int64_t offset, DataFileHeader& header)>& visit);
-  Match Scan(std::string_view section, std::string_view key);
+  // The first matching record. With `whole_file` the walk goes on to the end
+  // (checking every header) and `chain_end` is the end of the last record.
+  Match Scan(std::string_view section, std::string_view key, bool whole_file);
+  // Moves everything after the record over it and cuts the file; false on failure.
+  bool RemoveRecord(const Match& match);
   std::int64_t BodyOffset(const Match& match) const;
   void NoteWriteFailure();
 

@@ -10,6 +10,7 @@
 // All integers are little-endian.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -38,10 +39,18 @@ inline constexpr std::string_view kInvalidFileFormat = "Invalid file format.";
 // `run_offset` is the position of data[0] within its run, for partial runs.
 inline void ScrambleRun(char* data, std::size_t size, std::string_view key = kScrambleKey,
                         std::size_t run_offset = 0) {
-  for (std::size_t i = 0; i < size; ++i) {
-    const std::size_t j = run_offset + i;
-    if (j == 0) continue;
-    data[i] = static_cast<char>(data[i] ^ key[(j - 1) % key.size()]);
+  std::size_t i = 0;
+  if (run_offset == 0) {
+    i = 1;  // stays clear
+    run_offset = 1;
+  }
+  std::size_t k = (run_offset - 1) % key.size();
+  // One key period at a time, so the inner loop is a plain xor of two arrays.
+  while (i < size) {
+    const std::size_t n = std::min(size - i, key.size() - k);
+    for (std::size_t j = 0; j < n; ++j) data[i + j] = static_cast<char>(data[i + j] ^ key[k + j]);
+    i += n;
+    k = 0;
   }
 }
 

@@ -26,4 +26,16 @@ const Presets& BuiltInPresets() {
   return presets;
 }
 
+std::vector<PresetMenuItem> PresetMenuItems(const Presets& presets, std::string_view all_files_caption,
+                                            std::string_view customize_caption) {
+  using Kind = PresetMenuItem::Kind;
+  std::vector<PresetMenuItem> items{
+      {Kind::kAllFiles, std::string(all_files_caption), std::string(kAllFilesMask)},
+      {Kind::kSeparator, "", ""}};
+  for (const Preset& preset : presets) items.push_back({Kind::kPreset, preset.title, preset.mask});
+  items.push_back({Kind::kSeparator, "", ""});
+  items.push_back({Kind::kCustomize, std::string(customize_caption), ""});
+  return items;
+}
+
 }  // namespace orvalin

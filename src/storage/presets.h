@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvalin {
 
@@ -23,5 +24,19 @@ inline constexpr std::string_view kAllFilesMask = "*.*";
 
 // The titles and masks a fresh installation starts with.
 const Presets& BuiltInPresets();
+
+// One entry of the "Presets" popup of the mask box. Choosing an entry with a
+// mask puts the mask into the mask box and marks the project modified.
+struct PresetMenuItem {
+  enum class Kind { kAllFiles, kSeparator, kPreset, kCustomize };
+  Kind kind;
+  std::string caption;
+  std::string mask;  // the item's hint; empty for separators and Customize
+};
+
+// In order: "All files" (language text 40), a separator, the twelve presets
+// (title as caption, mask as hint), a separator, "Customize ..." (text 39).
+std::vector<PresetMenuItem> PresetMenuItems(const Presets& presets, std::string_view all_files_caption,
+                                            std::string_view customize_caption);
 
 }  // namespace orvalin

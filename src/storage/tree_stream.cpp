@@ -85,9 +85,10 @@ void ReadTreeStream(std::string_view stream, const std::function<void(const Tree
   const std::uint32_t row_count = GetU32(rest, 0);
   rest.remove_prefix(4);
 
-  for (std::uint32_t i = 0; i < row_count; ++i) {
+  for (std::uint32_t i = 0; i < row_count;) {
     const Chunk node = TakeChunk(rest);
-    if (node.type != ts::kNodeChunk) Fail(ts::kErrorWrongFormat);
+    if (node.type != ts::kNodeChunk) continue;  // unknown chunks are skipped at every level
+    ++i;
     TreeStreamRow current;
     bool has_base = false;
     std::string_view parts = node.content;

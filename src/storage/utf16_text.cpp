@@ -96,6 +96,16 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
 }
 
 void AppendUtf16Le(std::string& out, std::string_view utf8) {
+  // Paths are mostly ASCII: widen those bytes without decoding.
+  std::size_t ascii = 0;
+  while (ascii < utf8.size() && static_cast<unsigned char>(utf8[ascii]) < 0x80) ++ascii;
+  const std::size_t start = out.size();
+  out.resize(start + 2 * ascii);
+  for (std::size_t i = 0; i < ascii; ++i) {
+    out[start + 2 * i] = utf8[i];
+    out[start + 2 * i + 1] = '\0';
+  }
+  utf8.remove_prefix(ascii);
   EncodeUtf16(utf8, [&](char16_t unit) {
     out.push_back(static_cast<char>(unit & 0xFF));
     out.push_back(static_cast<char>(unit >> 8));
@@ -103,6 +113,17 @@ void AppendUtf16Le(std::string& out, std::string_view utf8) {
 }
 
 std::string Utf16BytesToUtf8(std::string_view bytes, bool big_endian) {
+  if (!big_endian) {
+    // Fast path for ASCII text, the usual case for paths and keys.
+    std::string ascii(bytes.size() / 2, '\0');
+    std::size_t i = 0;
+    for (; i < ascii.size(); ++i) {
+      const char low = bytes[2 * i];
+      if (bytes[2 * i + 1] != 0 || static_cast<unsigned char>(low) >= 0x80) break;
+      ascii[i] = low;
+    }
+    if (i == ascii.size()) return ascii;
+  }
   return DecodeUtf16(bytes.size() / 2, [&](std::size_t i) {
     const auto first = static_cast<unsigned char>(bytes[2 * i]);
     const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);

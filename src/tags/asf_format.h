@@ -32,19 +32,20 @@ inline constexpr Guid kHeaderObject = GuidFromText("75B22630-668E-11CF-A6D9-00AA
 inline constexpr Guid kFilePropertiesObject = GuidFromText("8CABDCA1-A947-11CF-8EE4-00C00C205365");
 inline constexpr Guid kStreamPropertiesObject = GuidFromText("B7DC0791-A9B7-11CF-8EE6-00C00C205365");
 inline constexpr Guid kContentDescriptionObject = GuidFromText("75B22633-668E-11CF-A6D9-00AA0062CE6C");
-inline constexpr Guid kExtendedContentDescriptionObject = GuidFromText("D2D0A440-E307-11D2-97F0-00A0C95EA850");
+inline constexpr Guid kExtendedContentDescriptionObject =
+    GuidFromText("D2D0A440-E307-11D2-97F0-00A0C95EA850");
 
 // Header object: GUID, 64-bit size, 32-bit object count, two reserved bytes.
 inline constexpr std::size_t kHeaderObjectCountOffset = 24;
 inline constexpr std::size_t kHeaderObjectSize = 30;
 // Every object: GUID and 64-bit size.
 inline constexpr std::size_t kObjectHeaderSize = 24;
-inline constexpr std::size_t kMaxBitRateOffset = 100;        // File Properties
-inline constexpr std::size_t kChannelsOffset = 80;           // Stream Properties (WAVEFORMATEX)
+inline constexpr std::size_t kMaxBitRateOffset = 100;  // File Properties
+inline constexpr std::size_t kChannelsOffset = 80;     // Stream Properties (WAVEFORMATEX)
 inline constexpr std::size_t kSampleRateOffset = 82;
 inline constexpr std::size_t kAverageBytesPerSecondOffset = 86;
-inline constexpr std::size_t kContentLengthsOffset = 24;     // Content Description: five lengths
-inline constexpr std::size_t kDescriptorCountOffset = 24;    // Extended Content Description
+inline constexpr std::size_t kContentLengthsOffset = 24;   // Content Description: five lengths
+inline constexpr std::size_t kDescriptorCountOffset = 24;  // Extended Content Description
 
 inline constexpr std::uint16_t kUnicodeStringValue = 0;
 inline constexpr std::uint16_t kBoolValue = 2;

@@ -17,7 +17,8 @@ std::string ByteSource::ReadString(std::uint64_t offset, std::size_t count) {
 
 std::size_t MemoryByteSource::ReadAt(std::uint64_t offset, void* buffer, std::size_t count) {
   if (offset >= bytes_.size()) return 0;
-  const std::size_t available = std::min<std::size_t>(count, bytes_.size() - static_cast<std::size_t>(offset));
+  const std::size_t available =
+      std::min<std::size_t>(count, bytes_.size() - static_cast<std::size_t>(offset));
   std::memcpy(buffer, bytes_.data() + offset, available);
   return available;
 }
@@ -29,6 +30,7 @@ std::unique_ptr<FileByteSource> FileByteSource::Open(const std::string& path) {
   if (error) return nullptr;
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return nullptr;
+  std::setvbuf(file, nullptr, _IONBF, 0);  // the window below does the buffering
   return std::unique_ptr<FileByteSource>(new FileByteSource(file, size));
 }
 
@@ -36,6 +38,21 @@ FileByteSource::~FileByteSource() { std::fclose(file_); }
 
 std::size_t FileByteSource::ReadAt(std::uint64_t offset, void* buffer, std::size_t count) {
   if (offset >= size_ || count == 0) return 0;
+  if (offset < window_offset_ || offset + count > window_offset_ + window_.size()) {
+    if (count >= kWindowSize) return ReadFile(offset, buffer, count);
+    // Near the end the window is the file's tail, where the end tags lie and
+    // are read back to front.
+    window_offset_ = offset + kWindowSize <= size_ ? offset : (size_ > kWindowSize ? size_ - kWindowSize : 0);
+    window_.resize(kWindowSize);
+    window_.resize(ReadFile(window_offset_, window_.data(), kWindowSize));
+  }
+  const std::size_t start = static_cast<std::size_t>(offset - window_offset_);
+  const std::size_t available = std::min(count, window_.size() - std::min(start, window_.size()));
+  std::memcpy(buffer, window_.data() + start, available);
+  return available;
+}
+
+std::size_t FileByteSource::ReadFile(std::uint64_t offset, void* buffer, std::size_t count) {
   if (offset > static_cast<std::uint64_t>(std::numeric_limits<long>::max()) ||
       std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) {
     failed_ = true;

@@ -52,10 +52,17 @@ class FileByteSource final : public ByteSource {
 
  private:
   FileByteSource(std::FILE* file, std::uint64_t size) : file_(file), size_(size) {}
+  std::size_t ReadFile(std::uint64_t offset, void* buffer, std::size_t count);
+
+  // The readers ask for many small pieces close together (headers, lengths,
+  // fields); one window of the file serves most of them without a system call.
+  static constexpr std::size_t kWindowSize = 16384;
 
   std::FILE* file_;
   std::uint64_t size_;
   bool failed_ = false;
+  std::string window_;
+  std::uint64_t window_offset_ = 0;
 };
 
 }  // namespace orvalin

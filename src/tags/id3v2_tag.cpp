@@ -32,7 +32,9 @@ constexpr unsigned char kFooterFlag = 0x10;
 // Frame flags of version 2.3 (second byte).
 constexpr unsigned char kV23Compressed = 0x80;
 constexpr unsigned char kV23Encrypted = 0x40;
+constexpr unsigned char kV23Grouped = 0x20;
 // Frame format flags of version 2.4 (second byte).
+constexpr unsigned char kV24Grouped = 0x40;
 constexpr unsigned char kV24Compressed = 0x08;
 constexpr unsigned char kV24Encrypted = 0x04;
 constexpr unsigned char kV24Unsynchronised = 0x02;
@@ -77,8 +79,8 @@ std::string DecodeUtf16(std::string_view bytes, bool big_endian) {
       big_endian = first == 0xFE;
       continue;
     }
-    const char16_t unit = big_endian ? static_cast<char16_t>(first << 8 | second)
-                                     : static_cast<char16_t>(second << 8 | first);
+    const char16_t unit =
+        big_endian ? static_cast<char16_t>(first << 8 | second) : static_cast<char16_t>(second << 8 | first);
     if (unit == 0) break;
     units += unit;
   }
@@ -118,9 +120,7 @@ std::string DecodeCommentText(std::string_view text) {
   return DecodeFrameText(comment);
 }
 
-std::string FirstNonEmpty(std::string first, std::string second) {
-  return first.empty() ? second : first;
-}
+std::string FirstNonEmpty(std::string first, std::string second) { return first.empty() ? second : first; }
 
 }  // namespace
 
@@ -155,7 +155,9 @@ bool TID3v2::Read(ByteSource& source) {
   if (version_ < 2 || version_ > 4 || size_ == 0) return true;
 
   ReadFrames(source);
-  const auto text = [this](Id3v2Frame frame) { return DecodeFrameText(info_.frames[static_cast<int>(frame)]); };
+  const auto text = [this](Id3v2Frame frame) {
+    return DecodeFrameText(info_.frames[static_cast<int>(frame)]);
+  };
   title_ = FirstNonEmpty(text(Id3v2Frame::kTitle), text(Id3v2Frame::kContentGroup));
   artist_ = FirstNonEmpty(text(Id3v2Frame::kArtist), text(Id3v2Frame::kOriginalArtist));
   album_ = FirstNonEmpty(text(Id3v2Frame::kAlbum), text(Id3v2Frame::kOriginalAlbum));
@@ -177,7 +179,7 @@ void TID3v2::ReadFrames(ByteSource& source) {
     // but not in 2.3.
     const std::string size = source.ReadString(position, 4);
     if (size.size() < 4) return;
-    position += v24 ? Syncsafe(size, 0) : BigEndian(size, 0, 4) + 4;
+    position += v24 ? Syncsafe(size, 0) : std::uint64_t{BigEndian(size, 0, 4)} + 4;
   }
 
   while (position < limit && position < info_.file_size && !source.Failed()) {
@@ -196,16 +198,20 @@ void TID3v2::ReadFrames(ByteSource& source) {
     const std::uint64_t data_start = position + frame_header_size;
     position = data_start + data_size;
 
+    // Bytes that some flags put in front of the frame's text: a group
+    // identifier, and in 2.4 the data length.
     bool readable;
     std::uint32_t skip = 0;
     if (v24) {
       readable = !(flags & (kV24Compressed | kV24Encrypted));
-      if (flags & kV24DataLength) skip = 4;
+      skip = ((flags & kV24Grouped) ? 1 : 0) + ((flags & kV24DataLength) ? 4 : 0);
     } else {
       readable = v22 || !(flags & (kV23Compressed | kV23Encrypted));
+      skip = (flags & kV23Grouped) ? 1 : 0;
     }
     if (!readable || skip > data_size) continue;
-    std::string data = source.ReadString(data_start + skip, std::min<std::size_t>(data_size - skip, kId3v2FrameTextSize));
+    std::string data =
+        source.ReadString(data_start + skip, std::min<std::size_t>(data_size - skip, kId3v2FrameTextSize));
     if (v24 && (flags & kV24Unsynchronised)) data = Resynchronise(data);
     data.resize(kId3v2FrameTextSize, '\0');
     if (Byte(data, 0) > kUtf8) continue;

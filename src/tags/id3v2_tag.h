@@ -14,23 +14,37 @@ namespace orvalin {
 inline constexpr std::size_t kId3v2FrameCount = 17;
 inline constexpr std::size_t kId3v2FrameTextSize = 500;
 
-// The reader's working record: the tag header as read and, per frame of the
-// table, the first 500 bytes of its data (zero-padded; empty when not seen).
-struct TagInfo {
-  std::array<std::uint8_t, 10> header{};
-  std::uint64_t file_size = 0;
-  std::array<std::string, kId3v2FrameCount> frames;
-};
-
 // Frame slots, in the order of the frame identifier table.
 enum class Id3v2Frame {
-  kTitle, kArtist, kAlbum, kTrack, kYear, kGenre, kComment, kComposer, kEncoder,
-  kCopyright, kLanguage, kLink, kRecordingTime, kOriginalArtist, kContentGroup,
-  kOriginalAlbum, kSize,
+  kTitle,
+  kArtist,
+  kAlbum,
+  kTrack,
+  kYear,
+  kGenre,
+  kComment,
+  kComposer,
+  kEncoder,
+  kCopyright,
+  kLanguage,
+  kLink,
+  kRecordingTime,
+  kOriginalArtist,
+  kContentGroup,
+  kOriginalAlbum,
+  kSize,
 };
 
 class TID3v2 {
  public:
+  // The reader's working record: the tag header as read and, per frame of the
+  // table, the first 500 bytes of its data (zero-padded; empty when not seen).
+  struct TagInfo {
+    std::array<std::uint8_t, 10> header{};
+    std::uint64_t file_size = 0;
+    std::array<std::string, kId3v2FrameCount> frames;
+  };
+
   void Reset();
   // False when the file cannot be opened or holds fewer than 10 bytes; a file
   // without a tag reads successfully with Exists() false.

@@ -42,7 +42,9 @@ constexpr int kSampleRates[4][3] = {
     {44100, 48000, 32000},  // MPEG-1
 };
 
-unsigned char At(const std::string& block, std::size_t index) { return static_cast<unsigned char>(block[index]); }
+unsigned char At(const std::string& block, std::size_t index) {
+  return static_cast<unsigned char>(block[index]);
+}
 
 std::optional<MpegFrame> DecodeHeader(const std::string& block, std::size_t offset) {
   const unsigned char b0 = At(block, offset), b1 = At(block, offset + 1);
@@ -101,7 +103,8 @@ bool TMPEGaudio::Read(ByteSource& source) {
       std::string block = source.ReadString(position, kBlockSize);
       const std::size_t delivered = block.size();
       block.resize(kBlockSize + kVbrReach, '\0');  // reads past the data see zeros
-      for (std::size_t candidate = 0; candidate <= kLastCandidate && candidate + 4 <= delivered; ++candidate) {
+      for (std::size_t candidate = 0; candidate <= kLastCandidate && candidate + 4 <= delivered;
+           ++candidate) {
         const std::optional<MpegFrame> frame = DecodeHeader(block, candidate);
         if (!frame) continue;
         const std::size_t next = candidate + static_cast<std::size_t>(frame->Length());
@@ -127,8 +130,7 @@ bool TMPEGaudio::Read(ByteSource& source) {
 
 void TMPEGaudio::FindVbrHeader(const std::string& block, std::size_t frame_offset) {
   const bool mono = frame_.channel_mode == kMono;
-  const std::size_t offset =
-      frame_offset + (frame_.version == kMpeg1 ? (mono ? 21 : 36) : (mono ? 13 : 21));
+  const std::size_t offset = frame_offset + (frame_.version == kMpeg1 ? (mono ? 21 : 36) : (mono ? 13 : 21));
   const std::string_view mark = std::string_view(block).substr(offset, 4);
   if (mark == "Xing") {
     vbr_.frames = BigEndian32(block, offset + 8);

@@ -35,7 +35,7 @@ class OggPacketReader {
   std::uint64_t span_position_ = 0;  // file offset of the next unread byte
   std::uint64_t span_left_ = 0;      // bytes of the packet left on this page
   std::uint64_t next_page_ = 0;
-  bool continues_ = false;           // the packet goes on past this page
+  bool continues_ = false;  // the packet goes on past this page
 };
 
 }  // namespace orvalin

@@ -37,7 +37,9 @@ std::string ReadPageHeader(ByteSource& source, std::uint64_t position) {
   return header;
 }
 
-std::size_t SegmentCount(const std::string& page_header) { return static_cast<unsigned char>(page_header[26]); }
+std::size_t SegmentCount(const std::string& page_header) {
+  return static_cast<unsigned char>(page_header[26]);
+}
 
 const std::string& FirstNonEmpty(const std::string& first, const std::string& second) {
   return first.empty() ? second : first;
@@ -136,14 +138,12 @@ void TOggVorbis::StoreField(std::string_view field) {
 void TOggVorbis::ReadSampleCount(ByteSource& source) {
   if (info_.file_size < kLastPageMinTail) return;
   const std::uint64_t last = info_.file_size - kLastPageMinTail;
-  const std::uint64_t first = last > kLastPageReach - kLastPageMinTail ? last - (kLastPageReach - kLastPageMinTail) : 0;
+  const std::uint64_t first =
+      last > kLastPageReach - kLastPageMinTail ? last - (kLastPageReach - kLastPageMinTail) : 0;
   const std::string tail = source.ReadString(first, static_cast<std::size_t>(info_.file_size - first));
-  for (std::uint64_t position = last + 1; position-- > first;) {
-    const std::size_t offset = static_cast<std::size_t>(position - first);
-    if (offset + kGranuleOffset + 4 <= tail.size() && tail.compare(offset, 4, "OggS") == 0) {
-      info_.samples = static_cast<std::int32_t>(Le32(tail, offset + kGranuleOffset));
-      return;
-    }
+  const std::size_t offset = std::string_view(tail).rfind("OggS", static_cast<std::size_t>(last - first));
+  if (offset != std::string_view::npos && offset + kGranuleOffset + 4 <= tail.size()) {
+    info_.samples = static_cast<std::int32_t>(Le32(tail, offset + kGranuleOffset));
   }
 }
 

@@ -13,23 +13,33 @@
 namespace orvalin {
 
 // The nine comment keys the reader keeps, in slot order.
-enum class VorbisField { kTitle, kArtist, kAlbum, kTrackNumber, kDate, kGenre, kComment, kPerformer, kDescription };
-inline constexpr std::size_t kVorbisFieldCount = 9;
-
-// The values collected from the stream's first pages and its last page.
-struct FileInfo {
-  std::string first_page_header;
-  std::string identification;  // the 30-byte identification packet
-  std::string second_page_header;
-  std::string vendor;
-  std::array<std::string, kVorbisFieldCount> fields;
-  std::uint64_t file_size = 0;
-  std::uint64_t id3v2_size = 0;
-  std::int32_t samples = 0;  // low half of the last page's granule position
+enum class VorbisField {
+  kTitle,
+  kArtist,
+  kAlbum,
+  kTrackNumber,
+  kDate,
+  kGenre,
+  kComment,
+  kPerformer,
+  kDescription
 };
+inline constexpr std::size_t kVorbisFieldCount = 9;
 
 class TOggVorbis {
  public:
+  // The values collected from the stream's first pages and its last page.
+  struct FileInfo {
+    std::string first_page_header;
+    std::string identification;  // the 30-byte identification packet
+    std::string second_page_header;
+    std::string vendor;
+    std::array<std::string, kVorbisFieldCount> fields;
+    std::uint64_t file_size = 0;
+    std::uint64_t id3v2_size = 0;
+    std::int32_t samples = 0;  // low half of the last page's granule position
+  };
+
   void Reset();
   // True when an Vorbis identification header was found at the stream's
   // start; a missing comment header still reads successfully.
@@ -40,8 +50,8 @@ class TOggVorbis {
   int Channels() const { return channels_; }
   std::uint32_t SampleRate() const { return sample_rate_; }
   std::int32_t NominalBitRate() const { return nominal_bit_rate_; }  // kbit/s
-  double Duration() const;                                            // seconds
-  double BitRate() const;                                             // kbit/s
+  double Duration() const;                                           // seconds
+  double BitRate() const;                                            // kbit/s
   const FileInfo& Info() const { return info_; }
 
   // UTF-8 texts; "PERFORMER" stands in for a missing artist and

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "tags/asf_format.h"
 #include "storage/utf16_text.h"
+#include "tags/asf_format.h"
 #include "tags/tag_text.h"
 
 namespace orvalin {
@@ -65,7 +65,7 @@ bool Is(const std::string& bytes, const asf::Guid& guid) {
   return bytes.size() == guid.size() && std::memcmp(bytes.data(), guid.data(), guid.size()) == 0;
 }
 
-std::u16string* ExtendedField(FileData& data, const std::u16string& raw_name) {
+std::u16string* ExtendedField(TWMAfile::FileData& data, const std::u16string& raw_name) {
   const std::string name = AsciiUpper(Utf16ToUtf8(TrimControl(std::u16string_view(raw_name))));
   if (name == "WM/TITLE") return &data.title;
   if (name == "WM/AUTHOR") return &data.artist;
@@ -74,7 +74,7 @@ std::u16string* ExtendedField(FileData& data, const std::u16string& raw_name) {
   return nullptr;  // track, year and genre are not compared
 }
 
-void ReadContentDescription(Cursor& cursor, FileData& data) {
+void ReadContentDescription(Cursor& cursor, TWMAfile::FileData& data) {
   std::uint16_t lengths[5];
   for (std::uint16_t& length : lengths) length = static_cast<std::uint16_t>(cursor.Le(2));
   // Title, author, copyright, description, rating.
@@ -86,7 +86,7 @@ void ReadContentDescription(Cursor& cursor, FileData& data) {
   }
 }
 
-void ReadExtendedContentDescription(Cursor& cursor, FileData& data) {
+void ReadExtendedContentDescription(Cursor& cursor, TWMAfile::FileData& data) {
   const std::uint32_t count = cursor.Le(2);
   for (std::uint32_t i = 0; i < count && cursor.ok(); ++i) {
     const std::u16string name = cursor.String(static_cast<std::uint16_t>(cursor.Le(2)));
@@ -101,7 +101,9 @@ void ReadExtendedContentDescription(Cursor& cursor, FileData& data) {
   }
 }
 
-std::string TrimmedUtf8(const std::u16string& text) { return Utf16ToUtf8(TrimControl(std::u16string_view(text))); }
+std::string TrimmedUtf8(const std::u16string& text) {
+  return Utf16ToUtf8(TrimControl(std::u16string_view(text)));
+}
 
 }  // namespace
 
@@ -117,7 +119,7 @@ bool TWMAfile::Read(ByteSource& source) {
   Reset();
   data_.file_size = source.Size();
   if (!ReadHeader(source) || source.Failed()) {
-    data_ = FileData();
+    data_ = TWMAfile::FileData();
     return false;
   }
   valid_ = data_.max_bit_rate >= 1 && data_.max_bit_rate <= 319999 &&

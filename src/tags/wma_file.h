@@ -12,18 +12,18 @@
 
 namespace orvalin {
 
-// The values collected while walking the header.
-struct FileData {
-  std::uint64_t file_size = 0;
-  std::uint32_t max_bit_rate = 0;
-  std::uint16_t channels = 0;
-  std::uint32_t sample_rate = 0;
-  std::uint32_t average_bytes_per_second = 0;
-  std::u16string title, artist, album, comment;
-};
-
 class TWMAfile {
  public:
+  // The values collected while walking the header.
+  struct FileData {
+    std::uint64_t file_size = 0;
+    std::uint32_t max_bit_rate = 0;
+    std::uint16_t channels = 0;
+    std::uint32_t sample_rate = 0;
+    std::uint32_t average_bytes_per_second = 0;
+    std::u16string title, artist, album, comment;
+  };
+
   void Reset();
   // False when the header breaks off before its end or a read fails. A file
   // that is no ASF file reads successfully and is not valid.

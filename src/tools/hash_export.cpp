@@ -1,7 +1,9 @@
 #include "tools/hash_export.h"
 
+#include <exception>
 #include <fstream>
 
+#include "storage/atomic_file_write.h"
 #include "storage/utf16_text.h"
 
 namespace orvalin {
@@ -105,13 +107,19 @@ std::vector<std::string> SplitExportText(std::string_view text) {
   return lines;
 }
 
-std::error_code SaveExportFile(const std::string& path, const std::vector<std::string>& lines, bool unicode) {
+std::string SaveExportFile(const std::string& path, const std::vector<std::string>& lines, bool unicode) {
   const std::string bytes = ExportFileBytes(lines, unicode);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return std::make_error_code(std::errc::permission_denied);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return out ? std::error_code{} : std::make_error_code(std::errc::io_error);
+  try {
+    WriteFileAtomically(path, [&bytes](const std::string& temp_path) {
+      std::ofstream out(temp_path, std::ios::binary | std::ios::trunc);
+      out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      out.close();
+      if (!out) throw FileWriteError("Cannot write " + temp_path);
+    });
+  } catch (const std::exception& error) {
+    return error.what();
+  }
+  return {};
 }
 
 std::string ExportProposedFileName(std::string_view algorithm_name, bool unicode) {

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "search/file_records.h"
@@ -43,8 +42,9 @@ std::vector<std::string> ExportLines(const DuplicateFileList& rows, const Export
 std::string ExportFileBytes(const std::vector<std::string>& lines, bool unicode);
 // Splits edited text back into lines at LF, CR LF or CR; a final line break adds no empty line.
 std::vector<std::string> SplitExportText(std::string_view text);
-// Writes the list to `path`, replacing the file (the caller has asked first).
-std::error_code SaveExportFile(const std::string& path, const std::vector<std::string>& lines, bool unicode);
+// Writes the list to `path`, replacing the file in one piece (the caller has
+// asked first). Returns "" or the reason it failed; the old file then stays.
+std::string SaveExportFile(const std::string& path, const std::vector<std::string>& lines, bool unicode);
 
 // The proposed name of a save dialog: "myfile." or "myfile_unicode." and the algorithm name.
 std::string ExportProposedFileName(std::string_view algorithm_name, bool unicode);

@@ -123,7 +123,7 @@ TEST_F(FindCommandTest, TextListsGroupsThenCounters) {
 TEST_F(FindCommandTest, JsonCarriesTheListsAndErrors) {
   const CliRun run = Find({"--json", "--by", "name", dir_.path().string(), dir_.Join("missing")});
   EXPECT_EQ(run.status, kExitFailed);  // the missing folder
-  for (const char* key : {"\"counters\": {\"FoldersScanned\": 4, \"FoldersSkipped\": 1, \"FilesScanned\": 3",
+  for (const char* key : {"\"counters\": {\"FoldersScanned\": 3, \"FoldersSkipped\": 1, \"FilesScanned\": 3",
                           "\"DuplicatesFound\": 1", "\"files\": [", "\"FileName\": \"song.txt\"",
                           "\"ContentKey\": \"\"", "\"MediaTags\": [\"\",", "\"InGroup\": true",
                           "\"duplicates\": [", "\"GroupNumber\": 1", "\"Marked\": true", "\"errors\": [",
@@ -137,6 +137,16 @@ TEST_F(FindCommandTest, NamedFilesLookOnlyForTheirCopies) {
   const CliRun run = Find({"--named", outside, dir_.Join("a"), dir_.Join("b")});
   EXPECT_EQ(run.status, kExitOk) << run.err;
   EXPECT_EQ(run.out.substr(0, run.out.find("\n\n")), "1\n  " + outside + "\n* " + dir_.Join("b/other.txt"));
+}
+
+TEST_F(FindCommandTest, InterruptStopsTheSearchAndKeepsWhatWasFound) {
+  std::string error;
+  const auto options = ParseFindArguments({dir_.path().string()}, error);
+  ASSERT_TRUE(options) << error;
+  const FindOutcome outcome = RunFind(*options, {}, [] { return true; });
+  EXPECT_TRUE(outcome.Interrupted);
+  EXPECT_TRUE(outcome.Results.Files.empty());
+  EXPECT_TRUE(outcome.Results.Duplicates.empty());
 }
 
 TEST_F(FindCommandTest, QuickModeFindsTheSameGroups) {

@@ -50,8 +50,8 @@ TEST(TagsCommand, JsonArrayOfPathsAndTags) {
   const std::string empty8 = R"("", "", "", "", "", "", "", "")";
   const std::string expected = "[\n  {\"path\": \"" + Fixture("ffmpeg.wma") + "\", \"tags\": [" + empty8 +
                                R"(, "WMA Artist", "WMA Album", "WMA Title", "", "", "", "", ""]},)" +
-                               "\n  {\"path\": \"" + dir.Join("") + R"(quote\"back\\slash.txt", "tags": [)" + empty8 +
-                               ", " + empty8 + "]}\n]\n";
+                               "\n  {\"path\": \"" + dir.Join("") + R"(quote\"back\\slash.txt", "tags": [)" +
+                               empty8 + ", " + empty8 + "]}\n]\n";
   EXPECT_EQ(run.out, expected);
 }
 

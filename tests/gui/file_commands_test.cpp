@@ -23,8 +23,8 @@ namespace orvalin::gui {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::FakePrompts;
 using testing::App;
+using testing::FakePrompts;
 
 // Drives the windows of one command: each step answers the window it names.
 class FileCommandsTest : public ::testing::Test {
@@ -36,7 +36,7 @@ class FileCommandsTest : public ::testing::Test {
                  return true;
                }),
         commands_(
-            searched_, duplicates_, destination_, texts_, prompts_, shell_,
+            searched_, duplicates_, last_path_, history_, texts_, prompts_, shell_,
             {[this] { ++preview_clears_; }, [] {}, [this] { ++repaints_; }, [this] { modified_ = true; }},
             nullptr) {
     App();
@@ -101,7 +101,8 @@ class FileCommandsTest : public ::testing::Test {
   orvalin::testing::TempDir dir_;
   SearchFileList searched_;
   DuplicateFileList duplicates_;
-  DestinationPaths destination_;
+  std::string last_path_;
+  std::vector<std::string> history_;
   LanguageTable texts_;
   FakePrompts prompts_;
   QList<QUrl> opened_;
@@ -128,7 +129,7 @@ TEST_F(FileCommandsTest, DeletingAllFilesWithTwoUntickedDeletesOnlyTheTickedOnes
     EXPECT_EQ(duplicates_[2].Data.OperationMark, 1);
     count_text = confirm.count_label()->text();
   });
-  commands_.DeleteFiles(ResultListTag::kDuplicates, /*marked_only=*/false);
+  commands_.DeleteFiles(ResultSide::kDuplicates, OperationRows::kAll);
 
   EXPECT_EQ(count_text, QStringLiteral("Files: 4 ( 2 Marked)"));
   EXPECT_EQ(progress_title_, QStringLiteral("Delete All Files"));
@@ -150,7 +151,7 @@ TEST_F(FileCommandsTest, DeletingAllFilesWithTwoUntickedDeletesOnlyTheTickedOnes
 TEST_F(FileCommandsTest, DeleteFromListDropsTheRowsOfThatListOnly) {
   MakeGroups();
   ConfirmWith([](DeleteFilesDialog& confirm) { confirm.delete_from_list_box()->setChecked(true); });
-  commands_.DeleteFiles(ResultListTag::kDuplicates, /*marked_only=*/true);
+  commands_.DeleteFiles(ResultSide::kDuplicates, OperationRows::kMarked);
 
   ASSERT_EQ(duplicates_.size(), 2u);
   EXPECT_EQ(duplicates_[0].Data.FullPath, searched_[0].Data.FullPath);
@@ -169,7 +170,7 @@ TEST_F(FileCommandsTest, SystemFunctionWithRecycleBinMovesTheFilesToTheTrash) {
     EXPECT_TRUE(confirm.recycle_bin_box()->isEnabled());
     EXPECT_TRUE(confirm.recycle_bin_box()->isChecked());
   });
-  commands_.DeleteFiles(ResultListTag::kSearched, /*marked_only=*/false);
+  commands_.DeleteFiles(ResultSide::kSearched, OperationRows::kAll);
   qunsetenv("XDG_DATA_HOME");
 
   for (const auto& row : searched_) {
@@ -192,7 +193,7 @@ TEST_F(FileCommandsTest, GroupsThatWouldLoseEveryFileAreCountedBeforeConfirming)
     confirm.reject();
     return confirm.result();
   };
-  commands_.DeleteFiles(ResultListTag::kDuplicates, /*marked_only=*/false);
+  commands_.DeleteFiles(ResultSide::kDuplicates, OperationRows::kAll);
 
   ASSERT_EQ(warnings.size(), 2);
   EXPECT_TRUE(warnings[0].contains(QStringLiteral(" 2 duplicate group"))) << warnings[0].toStdString();
@@ -219,9 +220,11 @@ TEST_F(FileCommandsTest, CancellingAnyStepTouchesNoFileAndNoStatus) {
       dialog.reject();
       return dialog.result();
     };
-    if (c.kind == FileOperationKind::kDelete) commands_.DeleteFiles(ResultListTag::kDuplicates, false);
-    if (c.kind == FileOperationKind::kCopy) commands_.CopyFiles(ResultListTag::kSearched, false);
-    if (c.kind == FileOperationKind::kMove) commands_.MoveFiles(ResultListTag::kDuplicates, true);
+    if (c.kind == FileOperationKind::kDelete)
+      commands_.DeleteFiles(ResultSide::kDuplicates, OperationRows::kAll);
+    if (c.kind == FileOperationKind::kCopy) commands_.CopyFiles(ResultSide::kSearched, OperationRows::kAll);
+    if (c.kind == FileOperationKind::kMove)
+      commands_.MoveFiles(ResultSide::kDuplicates, OperationRows::kMarked);
     for (const auto& row : duplicates_) {
       EXPECT_TRUE(fs::exists(row.Data.FullPath)) << c.name;
       EXPECT_FALSE(row.Data.Deleted || row.Data.Copied || row.Data.Moved) << c.name;
@@ -232,7 +235,7 @@ TEST_F(FileCommandsTest, CancellingAnyStepTouchesNoFileAndNoStatus) {
     EXPECT_FALSE(dialogs_seen_.contains(QStringLiteral("TfFileOperation"))) << c.name;
   }
   // A cancelled destination dialog still remembers the typed path.
-  EXPECT_EQ(destination_.last_path, target);
+  EXPECT_EQ(last_path_, target);
   EXPECT_FALSE(modified_);
 }
 
@@ -245,14 +248,14 @@ TEST_F(FileCommandsTest, CopyNeverOverwritesAndNamesCollisionsCopyNOf) {
   searched_[0].Data.FullPath = source;
   ConfirmWith(nullptr);
   DestinationIs(target);
-  commands_.CopyFiles(ResultListTag::kSearched, false);
+  commands_.CopyFiles(ResultSide::kSearched, OperationRows::kAll);
 
   EXPECT_EQ(orvalin::testing::ReadFileBytes(target + "/a.txt"), "old");
   EXPECT_EQ(orvalin::testing::ReadFileBytes(target + "/Copy 1 of a.txt"), "older");
   EXPECT_EQ(orvalin::testing::ReadFileBytes(target + "/Copy 2 of a.txt"), "new");
   EXPECT_TRUE(searched_[0].Data.Copied);
   EXPECT_FALSE(modified_);  // a copy changes nothing the project keeps
-  EXPECT_EQ(destination_.history.front(), target);
+  EXPECT_EQ(history_.front(), target);
 }
 
 TEST_F(FileCommandsTest, MoveOfSameNamesIntoANewFolderKeepsBoth) {
@@ -265,7 +268,7 @@ TEST_F(FileCommandsTest, MoveOfSameNamesIntoANewFolderKeepsBoth) {
     confirm.files_list()->item(3)->setCheckState(Qt::Unchecked);
   });
   DestinationIs(target);
-  commands_.MoveFiles(ResultListTag::kDuplicates, false);
+  commands_.MoveFiles(ResultSide::kDuplicates, OperationRows::kAll);
 
   EXPECT_TRUE(fs::exists(target + "/a.txt"));
   EXPECT_TRUE(fs::exists(target + "/Copy 1 of a.txt"));
@@ -283,7 +286,7 @@ TEST_F(FileCommandsTest, AFileThatCannotBeHandledIsReportedAndKeepsItsRow) {
   const std::string target = dir_.MakeDir("target");
   ConfirmWith([&](DeleteFilesDialog&) { fs::remove(duplicates_[2].Data.FullPath); });
   DestinationIs(target);
-  commands_.CopyFiles(ResultListTag::kDuplicates, false);
+  commands_.CopyFiles(ResultSide::kDuplicates, OperationRows::kAll);
 
   EXPECT_TRUE(problems_.contains(QString::fromStdString(duplicates_[2].Data.FullPath)));
   EXPECT_TRUE(problems_.contains(QStringLiteral("no longer exists")));
@@ -292,11 +295,27 @@ TEST_F(FileCommandsTest, AFileThatCannotBeHandledIsReportedAndKeepsItsRow) {
   EXPECT_FALSE(searched_[2].Data.Copied);
 }
 
+TEST_F(FileCommandsTest, StoppingTheProgressLeavesTheRemainingFilesAndRows) {
+  MakeGroups();
+  ConfirmWith(nullptr);
+  steps_["TfFileOperation"] = [this](QDialog& dialog) {
+    static_cast<FileOperationDialog&>(dialog).stop_button()->click();  // before the first file
+    return FinishProgress(dialog);
+  };
+  commands_.DeleteFiles(ResultSide::kDuplicates, OperationRows::kAll);
+  for (const auto& row : duplicates_) {
+    EXPECT_TRUE(fs::exists(row.Data.FullPath));
+    EXPECT_FALSE(row.Data.Deleted);
+    EXPECT_EQ(row.Data.OperationMark, 0);
+  }
+  EXPECT_TRUE(problems_.contains(QStringLiteral("stopped")));
+}
+
 TEST_F(FileCommandsTest, ARelativeDestinationIsRefusedWithAMessage) {
   MakeGroups();
   ConfirmWith(nullptr);
   DestinationIs("relative/folder");
-  commands_.CopyFiles(ResultListTag::kDuplicates, false);
+  commands_.CopyFiles(ResultSide::kDuplicates, OperationRows::kAll);
   ASSERT_EQ(prompts_.messages.size(), 1u);
   EXPECT_FALSE(dialogs_seen_.contains(QStringLiteral("TfFileOperation")));
   EXPECT_FALSE(duplicates_[0].Data.Copied);
@@ -307,7 +326,7 @@ TEST_F(FileCommandsTest, SingleFileCopyAndDeleteToTrash) {
   const std::string target = dir_.MakeDir("target");
   steps_["TfFileOperation"] = [this](QDialog& dialog) { return FinishProgress(dialog); };
   DestinationIs(target);
-  commands_.CopyFileTo(ResultListTag::kSearched, 1);
+  commands_.CopyFileTo(ResultSide::kSearched, 1);
   EXPECT_TRUE(fs::exists(target + "/b.txt"));
   EXPECT_TRUE(searched_[1].Data.Copied);
   EXPECT_TRUE(duplicates_[1].Data.Copied);

@@ -170,8 +170,9 @@ TEST_F(BulkFileCommandTest, UnreadableSourceEndsThatFileOnly) {
 }
 
 TEST_F(BulkFileCommandTest, TrashDeleteUsesTheGivenTrash) {
-  BulkFileCommand command(searched, duplicates, ResultSide::kDuplicates, FileOperationKind::kTrash,
+  BulkFileCommand command(searched, duplicates, ResultSide::kDuplicates, FileOperationKind::kDelete,
                           OperationRows::kMarked);
+  command.SetDeleteToTrash(true);
   auto worker = command.MakeWorker({}, TrashSettings{dir.Join("Trash"), 0, {}});
   worker->Run();
   command.Finish(*worker);

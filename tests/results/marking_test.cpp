@@ -80,6 +80,8 @@ TEST(GroupNavigation, StepsBetweenGroupStartsAndStopsAtTheEnds) {
   EXPECT_EQ(PreviousGroupStart(rows, 0), std::nullopt);
   EXPECT_EQ(NextGroupStart({}, 0), std::nullopt);
   EXPECT_EQ(PreviousGroupStart(rows, 99), 5u);
+  EXPECT_EQ(DuplicateGroupRuns(rows), (std::vector<GroupRun>{{0, 2}, {2, 5}, {5, 6}}));
+  EXPECT_TRUE(DuplicateGroupRuns({}).empty());
 }
 
 TEST(ClearDeletedItems, SearchedListIsRenumberedAndKeepsCopiedRows) {
@@ -103,6 +105,7 @@ TEST(ClearDeletedItems, GroupWithoutItsFirstRowJoinsThePreviousGroup) {
   EXPECT_EQ(rows[2].Data.GroupNumber, 0);
   EXPECT_EQ(NextGroupStart(rows, 0), std::nullopt);
   EXPECT_EQ(PreviousGroupStart(rows, 3), 0u);
+  EXPECT_EQ(DuplicateGroupRuns(rows), (std::vector<GroupRun>{{0, 4}}));
   MarkDupes(rows);
   EXPECT_EQ(Marks(rows), (std::vector<bool>{false, true, true, true}));
 }

@@ -99,6 +99,22 @@ TEST_F(SingleFileActionsTest, CopyAndMoveIntoANewFolder) {
   EXPECT_TRUE(again.project_modified);
 }
 
+TEST_F(SingleFileActionsTest, StatusOfAFileCopiedOrMovedByTheWorker) {
+  FileOperationWorker move(FileOperationKind::kMove, {file}, dir.Join("out"));
+  move.Run();
+  EXPECT_FALSE(ApplySingleFileResult(searched, duplicates, ResultSide::kSearched, 0, move));  // another row's file
+  EXPECT_FALSE(searched[0].Data.Moved);
+  EXPECT_TRUE(ApplySingleFileResult(searched, duplicates, ResultSide::kSearched, 1, move));
+  EXPECT_TRUE(searched[1].Data.Moved);
+  EXPECT_TRUE(duplicates[0].Data.Moved);
+  EXPECT_FALSE(searched[2].Data.Moved);  // only the row acted on in its own list
+
+  FileOperationWorker failed(FileOperationKind::kCopy, {file}, dir.Join("out"));  // the file is gone now
+  failed.Run();
+  EXPECT_FALSE(ApplySingleFileResult(searched, duplicates, ResultSide::kDuplicates, 0, failed));
+  EXPECT_FALSE(duplicates[0].Data.Copied);
+}
+
 TEST_F(SingleFileActionsTest, ShownRowLosesDeletedOnlyWhenTheFileIsBack) {
   duplicates[0].Data.Deleted = true;
   EXPECT_TRUE(RefreshDeletedStatus(duplicates[0].Data));

@@ -7,6 +7,7 @@
 
 #include "hash/hash_engine.h"
 #include "support/temp_dir.h"
+#include "tags/tag_fixtures.h"
 #include "tags/media_tags.h"
 
 namespace orvalin {
@@ -107,6 +108,33 @@ TEST_F(ContentPhaseTest, NamedFilesGetKeysAndOnlyMarkedOnesAreRead) {
   EXPECT_EQ(monitor_.ContentBar.Position.load(), 3);
 }
 
+TEST_F(ContentPhaseTest, TagsAreReadAsTheChoicesAndTheNamedModeWant) {
+  const std::string ogg = testing::OggFile({"ARTIST=Band", "TITLE=Song"});
+  SearchFileList files{Row(dir_.WriteFile("a.OGG", ogg)), Row(dir_.WriteFile("b.txt", ogg))};
+  SearchFileList named{Row(dir_.WriteFile("named.ogg", ogg))};
+  named[0].Marked = true;
+  SearchCriteria criteria;
+  criteria.MatchByContents = false;
+  criteria.TagChoices[kId3v1Artist] = true;  // MP3 choices do not read Ogg files
+  Run(criteria, files, named);
+  EXPECT_FALSE(files[0].Data.MediaTags);
+
+  criteria.TagChoices[kOggTitle] = true;
+  criteria.SearchOnlyForFiles = true;
+  Run(criteria, files, named);
+  ASSERT_TRUE(files[0].Data.MediaTags);
+  EXPECT_EQ((*files[0].Data.MediaTags)[kOggArtist], "Band");
+  EXPECT_EQ((*files[0].Data.MediaTags)[kOggTitle], "Song");
+  EXPECT_FALSE(files[1].Data.MediaTags);  // the extension names no tag source
+
+  // Named files read every source their extension names, whatever the choices.
+  criteria.TagChoices.fill(false);
+  named[0].Data.MediaTags = nullptr;
+  Run(criteria, files, named);
+  ASSERT_TRUE(named[0].Data.MediaTags);
+  EXPECT_EQ((*named[0].Data.MediaTags)[kOggArtist], "Band");
+}
+
 TEST_F(ContentPhaseTest, QuickModeDigestsOnlySharedLengths) {
   SearchFileList files{Row(dir_.WriteFile("a", "12345")), Row(dir_.WriteFile("b", "54321")),
                        Row(dir_.WriteFile("c", "1234567")), Row(dir_.WriteFile("d", std::string(20'000, 'd'))),
@@ -120,6 +148,18 @@ TEST_F(ContentPhaseTest, QuickModeDigestsOnlySharedLengths) {
   EXPECT_TRUE(files[2].Data.ContentKey.empty());
   EXPECT_TRUE(files[3].Data.ContentKey.starts_with("$ "));
   EXPECT_TRUE(files[4].Data.ContentKey.starts_with("$ "));
+
+  // Long files of one length are told apart by their first block before being read whole.
+  const std::string body(100'000, 'b');
+  SearchFileList long_files{Row(dir_.WriteFile("l1", "1" + body)), Row(dir_.WriteFile("l2", "2" + body)),
+                            Row(dir_.WriteFile("l3", body + "3")), Row(dir_.WriteFile("l4", body + "4"))};
+  criteria.ContentLimit = 0;
+  Run(criteria, long_files, named, {.quick = true});
+  EXPECT_TRUE(long_files[0].Data.ContentKey.empty());
+  EXPECT_TRUE(long_files[1].Data.ContentKey.empty());
+  EXPECT_TRUE(long_files[2].Data.ContentKey.starts_with("$ "));
+  EXPECT_NE(long_files[2].Data.ContentKey, long_files[3].Data.ContentKey);
+  criteria.ContentLimit = 10'240;
 
   // Named mode: a scanned file needs a key only when a named file has its length.
   SearchFileList marked{Row(dir_.WriteFile("n", "abcdefg"))};

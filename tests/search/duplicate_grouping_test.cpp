@@ -94,7 +94,8 @@ class GroupingTest : public ::testing::Test {
   std::vector<std::string> Group(const SearchCriteria& criteria, SearchFileList& files) {
     SearchFileList named = criteria.NamedFiles;
     DuplicateFileList duplicates;
-    RunDuplicatePhase(criteria, files, named, {}, duplicates, monitor_);
+    ContentVerification none;
+    RunDuplicatePhase(criteria, files, named, none, duplicates, monitor_);
     return Rows(duplicates);
   }
   static SearchCriteria Only(bool name, bool size, bool contents) {
@@ -187,7 +188,8 @@ TEST_F(GroupingTest, StopKeepsTheGroupsFoundSoFar) {
   SearchFileList files{{Record("/a", 1)}, {Record("/b", 1)}, {Record("/c", 2)}, {Record("/d", 2)}};
   SearchFileList named;
   DuplicateFileList duplicates;
-  GroupDuplicates(Only(false, true, false), files, named, {}, duplicates, monitor_,
+  ContentVerification none;
+  GroupDuplicates(Only(false, true, false), files, named, none, duplicates, monitor_,
                   [&] { return monitor_.DuplicateBar.Position.load() == 2; });
   EXPECT_EQ(Rows(duplicates), (std::vector<std::string>{"#1", "/a", "*/b"}));
   EXPECT_FALSE(files[2].Data.InGroup);
@@ -238,7 +240,8 @@ TEST(GroupingMatchesPairwiseRule, OnRandomRecordSets) {
     DuplicateFileList expected, actual;
     ReferenceGrouping(criteria, files_a, named_a, verification, expected, stop_at);
     SearchMonitor monitor;
-    GroupDuplicates(criteria, files_b, named_b, verification, actual, monitor,
+    ContentVerification consumed = verification;
+    GroupDuplicates(criteria, files_b, named_b, consumed, actual, monitor,
                     [&] { return static_cast<std::size_t>(monitor.DuplicateBar.Position.load()) == stop_at; });
 
     ASSERT_EQ(Rows(actual), Rows(expected)) << "round " << round;

@@ -7,6 +7,8 @@
 #include "platform/date_time.h"
 #include "search/local_time_cache.h"
 #include "support/temp_dir.h"
+#include "tags/media_tags.h"
+#include "tags/tag_fixtures.h"
 
 namespace orvalin {
 namespace {
@@ -82,6 +84,14 @@ TEST(NamedFileRecord, IsMadeOnlyForExistingRegularFiles) {
   ASSERT_EQ(symlink(path.c_str(), dir.Join("link.txt").c_str()), 0);
   EXPECT_FALSE(MakeNamedFileRecord(dir.Join("link.txt"), count));
   EXPECT_EQ(count, 5);
+}
+
+TEST(NamedFileRecord, ReadsTheTagsTheExtensionNames) {
+  testing::TempDir dir;
+  std::int32_t count = 0;
+  const auto record = MakeNamedFileRecord(dir.WriteFile("song.ogg", testing::OggFile({"ALBUM=First"})), count);
+  ASSERT_TRUE(record && record->MediaTags);
+  EXPECT_EQ((*record->MediaTags)[kOggAlbum], "First");
 }
 
 TEST(LocalTimeCache, AgreesWithTheDirectConversion) {

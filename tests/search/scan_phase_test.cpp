@@ -266,11 +266,12 @@ TEST_F(ScanPhaseTest, UnlistableFoldersAreSkippedAndTheWalkGoesOn) {
   walker.FileNames = Masks({"*"});
   std::vector<std::string> found, failed;
   bool removed = false;
-  walker.OnChangeFolder = [&](const std::string& folder) {
+  walker.OnAcceptFolder = [&](const std::string& folder) {
     if (!removed && folder != walker.RootPath) {
       std::filesystem::remove_all(folder);  // the first subfolder vanishes just before its listing
       removed = true;
     }
+    return true;
   };
   walker.OnFileFound = [&](const TFileInformations& file) { found.emplace_back(file.Name); };
   walker.OnFolderError = [&](const std::string& folder, int) { failed.push_back(folder); };

@@ -86,20 +86,15 @@ TEST_F(DataFileSaveTest, FailuresLeaveTheOldFileAndNoLeftovers) {
 }
 
 TEST_F(DataFileSaveTest, UnwritableFolderIsAnError) {
-  const std::string folder = dir_.MakeDir("locked");
-  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-  const std::string path = folder + "/options.ini";
-  if (std::FILE* probe = std::fopen((folder + "/probe").c_str(), "wb")) {
-    std::fclose(probe);
-    GTEST_SKIP() << "running with rights that ignore folder permissions";
-  }
+  // A file where the folder should be fails for every user, root included.
+  const std::string path = dir_.WriteFile("not-a-folder", "x") + "/options.ini";
   try {
     SaveDataFile(path, [](TDataFile& f) { f.WriteInteger("s", "k", 1); });
     ADD_FAILURE() << "saved";
   } catch (const FileWriteError& error) {
     EXPECT_NE(std::string(error.what()).find(path), std::string::npos);
   }
-  EXPECT_FALSE(fs::exists(path));
+  EXPECT_EQ(ReadFileBytes(dir_.Join("not-a-folder")), "x");
 }
 
 TEST_F(DataFileSaveTest, KeepsPermissionsAndWritesThroughLinks) {

@@ -284,10 +284,13 @@ TEST_F(DataFileTest, DamagedFilesFailWithInvalidFileFormat) {
   }
 }
 
-TEST_F(DataFileTest, RecordBeforeDamageStillReads) {
-  dir_.WriteFile("options.ini", RawRecord("s", "k", "ok") + RawRecord("s", "x", "y", 1));
+TEST_F(DataFileTest, RecordBeforeDamageReadsButIsNeverLostByARewrite) {
+  const std::string bytes = RawRecord("s", "k", std::string("ok\0", 3)) + RawRecord("s", "x", "y", 1);
+  dir_.WriteFile("options.ini", bytes);
   TDataFile file(path_);
   EXPECT_EQ(file.ReadString("s", "k", ""), "ok");
+  EXPECT_THROW(file.WriteString("s", "k", "new"), DataFileError);
+  EXPECT_EQ(Bytes(), bytes);
 }
 
 TEST_F(DataFileTest, WideStringCountMustFitItsBody) {

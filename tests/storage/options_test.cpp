@@ -130,5 +130,22 @@ TEST(Presets, BuiltInTableHasItsTitlesAndMasks) {
   EXPECT_EQ(presets[11], (Preset{"Custom 12", "*.*"}));
 }
 
+TEST(Presets, MenuListsAllFilesThePresetsAndCustomize) {
+  Presets presets = BuiltInPresets();
+  presets[2] = {"", "*.avi"};  // an empty title stays an empty caption
+  const auto items = PresetMenuItems(presets, "All files (*.*)", "Customize ...");
+  ASSERT_EQ(items.size(), 16u);
+  EXPECT_EQ(items[0].kind, PresetMenuItem::Kind::kAllFiles);
+  EXPECT_EQ(items[0].mask, "*.*");
+  EXPECT_EQ(items[1].kind, PresetMenuItem::Kind::kSeparator);
+  EXPECT_EQ(items[2].caption, "Graphics files");
+  EXPECT_EQ(items[4].caption, "");
+  EXPECT_EQ(items[4].mask, "*.avi");
+  EXPECT_EQ(items[13].caption, "Custom 12");
+  EXPECT_EQ(items[14].kind, PresetMenuItem::Kind::kSeparator);
+  EXPECT_EQ(items[15].kind, PresetMenuItem::Kind::kCustomize);
+  EXPECT_EQ(items[15].caption, "Customize ...");
+}
+
 }  // namespace
 }  // namespace orvalin

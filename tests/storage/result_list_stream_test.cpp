@@ -184,7 +184,8 @@ TEST(ResultListStream, OlderStreamsAndUnknownChunksLoad) {
       Chunk(ts::kNodeChunk, Chunk(99, "future") + Base(3, child) + Chunk(ts::kUserChunk, record) +
                                 Chunk(ts::kCaptionChunk, std::string("3\0", 2)));
   for (std::uint16_t version : {1, 2}) {
-    const DuplicateFileList rows = LoadDuplicateFileList(Stream(1, node, version));
+    const DuplicateFileList rows =
+        LoadDuplicateFileList(Stream(1, Chunk(77, "top-level extra") + node, version));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_TRUE(rows[0].Marked);  // check state 3 is the pressed form of checked
     EXPECT_EQ(rows[0].Data.GroupNumber, 3);
@@ -205,9 +206,9 @@ TEST(ResultListStream, DamagedStreamsGiveTheirErrorText) {
       {std::string(ts::kSignature).substr(0, 11), ts::kErrorNotEnoughData},
       {"XXXXXXXXXXXX\0\0\0\0", ts::kErrorWrongFormat},
       {Stream(0, "", 3), ts::kErrorUnknownVersion},
-      {Stream(2, node), ts::kErrorNotEnoughData},                     // row count beyond the rows
-      {Stream(1, Chunk(ts::kUserChunk, "")), ts::kErrorWrongFormat},  // not a node
-      {Stream(1, Chunk(ts::kNodeChunk, "")), ts::kErrorWrongFormat},  // no base chunk
+      {Stream(2, node), ts::kErrorNotEnoughData},                       // row count beyond the rows
+      {Stream(1, Chunk(ts::kUserChunk, "")), ts::kErrorNotEnoughData},  // skipped, and no row follows
+      {Stream(1, Chunk(ts::kNodeChunk, "")), ts::kErrorWrongFormat},    // no base chunk
       {Stream(1, Chunk(ts::kNodeChunk, Chunk(ts::kBaseChunk, "short"))), ts::kErrorNotEnoughData},
       {Stream(1, Chunk(ts::kNodeChunk, Base(0) + Chunk(ts::kUserChunk, "abc"))), ts::kErrorNotEnoughData},
       {Stream(0xFFFF'FFFF, ""), ts::kErrorNotEnoughData},

@@ -41,8 +41,8 @@ TEST(Id3v1Tag, TellsVersion11ByTheBytesBeforeTheTrack) {
     char byte125, byte126;
     int version;
   };
-  for (const Case& c : {Case{'\0', 7, 2}, Case{' ', 'x', 2}, Case{'\0', '\0', 1}, Case{' ', ' ', 1},
-                        Case{'x', 7, 1}}) {
+  for (const Case& c :
+       {Case{'\0', 7, 2}, Case{' ', 'x', 2}, Case{'\0', '\0', 1}, Case{' ', ' ', 1}, Case{'x', 7, 1}}) {
     std::string tag = Id3v1Tag({"T", "A", "B", "", std::string(28, 'c')});
     tag[125] = c.byte125;
     tag[126] = c.byte126;
@@ -89,8 +89,9 @@ TEST(Id3v1Tag, Lyrics3WithoutId3v1SitsAtTheVeryEnd) {
 }
 
 TEST(Id3v1Tag, UnknownFieldEndsTheLoopButKeepsEarlierFields) {
-  const TID3v1 tag = ReadBytes(std::string(100, 'a') + Lyrics3Block({{"EAR", "Kept"}, {"XYZ", "stop"}, {"ETT", "Lost"}}) +
-                               Id3v1Tag({"T", "A", "B", "", ""}));
+  const TID3v1 tag =
+      ReadBytes(std::string(100, 'a') + Lyrics3Block({{"EAR", "Kept"}, {"XYZ", "stop"}, {"ETT", "Lost"}}) +
+                Id3v1Tag({"T", "A", "B", "", ""}));
   EXPECT_EQ(tag.Artist(), "Kept");
   EXPECT_EQ(tag.Title(), "T");
 }
@@ -99,7 +100,8 @@ TEST(Id3v1Tag, Lyrics3SizeThatMissesTheBeginMarkIsDropped) {
   struct Case {
     std::string name, size;
   };
-  for (const Case& c : {Case{"wrong", "000020"}, Case{"beyond the file", "999999"}, Case{"not a number", "00x020"}}) {
+  for (const Case& c :
+       {Case{"wrong", "000020"}, Case{"beyond the file", "999999"}, Case{"not a number", "00x020"}}) {
     std::string lyrics = Lyrics3Block({{"ETT", "Lyrics title"}});
     lyrics.replace(lyrics.size() - 15, 6, c.size);
     const TID3v1 tag = ReadBytes(std::string(50, 'a') + lyrics + Id3v1Tag({"T", "A", "B", "", ""}));
@@ -119,7 +121,8 @@ TEST(Id3v1Tag, FieldLengthPastTheEndReadsWhatIsThere) {
 }
 
 TEST(Id3v1Tag, ShortOrUntaggedFilesHaveNoTag) {
-  for (const std::string& bytes : {std::string(), std::string("TAG"), std::string(127, 'x'), std::string(4000, 'x')}) {
+  for (const std::string& bytes :
+       {std::string(), std::string("TAG"), std::string(127, 'x'), std::string(4000, 'x')}) {
     const TID3v1 tag = ReadBytes(bytes);
     EXPECT_FALSE(tag.Exists());
     EXPECT_EQ(tag.TotalEndSize(), 0);

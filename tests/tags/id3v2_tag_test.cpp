@@ -29,8 +29,9 @@ TID3v2 ReadTag(int version, const std::string& frames, std::uint8_t flags = 0) {
 std::string Frame3(std::string_view id, std::string_view data) { return Id3v2Frame(3, id, data); }
 
 TEST(Id3v2Tag, ReadsTheFourTextsOfVersion23) {
-  const TID3v2 tag = ReadTag(3, Frame3("TIT2", TextData("Title ")) + Frame3("TPE1", TextData("Artist")) +
-                                    Frame3("TALB", TextData("Album\xE9")) + Frame3("COMM", CommentData("", "Nice")));
+  const TID3v2 tag =
+      ReadTag(3, Frame3("TIT2", TextData("Title ")) + Frame3("TPE1", TextData("Artist")) +
+                     Frame3("TALB", TextData("Album\xE9")) + Frame3("COMM", CommentData("", "Nice")));
   ASSERT_TRUE(tag.Exists());
   EXPECT_EQ(tag.Version(), 3);
   EXPECT_EQ(tag.Title(), "Title");
@@ -49,8 +50,9 @@ TEST(Id3v2Tag, FallsBackWhenTheFirstFrameIsMissingOrEmpty) {
 }
 
 TEST(Id3v2Tag, LaterFrameOfTheSameKindWins) {
-  const TID3v2 tag = ReadTag(3, Frame3("COMM", CommentData("first", "One")) + Frame3("COMM", CommentData("", "Two")) +
-                                    Frame3("TIT2", TextData("A")) + Frame3("TIT2", TextData("B")));
+  const TID3v2 tag =
+      ReadTag(3, Frame3("COMM", CommentData("first", "One")) + Frame3("COMM", CommentData("", "Two")) +
+                     Frame3("TIT2", TextData("A")) + Frame3("TIT2", TextData("B")));
   EXPECT_EQ(tag.Comment(), "Two");
   EXPECT_EQ(tag.Title(), "B");
 }
@@ -69,7 +71,12 @@ TEST(Id3v2Tag, ReadsEveryTextEncoding) {
       {"utf-16 without mark", "\x01" + Utf16Le(u"Ab"), "Ab"},
       {"utf-16be encoding", "\x02" + Utf16Be(u"Caf\u00E9"), "Caf\xC3\xA9"},
       {"utf-8 encoding", TextData("Caf\xC3\xA9 \xF0\x9F\x8E\xB5", 3), "Caf\xC3\xA9 \xF0\x9F\x8E\xB5"},
-      {"invalid utf-8 replaced", TextData("A\xFF" "B", 3), "A\xEF\xBF\xBD" "B"},
+      {"invalid utf-8 replaced",
+       TextData("A\xFF"
+                "B",
+                3),
+       "A\xEF\xBF\xBD"
+       "B"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ReadTag(3, Frame3("TIT2", c.data)).Title(), c.expected) << c.name;
@@ -85,25 +92,36 @@ TEST(Id3v2Tag, Utf16CommentTerminatorIsFoundOnWholeUnitsOnly) {
   // In the description "a\u0100" the high byte of "a" and the low byte of
   // U+0100 make two zero bytes at an odd offset.
   const std::string bom = "\xFF\xFE";
-  const std::string data = "\x01" "eng" + bom + Utf16Le(u"a\u0100") + std::string(2, '\0') + bom + Utf16Le(u"Nice");
+  const std::string data =
+      "\x01"
+      "eng" +
+      bom + Utf16Le(u"a\u0100") + std::string(2, '\0') + bom + Utf16Le(u"Nice");
   EXPECT_EQ(ReadTag(3, Frame3("COMM", data)).Comment(), "Nice");
 }
 
 TEST(Id3v2Tag, CommentWithoutTerminatorKeepsItsWholeText) {
-  const std::string data = std::string(1, '\0') + "eng" + std::string(600, 'c');
-  EXPECT_EQ(ReadTag(3, Frame3("COMM", data)).Comment(), std::string(496, 'c'));
+  // The description runs past the 500 bytes kept, so it stands in for the
+  // comment; UTF-16 keeps its units aligned while doing so.
+  const std::string latin1 = std::string(1, '\0') + "eng" + std::string(600, 'c');
+  EXPECT_EQ(ReadTag(3, Frame3("COMM", latin1)).Comment(), std::string(496, 'c'));
+  const std::string utf16 =
+      "\x01"
+      "eng\xFF\xFE" +
+      Utf16Le(std::u16string(300, u'd'));
+  EXPECT_EQ(ReadTag(3, Frame3("COMM", utf16)).Comment(), std::string(247, 'd'));
 }
 
 TEST(Id3v2Tag, FrameTextsAreCutAt500Bytes) {
-  const TID3v2 tag = ReadTag(3, Frame3("TIT2", TextData(std::string(700, 't'))) + Frame3("TPE1", TextData("After")));
+  const TID3v2 tag =
+      ReadTag(3, Frame3("TIT2", TextData(std::string(700, 't'))) + Frame3("TPE1", TextData("After")));
   EXPECT_EQ(tag.Title(), std::string(499, 't'));
   EXPECT_EQ(tag.Artist(), "After");
 }
 
 TEST(Id3v2Tag, Version22UsesThreeLetterFrames) {
-  const std::string frames = Id3v2Frame(2, "TT2", TextData("Title")) + Id3v2Frame(2, "TP1", TextData("Artist")) +
-                             Id3v2Frame(2, "TOT", TextData("Original Album")) +
-                             Id3v2Frame(2, "COM", CommentData("d", "Comment"));
+  const std::string frames =
+      Id3v2Frame(2, "TT2", TextData("Title")) + Id3v2Frame(2, "TP1", TextData("Artist")) +
+      Id3v2Frame(2, "TOT", TextData("Original Album")) + Id3v2Frame(2, "COM", CommentData("d", "Comment"));
   const TID3v2 tag = ReadTag(2, frames);
   EXPECT_EQ(tag.Title(), "Title");
   EXPECT_EQ(tag.Artist(), "Artist");
@@ -122,25 +140,33 @@ TEST(Id3v2Tag, Version24FrameSizesAreSyncsafe) {
 }
 
 TEST(Id3v2Tag, Version24FrameFlags) {
+  const std::string data_length("\0\0\0\x06", 4);
   const std::string frames =
-      Id3v2Frame(4, "TIT2", std::string("\0\0\0\x06", 4) + TextData("Title"), 0x01) +               // data length indicator
-      Id3v2Frame(4, "TPE1", std::string("\x01\xFF\0\xFE", 4) + Utf16Le(u"Artist"), 0x02) +              // unsynchronised
-      Id3v2Frame(4, "TALB", TextData("Packed"), 0x08) + Id3v2Frame(4, "TOAL", TextData("Plain"));  // compressed
+      Id3v2Frame(4, "TIT2", data_length + TextData("Title"), 0x01) +
+      Id3v2Frame(4, "TPE1", std::string("\x01\xFF\0\xFE", 4) + Utf16Le(u"Artist"), 0x02) +  // unsynchronised
+      Id3v2Frame(4, "TALB", TextData("Packed"), 0x08) +                                     // compressed
+      Id3v2Frame(4, "TOAL", TextData("Plain")) +
+      Id3v2Frame(4, "COMM", "\x07" + data_length + CommentData("", "Note"), 0x41);  // grouped
   const TID3v2 tag = ReadTag(4, frames);
   EXPECT_EQ(tag.Title(), "Title");
   EXPECT_EQ(tag.Artist(), "Artist");
   EXPECT_EQ(tag.Album(), "Plain");
+  EXPECT_EQ(tag.Comment(), "Note");
 }
 
-TEST(Id3v2Tag, Version23CompressedFramesAreNotStored) {
-  const TID3v2 tag = ReadTag(3, Id3v2Frame(3, "TIT2", TextData("Packed"), 0x80) + Frame3("TIT1", TextData("Group")));
+TEST(Id3v2Tag, Version23FrameFlags) {
+  const TID3v2 tag =
+      ReadTag(3, Id3v2Frame(3, "TIT2", TextData("Packed"), 0x80) + Frame3("TIT1", TextData("Group")) +
+                     Id3v2Frame(3, "TPE1", "\x07" + TextData("Grouped"), 0x20));
   EXPECT_EQ(tag.Title(), "Group");
+  EXPECT_EQ(tag.Artist(), "Grouped");
 }
 
 TEST(Id3v2Tag, ExtendedHeaderIsPassedOver) {
   const std::string v3 = testing::BigEndian(6, 4) + std::string(6, '\0') + Frame3("TIT2", TextData("Three"));
   EXPECT_EQ(ReadTag(3, v3, 0x40).Title(), "Three");
-  const std::string v4 = testing::Syncsafe(6) + "\x01" + std::string(1, '\0') + Id3v2Frame(4, "TIT2", TextData("Four"));
+  const std::string v4 =
+      testing::Syncsafe(6) + "\x01" + std::string(1, '\0') + Id3v2Frame(4, "TIT2", TextData("Four"));
   EXPECT_EQ(ReadTag(4, v4, 0x40).Title(), "Four");
 }
 

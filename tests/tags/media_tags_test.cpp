@@ -21,7 +21,8 @@ std::string TaggedMp3() {
 }
 
 std::string TaggedWma() {
-  return testing::AsfFile({testing::ValidAsfStream(), testing::AsfContentDescription(u"W Title", u"W Artist", u"")});
+  return testing::AsfFile(
+      {testing::ValidAsfStream(), testing::AsfContentDescription(u"W Title", u"W Artist", u"")});
 }
 
 std::string TaggedOgg() { return testing::OggFile({"TITLE=O Title", "ALBUM=O Album"}); }
@@ -97,9 +98,9 @@ TEST(MediaTags, SourcesNotWantedOrNotValidKeepPreviousStrings) {
   ReadMediaTags(dir.WriteFile("song.mp3", TaggedMp3()), WantedTagSources{false, false, true}, tags);
   EXPECT_EQ(tags[2], "old");
 
-  const std::string invalid_wma = testing::AsfFile(
-      {testing::AsfFileProperties(128000), testing::AsfStreamProperties(6, 44100, 16000),
-       testing::AsfContentDescription(u"Surround", u"", u"")});
+  const std::string invalid_wma =
+      testing::AsfFile({testing::AsfFileProperties(128000), testing::AsfStreamProperties(6, 44100, 16000),
+                        testing::AsfContentDescription(u"Surround", u"", u"")});
   ReadMediaTags(dir.WriteFile("surround.wma", invalid_wma), WantedTagSources::All(), tags);
   EXPECT_EQ(tags[10], "old");
 

@@ -93,8 +93,8 @@ TEST(MpegAudio, VbrHeadersGiveBitRateAndDuration) {
 
 TEST(MpegAudio, VbrHeaderWithAbsurdRateIsNotValid) {
   std::string audio = CbrAudio(4000);
-  const std::string mark = "Xing" + testing::BigEndian(15, 4) + testing::BigEndian(1, 4) +
-                           testing::BigEndian(0xFFFFFFFF, 4);
+  const std::string mark =
+      "Xing" + testing::BigEndian(15, 4) + testing::BigEndian(1, 4) + testing::BigEndian(0xFFFFFFFF, 4);
   audio.replace(36, mark.size(), mark);
   const TMPEGaudio mpeg = ReadBytes(audio);
   EXPECT_GT(mpeg.BitRate(), 448);

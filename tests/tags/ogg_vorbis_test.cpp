@@ -36,7 +36,8 @@ TEST(OggVorbis, ReadsStreamFactsAndComments) {
 }
 
 TEST(OggVorbis, FallbackKeysAndLaterFieldsWin) {
-  const TOggVorbis ogg = ReadBytes(OggFile({"PERFORMER=X", "DESCRIPTION=D", "TITLE=One", "TITLE=Two", "ARTIST="}));
+  const TOggVorbis ogg =
+      ReadBytes(OggFile({"PERFORMER=X", "DESCRIPTION=D", "TITLE=One", "TITLE=Two", "ARTIST="}));
   EXPECT_EQ(ogg.Artist(), "X");
   EXPECT_EQ(ogg.Comment(), "D");
   EXPECT_EQ(ogg.Title(), "Two");
@@ -61,7 +62,8 @@ TEST(OggVorbis, Utf8IsDecodedInFullAndEndsAtAnInvalidSequence) {
       {"cut off at the end", "Good\xE2\x82", "Good"},
       {"latin-1 byte", "Caf\xE9", "Caf"},
   };
-  for (const Case& c : cases) EXPECT_EQ(ReadBytes(OggFile({"TITLE=" + c.value})).Title(), c.expected) << c.name;
+  for (const Case& c : cases)
+    EXPECT_EQ(ReadBytes(OggFile({"TITLE=" + c.value})).Title(), c.expected) << c.name;
 }
 
 TEST(OggVorbis, CharacterCutByThe250ByteLimitIsDropped) {
@@ -84,15 +86,24 @@ TEST(OggVorbis, ChannelCountsOneTwoAndSixAreValid) {
 
 TEST(OggVorbis, WithoutGranuleTheNominalBitRateGivesTheDuration) {
   const std::string bytes = OggPage(VorbisIdentification(2, 44100, 128000), 0, 0) +
-                            OggPage(VorbisComment("v", {"TITLE=T"}), 0, 1) + OggPage(std::string(5000, 'x'), -1, 2);
+                            OggPage(VorbisComment("v", {"TITLE=T"}), 0, 1) +
+                            OggPage(std::string(5000, 'x'), -1, 2);
   const TOggVorbis ogg = ReadBytes(bytes);
   EXPECT_EQ(ogg.Info().samples, -1);
   EXPECT_DOUBLE_EQ(ogg.Duration(), static_cast<double>(bytes.size()) / 128 / 2 / 125 * 2);
   EXPECT_TRUE(ogg.Valid());
 }
 
+TEST(OggVorbis, LastPageIsLookedForInTheFilesLast12060Bytes) {
+  const std::string stream = OggFile({"TITLE=T"}, 441000);
+  const std::size_t last_page = OggPage(std::string(3000, '\x55'), 441000, 3).size();
+  EXPECT_EQ(ReadBytes(stream + std::string(12060 - last_page, 'j')).Info().samples, 441000);
+  EXPECT_EQ(ReadBytes(stream + std::string(12061 - last_page, 'j')).Info().samples, 0);
+}
+
 TEST(OggVorbis, CommentPacketSpanningPagesIsFollowed) {
-  const std::string comment = VorbisComment("v", {"METADATA_BLOCK_PICTURE=" + std::string(70000, 'p'), "TITLE=After"});
+  const std::string comment =
+      VorbisComment("v", {"METADATA_BLOCK_PICTURE=" + std::string(70000, 'p'), "TITLE=After"});
   const std::size_t first_part = 255 * 255;
   const std::string bytes = OggPage(VorbisIdentification(2, 44100), 0, 0) +
                             OggPage(comment.substr(0, first_part), 0, 1, false, true) +
@@ -110,7 +121,8 @@ TEST(OggVorbis, Id3v2TagInFrontIsPassedOver) {
 }
 
 TEST(OggVorbis, MissingCommentHeaderStillReads) {
-  const std::string bytes = OggPage(VorbisIdentification(2, 44100), 0, 0) + OggPage(std::string(3000, 'x'), 441000, 1);
+  const std::string bytes =
+      OggPage(VorbisIdentification(2, 44100), 0, 0) + OggPage(std::string(3000, 'x'), 441000, 1);
   const TOggVorbis ogg = ReadBytes(bytes);
   EXPECT_TRUE(ogg.Valid());
   EXPECT_EQ(ogg.Title(), "");
@@ -118,15 +130,20 @@ TEST(OggVorbis, MissingCommentHeaderStillReads) {
 
 TEST(OggVorbis, NotVorbisFails) {
   ReadBytes(std::string(100, 'x'), false);
-  ReadBytes(OggPage("\x01" "opus" + std::string(25, '\0'), 0, 0) + std::string(100, 'x'), false);
+  ReadBytes(OggPage("\x01"
+                    "opus" +
+                        std::string(25, '\0'),
+                    0, 0) +
+                std::string(100, 'x'),
+            false);
   ReadBytes("OggS", false);
 }
 
 TEST(OggVorbis, FieldCountBeyondThePacketStopsAtItsEnd) {
   std::string comment = VorbisComment("v", {"TITLE=T"});
   comment.replace(7 + 4 + 1, 4, testing::LittleEndian(0xFFFFFFFF, 4));
-  const TOggVorbis ogg =
-      ReadBytes(OggPage(VorbisIdentification(2, 44100), 0, 0) + OggPage(comment, 0, 1) + OggPage("x", 441000, 2));
+  const TOggVorbis ogg = ReadBytes(OggPage(VorbisIdentification(2, 44100), 0, 0) + OggPage(comment, 0, 1) +
+                                   OggPage("x", 441000, 2));
   EXPECT_EQ(ogg.Title(), "T");
 }
 

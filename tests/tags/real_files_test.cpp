@@ -17,16 +17,18 @@ std::string Fixture(const char* name) {
 }
 
 std::array<std::string, 4> Strings(const MediaTags& tags, TagSource source) {
-  return {tags.at(source, TagField::kArtist), tags.at(source, TagField::kAlbum), tags.at(source, TagField::kTitle),
-          tags.at(source, TagField::kComment)};
+  return {tags.at(source, TagField::kArtist), tags.at(source, TagField::kAlbum),
+          tags.at(source, TagField::kTitle), tags.at(source, TagField::kComment)};
 }
 
 using Four = std::array<std::string, 4>;
 
 TEST(RealFiles, LameConstantRateWithBothId3Tags) {
   const MediaTags tags = ReadAllMediaTags(Fixture("lame_cbr_v1_v2.mp3"));
-  EXPECT_EQ(Strings(tags, TagSource::kId3v1), (Four{"Lame Artist", "Lame Album", "Caf\xC3\xA9 Title", "Lame comment"}));
-  EXPECT_EQ(Strings(tags, TagSource::kId3v2), (Four{"Lame Artist", "Lame Album", "Caf\xC3\xA9 Title", "Lame comment"}));
+  EXPECT_EQ(Strings(tags, TagSource::kId3v1),
+            (Four{"Lame Artist", "Lame Album", "Caf\xC3\xA9 Title", "Lame comment"}));
+  EXPECT_EQ(Strings(tags, TagSource::kId3v2),
+            (Four{"Lame Artist", "Lame Album", "Caf\xC3\xA9 Title", "Lame comment"}));
 
   TMPEGaudio mpeg;
   ASSERT_TRUE(mpeg.Read(Fixture("lame_cbr_v1_v2.mp3")));
@@ -54,10 +56,24 @@ TEST(RealFiles, FfmpegId3v24WithUtf8AndALongFrameFirst) {
   const MediaTags tags = ReadAllMediaTags(Fixture("ffmpeg_id3v24.mp3"));
   // ffmpeg keeps the comment in a TXXX frame, which is not read; the title
   // lies behind that 166-byte frame.
-  EXPECT_EQ(Strings(tags, TagSource::kId3v2), (Four{"FFmpeg Artist", "FFmpeg Album", "Gr\xC3\xBCn \xE2\x82\xAC", ""}));
+  EXPECT_EQ(Strings(tags, TagSource::kId3v2),
+            (Four{"FFmpeg Artist", "FFmpeg Album", "Gr\xC3\xBCn \xE2\x82\xAC", ""}));
   // ffmpeg writes UTF-8 bytes into ID3v1, which is Latin-1 by definition.
   EXPECT_EQ(tags.at(TagSource::kId3v1, TagField::kArtist), "FFmpeg Artist");
   EXPECT_EQ(tags.at(TagSource::kId3v1, TagField::kTitle), "Gr\xC3\x83\xC2\xBCn \xC3\xA2\xE2\x80\x9A\xC2\xAC");
+}
+
+TEST(RealFiles, Eyed3Id3v24Utf16BigEndianBehindACoverPicture) {
+  const MediaTags tags = ReadAllMediaTags(Fixture("eyed3_v24_utf16be.mp3"));
+  EXPECT_EQ(Strings(tags, TagSource::kId3v2),
+            (Four{"\xCE\xA3\xCF\x89\xCE\xBA\xCF\x81\xCE\xAC\xCF\x84\xCE\xB7\xCF\x82",
+                  "\xE6\x9D\xB1\xE4\xBA\xAC Album", "Eyed3 Title \xC3\xBF", "First comment"}));
+}
+
+TEST(RealFiles, VorbiscommentPacketOverTwoPages) {
+  const MediaTags tags = ReadAllMediaTags(Fixture("vorbiscomment_two_pages.ogg"));
+  EXPECT_EQ(tags.at(TagSource::kOgg, TagField::kTitle), "Behind The Picture");
+  EXPECT_EQ(tags.at(TagSource::kOgg, TagField::kArtist), "Vorbiscomment Artist");
 }
 
 TEST(RealFiles, OggencVorbisComments) {

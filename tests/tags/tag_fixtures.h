@@ -81,7 +81,8 @@ inline std::string Lyrics3Block(const std::vector<std::pair<std::string, std::st
 
 // --- ID3v2 -------------------------------------------------------------------
 
-inline std::string Id3v2Frame(int version, std::string_view id, std::string_view data, std::uint8_t flags2 = 0) {
+inline std::string Id3v2Frame(int version, std::string_view id, std::string_view data,
+                              std::uint8_t flags2 = 0) {
   if (version == 2) return std::string(id) + BigEndian(data.size(), 3) + std::string(data);
   const std::string size =
       version == 4 ? Syncsafe(static_cast<std::uint32_t>(data.size())) : BigEndian(data.size(), 4);
@@ -98,7 +99,8 @@ inline std::string CommentData(std::string_view description, std::string_view te
   return std::string(1, '\0') + "eng" + std::string(description) + std::string(1, '\0') + std::string(text);
 }
 
-inline std::string Id3v2Tag(int version, std::string_view frames, std::size_t padding = 0, std::uint8_t flags = 0) {
+inline std::string Id3v2Tag(int version, std::string_view frames, std::size_t padding = 0,
+                            std::uint8_t flags = 0) {
   const std::size_t size = frames.size() + padding;
   return "ID3" + std::string(1, static_cast<char>(version)) + std::string(1, '\0') +
          static_cast<char>(flags) + Syncsafe(static_cast<std::uint32_t>(size)) + std::string(frames) +
@@ -132,7 +134,8 @@ inline std::string AsfFileProperties(std::uint32_t max_bit_rate) {
                    std::string(asf::kMaxBitRateOffset - 24, '\0') + LittleEndian(max_bit_rate, 4));
 }
 
-inline std::string AsfStreamProperties(int channels, std::uint32_t sample_rate, std::uint32_t bytes_per_second) {
+inline std::string AsfStreamProperties(int channels, std::uint32_t sample_rate,
+                                       std::uint32_t bytes_per_second) {
   return AsfObject(asf::kStreamPropertiesObject, std::string(asf::kChannelsOffset - 2 - 24, '\0') +
                                                      LittleEndian(0x161, 2) + LittleEndian(channels, 2) +
                                                      LittleEndian(sample_rate, 4) +
@@ -144,8 +147,9 @@ inline std::string AsfString(std::u16string_view text) { return Utf16Le(text) + 
 
 inline std::string AsfContentDescription(std::u16string_view title, std::u16string_view author,
                                          std::u16string_view description) {
-  const std::string fields[5] = {title.empty() ? "" : AsfString(title), author.empty() ? "" : AsfString(author),
-                                 "", description.empty() ? "" : AsfString(description), ""};
+  const std::string fields[5] = {title.empty() ? "" : AsfString(title),
+                                 author.empty() ? "" : AsfString(author), "",
+                                 description.empty() ? "" : AsfString(description), ""};
   std::string body;
   for (const std::string& field : fields) body += LittleEndian(field.size(), 2);
   for (const std::string& field : fields) body += field;
@@ -179,11 +183,13 @@ inline std::string AsfFile(const std::vector<std::string>& objects) {
     for (int i = 7; i >= 0; --i) size = size << 8 | static_cast<unsigned char>(body[at + 16 + i]);
     at += size;
   }
-  return AsfGuid(asf::kHeaderObject) + LittleEndian(30 + body.size(), 8) + LittleEndian(count, 4) + "\x01\x02" +
-         body + std::string(64, '\0');
+  return AsfGuid(asf::kHeaderObject) + LittleEndian(30 + body.size(), 8) + LittleEndian(count, 4) +
+         "\x01\x02" + body + std::string(64, '\0');
 }
 
-inline std::string ValidAsfStream() { return AsfFileProperties(128000) + AsfStreamProperties(2, 44100, 16000); }
+inline std::string ValidAsfStream() {
+  return AsfFileProperties(128000) + AsfStreamProperties(2, 44100, 16000);
+}
 
 // --- Ogg ---------------------------------------------------------------------
 
@@ -199,20 +205,23 @@ inline std::string OggPage(std::string_view body, std::int64_t granule, std::uin
     left -= 255;
   }
   if (!continues) lacing += static_cast<char>(left);
-  std::string header = "OggS" + std::string(1, '\0') + static_cast<char>(continued ? 1 : (sequence == 0 ? 2 : 0)) +
+  std::string header = "OggS" + std::string(1, '\0') +
+                       static_cast<char>(continued ? 1 : (sequence == 0 ? 2 : 0)) +
                        LittleEndian(static_cast<std::uint64_t>(granule), 8) + LittleEndian(0x1234, 4) +
                        LittleEndian(sequence, 4) + LittleEndian(0, 4) + static_cast<char>(lacing.size());
   return header + lacing + std::string(body);
 }
 
-inline std::string VorbisIdentification(int channels, std::uint32_t sample_rate, std::int32_t nominal = 128000) {
+inline std::string VorbisIdentification(int channels, std::uint32_t sample_rate,
+                                        std::int32_t nominal = 128000) {
   return "\x01vorbis" + LittleEndian(0, 4) + static_cast<char>(channels) + LittleEndian(sample_rate, 4) +
-         LittleEndian(0, 4) + LittleEndian(static_cast<std::uint32_t>(nominal), 4) + LittleEndian(0, 4) + "\xB8\x01";
+         LittleEndian(0, 4) + LittleEndian(static_cast<std::uint32_t>(nominal), 4) + LittleEndian(0, 4) +
+         "\xB8\x01";
 }
 
 inline std::string VorbisComment(std::string_view vendor, const std::vector<std::string>& fields) {
-  std::string packet = "\x03vorbis" + LittleEndian(vendor.size(), 4) + std::string(vendor) +
-                       LittleEndian(fields.size(), 4);
+  std::string packet =
+      "\x03vorbis" + LittleEndian(vendor.size(), 4) + std::string(vendor) + LittleEndian(fields.size(), 4);
   for (const std::string& field : fields) packet += LittleEndian(field.size(), 4) + field;
   return packet + "\x01";
 }

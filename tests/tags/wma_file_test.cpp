@@ -24,8 +24,9 @@ TWMAfile ReadBytes(const std::string& bytes, bool expect_success = true) {
 }
 
 TEST(WmaFile, ReadsBothDescriptionObjects) {
-  const TWMAfile wma = ReadBytes(AsfFile({ValidAsfStream(), AsfContentDescription(u" Title ", u"Artist", u"Comment"),
-                                          AsfExtendedContentDescription({{u"WM/AlbumTitle", 0, AsfString(u"Album")}})}));
+  const TWMAfile wma =
+      ReadBytes(AsfFile({ValidAsfStream(), AsfContentDescription(u" Title ", u"Artist", u"Comment"),
+                         AsfExtendedContentDescription({{u"WM/AlbumTitle", 0, AsfString(u"Album")}})}));
   ASSERT_TRUE(wma.Valid());
   EXPECT_EQ(wma.Title(), "Title");
   EXPECT_EQ(wma.Artist(), "Artist");
@@ -45,17 +46,17 @@ TEST(WmaFile, TheLaterSourceInTheHeaderWins) {
 TEST(WmaFile, DescriptorNamesAreTrimmedAndCaseBlind) {
   const TWMAfile wma = ReadBytes(AsfFile(
       {ValidAsfStream(), AsfExtendedContentDescription({{u"wm/albumtitle ", 0, AsfString(u"Album")},
-                                                       {u"WM/Description", 0, AsfString(u"Notes")}})}));
+                                                        {u"WM/Description", 0, AsfString(u"Notes")}})}));
   EXPECT_EQ(wma.Album(), "Album");
   EXPECT_EQ(wma.Comment(), "Notes");
 }
 
 TEST(WmaFile, NonStringDescriptorsAreSkippedByTheirLength) {
-  const TWMAfile wma = ReadBytes(AsfFile(
-      {ValidAsfStream(),
-       AsfExtendedContentDescription({{u"IsVBR", asf::kBoolValue, testing::LittleEndian(1, 4)},
-                                      {u"WM/TITLE", 3, testing::LittleEndian(7, 4)},
-                                      {u"WM/AlbumTitle", 0, AsfString(u"Album")}})}));
+  const TWMAfile wma = ReadBytes(
+      AsfFile({ValidAsfStream(),
+               AsfExtendedContentDescription({{u"IsVBR", asf::kBoolValue, testing::LittleEndian(1, 4)},
+                                              {u"WM/TITLE", 3, testing::LittleEndian(7, 4)},
+                                              {u"WM/AlbumTitle", 0, AsfString(u"Album")}})}));
   EXPECT_EQ(wma.Album(), "Album");
   EXPECT_EQ(wma.Title(), "");
 }
@@ -68,7 +69,8 @@ TEST(WmaFile, LongStringsKeepTheirFirst250Units) {
 }
 
 TEST(WmaFile, TextsBeyondTheBasicPlaneSurvive) {
-  const TWMAfile wma = ReadBytes(AsfFile({ValidAsfStream(), AsfContentDescription(u"\u00E9\U0001F3B5", u"", u"")}));
+  const TWMAfile wma =
+      ReadBytes(AsfFile({ValidAsfStream(), AsfContentDescription(u"\u00E9\U0001F3B5", u"", u"")}));
   EXPECT_EQ(wma.Title(), "\xC3\xA9\xF0\x9F\x8E\xB5");
 }
 
@@ -81,15 +83,19 @@ TEST(WmaFile, StreamFactsOutsideTheirRangesMakeTheFileInvalid) {
     bool valid;
   };
   const Case cases[] = {
-      {"typical", 128000, 2, 44100, 16000, true},   {"mono at the limits", 319999, 1, 96000, 39999, true},
-      {"six channels", 128000, 6, 44100, 16000, false}, {"no bit rate", 0, 2, 44100, 16000, false},
-      {"bit rate too high", 320000, 2, 44100, 16000, false}, {"sample rate too low", 128000, 2, 7999, 16000, false},
+      {"typical", 128000, 2, 44100, 16000, true},
+      {"mono at the limits", 319999, 1, 96000, 39999, true},
+      {"six channels", 128000, 6, 44100, 16000, false},
+      {"no bit rate", 0, 2, 44100, 16000, false},
+      {"bit rate too high", 320000, 2, 44100, 16000, false},
+      {"sample rate too low", 128000, 2, 7999, 16000, false},
       {"too many bytes", 128000, 2, 44100, 40000, false},
   };
   for (const Case& c : cases) {
-    const TWMAfile wma = ReadBytes(AsfFile({AsfFileProperties(c.max_bit_rate),
-                                            AsfStreamProperties(c.channels, c.sample_rate, c.bytes_per_second),
-                                            AsfContentDescription(u"Title", u"", u"")}));
+    const TWMAfile wma =
+        ReadBytes(AsfFile({AsfFileProperties(c.max_bit_rate),
+                           AsfStreamProperties(c.channels, c.sample_rate, c.bytes_per_second),
+                           AsfContentDescription(u"Title", u"", u"")}));
     EXPECT_EQ(wma.Valid(), c.valid) << c.name;
     EXPECT_EQ(wma.Title(), c.valid ? "Title" : "") << c.name;
   }

@@ -76,9 +76,10 @@ TEST(ExportFile, EightBitAndUnicodeBytes) {
   EXPECT_EQ(ExportFileBytes({"\xF0\x9F\x98\x80"}, true), std::string("\xFF\xFE\x3D\xD8\x00\xDE\r\0\n\0", 10));
 
   TempDir dir;
-  ASSERT_FALSE(SaveExportFile(dir.Join("list.CRC32"), lines, false));
+  dir.WriteFile("list.CRC32", "old");
+  ASSERT_EQ(SaveExportFile(dir.Join("list.CRC32"), lines, false), "");
   EXPECT_EQ(ReadFileBytes(dir.Join("list.CRC32")), ExportFileBytes(lines, false));
-  EXPECT_TRUE(SaveExportFile(dir.Join("missing/list"), lines, true));
+  EXPECT_NE(SaveExportFile(dir.Join("missing/list"), lines, true), "");
 }
 
 TEST(ExportFile, EditedTextSplitsIntoLinesAndNamesAreProposed) {

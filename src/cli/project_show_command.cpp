@@ -1,0 +1,200 @@
+// orvalin-cli project show [--json] FILE: a project's settings records, its
+// stored named files and both result lists with every field and mark.
+#include <exception>
+#include <filesystem>
+#include <ostream>
+
+#include "project_subcommands.h"
+#include "record_fields.h"
+#include "storage/data_file.h"
+#include "storage/project_file.h"
+#include "storage/project_settings.h"
+#include "tags/media_tags.h"
+
+namespace orvalin::cli {
+namespace {
+
+constexpr const char* kUsage = "Usage: orvalin-cli project show [--json] FILE\n";
+
+// Collects each settings record as a field named by its key.
+class SettingCollector final : public ProjectSettingVisitor {
+ public:
+  Fields fields;
+  std::vector<std::string> sections;
+
+  void Bool(std::string_view s, std::string_view k, bool& value, bool) override { Add(s, k, value); }
+  void Integer(std::string_view s, std::string_view k, int& value, int, IntegerFloor) override {
+    Add(s, k, std::int64_t{value});
+  }
+  void Float(std::string_view s, std::string_view k, double& value, double) override {
+    Add(s, k, DateValue{value});
+  }
+  void String(std::string_view s, std::string_view k, std::string& value, std::string_view) override {
+    Add(s, k, value);
+  }
+  void WideString(std::string_view s, std::string_view k, std::string& value, std::string_view) override {
+    Add(s, k, value);
+  }
+  void Strings(std::string_view s, std::string_view k, std::vector<std::string>& value) override {
+    Add(s, k, value);
+  }
+
+ private:
+  void Add(std::string_view section, std::string_view key, FieldValue value) {
+    sections.emplace_back(section);
+    fields.push_back({std::string(key), std::move(value)});
+  }
+};
+
+std::vector<std::string> TagList(const std::shared_ptr<const MediaTags>& tags) {
+  if (!tags) return std::vector<std::string>(kMediaTagCount);
+  return {tags->strings.begin(), tags->strings.end()};
+}
+
+Fields SearchedFields(const SearchFileRow& row) {
+  const TSearchFilesData& d = row.Data;
+  return {{"Marked", row.Marked},
+          {"Number", std::int64_t{d.Number}},
+          {"FullPath", d.FullPath},
+          {"FileName", std::string(d.FileName())},
+          {"Size", d.Size},
+          {"Reserved1", std::int64_t{d.Reserved1}},
+          {"Reserved2", std::int64_t{d.Reserved2}},
+          {"Attributes", std::int64_t{d.Attributes}},
+          {"CreationTime", DateValue{d.CreationTime}},
+          {"AccessTime", DateValue{d.AccessTime}},
+          {"WriteTime", DateValue{d.WriteTime}},
+          {"ContentKey", d.ContentKey},
+          {"MediaTags", TagList(d.MediaTags)},
+          {"InGroup", d.InGroup},
+          {"Deleted", d.Deleted},
+          {"Copied", d.Copied},
+          {"Moved", d.Moved}};
+}
+
+Fields DuplicateFields(const DuplicateFileRow& row) {
+  const TDuplicateFilesData& d = row.Data;
+  return {{"Marked", row.Marked},
+          {"GroupNumber", std::int64_t{d.GroupNumber}},
+          {"FullPath", d.FullPath},
+          {"Size", d.Size},
+          {"Reserved1", std::int64_t{d.Reserved1}},
+          {"Reserved2", std::int64_t{d.Reserved2}},
+          {"Attributes", std::int64_t{d.Attributes}},
+          {"CreationTime", DateValue{d.CreationTime}},
+          {"AccessTime", DateValue{d.AccessTime}},
+          {"WriteTime", DateValue{d.WriteTime}},
+          {"ContentKey", d.ContentKey},
+          {"MediaTags", TagList(d.MediaTags)},
+          {"Deleted", d.Deleted},
+          {"Copied", d.Copied},
+          {"Moved", d.Moved}};
+}
+
+// The named files as stored, missing files included: loading would drop them.
+std::vector<Fields> StoredNamedFiles(const std::string& path) {
+  TDataFile file(path, TDataFile::Access::kReadOnly);
+  std::vector<std::string> paths;
+  std::vector<std::string> marks;
+  file.ReadStrings(kMainSection, kNamedFilesKey, paths);
+  file.ReadStrings(kMainSection, kNamedMarksKey, marks);
+  std::vector<Fields> rows;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    rows.push_back({{"Marked", i < marks.size() && marks[i] == "1"}, {"FullPath", paths[i]}});
+  }
+  return rows;
+}
+
+template <typename Rows, typename ToFields>
+std::vector<Fields> AllFields(const Rows& rows, ToFields to_fields) {
+  std::vector<Fields> out;
+  out.reserve(rows.size());
+  for (const auto& row : rows) out.push_back(to_fields(row));
+  return out;
+}
+
+void PrintJson(const SettingCollector& settings, const std::vector<std::vector<Fields>>& lists,
+               std::ostream& out) {
+  static constexpr const char* kListNames[] = {"named", "searched", "duplicates"};
+  std::string text = "{\"settings\": ";
+  AppendJsonObject(text, settings.fields);
+  for (std::size_t list = 0; list < lists.size(); ++list) {
+    text += ",\n\"";
+    text += kListNames[list];
+    text += "\": [";
+    for (std::size_t i = 0; i < lists[list].size(); ++i) {
+      text += i == 0 ? "\n  " : ",\n  ";
+      AppendJsonObject(text, lists[list][i]);
+    }
+    text += lists[list].empty() ? "]" : "\n]";
+  }
+  text += "}\n";
+  out << text;
+}
+
+void PrintText(const SettingCollector& settings, const std::vector<std::vector<Fields>>& lists,
+               std::ostream& out) {
+  static constexpr const char* kTitles[] = {"Named files", "Searched files", "Duplicates"};
+  out << "Settings:\n";
+  for (std::size_t i = 0; i < settings.fields.size(); ++i) {
+    out << "  " << settings.sections[i] << "/" << settings.fields[i].name << " = "
+        << ValueAsText(settings.fields[i].value) << "\n";
+  }
+  for (std::size_t list = 0; list < lists.size(); ++list) {
+    out << kTitles[list] << ": " << lists[list].size() << "\n";
+    for (const Fields& row : lists[list]) out << "  " << FieldsAsText(row) << "\n";
+  }
+}
+
+int RunShow(const std::vector<std::string>& args, CommandIo io) {
+  bool json = false;
+  std::vector<std::string> files;
+  for (const std::string& arg : args) {
+    if (arg == "--json") {
+      json = true;
+    } else if (arg == "--help" || arg == "-h") {
+      io.out << kUsage;
+      return kExitOk;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      io.err << "orvalin-cli project show: unknown option '" << arg << "'\n" << kUsage;
+      return kExitUsage;
+    } else {
+      files.push_back(arg);
+    }
+  }
+  if (files.size() != 1) {
+    io.err << "orvalin-cli project show: give one project file\n" << kUsage;
+    return kExitUsage;
+  }
+  const std::string& path = files.front();
+  std::error_code ignored;
+  if (!std::filesystem::is_regular_file(path, ignored)) {
+    io.err << "orvalin-cli project show: no such file '" << path << "'\n";
+    return kExitFailed;
+  }
+  try {
+    Project project;
+    LoadProjectFile(path, project);
+    SettingCollector settings;
+    VisitProjectSettings(project.settings, settings, 0);
+    const std::vector<std::vector<Fields>> lists = {StoredNamedFiles(path),
+                                                    AllFields(project.searched, SearchedFields),
+                                                    AllFields(project.duplicates, DuplicateFields)};
+    if (json) {
+      PrintJson(settings, lists, io.out);
+    } else {
+      PrintText(settings, lists, io.out);
+    }
+  } catch (const std::exception& error) {
+    io.err << "orvalin-cli project show: " << path << ": " << error.what() << "\n";
+    return kExitFailed;
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+ORVALIN_CLI_PROJECT_SUBCOMMAND("show", "print a project's settings, named files and both result lists",
+                               RunShow);
+
+}  // namespace orvalin::cli

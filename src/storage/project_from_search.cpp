@@ -1,0 +1,71 @@
+#include "storage/project_from_search.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "hash/hash_algorithm.h"
+
+namespace orvalin {
+namespace {
+
+int ContentLimitIndex(std::int64_t bytes) {
+  const auto table = ContentLimitTable();
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    if (table[i].Bytes == bytes) return static_cast<int>(i);
+  }
+  return kDefaultContentLimitIndex;
+}
+
+std::string JoinMasks(const std::vector<std::string>& masks) {
+  std::string text;
+  for (std::size_t i = 0; i < masks.size(); ++i) text += (i == 0 ? "" : ";") + masks[i];
+  return text;
+}
+
+}  // namespace
+
+Project ProjectFromSearch(const SearchCriteria& criteria, SearchFileList files, DuplicateFileList duplicates,
+                          SearchFileList named_files) {
+  Project project;
+  project.searched = std::move(files);
+  project.duplicates = std::move(duplicates);
+  project.named = std::move(named_files);
+
+  ProjectSettings& s = project.settings;
+  for (const IncludedFolder& folder : criteria.IncludedFolders) s.included_folders.push_back(folder.Path);
+  s.excluded_folders = criteria.ExcludedFolders;
+  s.folders_tab_active = criteria.FolderSource == TFolderSource::fsFolderLists;
+  s.explorer_tab_active = !s.folders_tab_active;
+  s.process_subfolders = criteria.ProcessSubfolders;
+  s.mask_text = JoinMasks(criteria.FileMasks);
+  s.skip_zero_length = criteria.SkipZeroLength;
+  s.use_date_filter = criteria.UseDateFilter;
+  s.date_access_kind_index = static_cast<int>(criteria.DateAccessKind);
+  s.date_filter_kind_index = static_cast<int>(criteria.DateFilterKind);
+  if (criteria.UseDateFilter) {
+    s.date1 = criteria.Date1;
+    s.date2 = criteria.Date2;
+  } else {
+    s.date1 = s.date2 = NowLocal();  // what a load without date records shows
+  }
+  s.use_size_filter = criteria.UseSizeFilter;
+  s.size_relation_index = static_cast<int>(criteria.SizeRelation);
+  s.size_limit = static_cast<int>(std::clamp<std::int64_t>(
+      criteria.SizeLimit, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  s.allow_read_only = criteria.AllowReadOnly;
+  s.allow_hidden = criteria.AllowHidden;
+  s.allow_archive = criteria.AllowArchive;
+  s.allow_system = criteria.AllowSystem;
+  s.match_by_name = criteria.MatchByName;
+  s.match_by_size = criteria.MatchBySize;
+  s.match_by_contents = criteria.MatchByContents;
+  const int algorithm_index = HashAlgorithmListIndex(criteria.ContentAlgorithm);
+  s.content_algorithm_index = algorithm_index < 0 ? 1 : algorithm_index;
+  s.hash_name = std::string(HashAlgorithmName(HashAlgorithmFromListIndex(s.content_algorithm_index)));
+  s.content_limit_index = ContentLimitIndex(criteria.ContentLimit);
+  s.tag_choices = criteria.TagChoices;
+  s.search_only_for_files = criteria.SearchOnlyForFiles;
+  return project;
+}
+
+}  // namespace orvalin
