@@ -1,5 +1,6 @@
 #include "results/date_time_text.h"
 
+#include <cmath>
 #include <ctime>
 #include <iomanip>
 #include <sstream>
@@ -8,6 +9,10 @@
 namespace orvalin {
 
 namespace {
+
+// 1 January 0001 and 31 December 9999.
+constexpr double kFirstDay = -693593;
+constexpr double kLastDay = 2958465;
 
 std::locale UserLocaleOrClassic() {
   try {
@@ -22,6 +27,8 @@ std::locale UserLocaleOrClassic() {
 DateTimeText::DateTimeText() : locale_(UserLocaleOrClassic()) {}
 
 std::string DateTimeText::Format(DateTime value) const {
+  // A damaged project can hold any double; only real calendar days are shown.
+  if (!std::isfinite(value) || value < kFirstDay || value >= kLastDay + 1) return {};
   const CivilDateTime civil = DecodeDateTime(value);
   std::tm tm{};
   tm.tm_year = civil.year - 1900;

@@ -19,6 +19,7 @@ class DateTimeText {
   DateTimeText();
   explicit DateTimeText(std::locale locale) : locale_(std::move(locale)) {}
 
+  // "" for a value outside the years 1 to 9999 (or not a number).
   std::string Format(DateTime value) const;
 
  private:

@@ -107,12 +107,13 @@ bool TFileSearch::Execute() {
   std::vector<std::string> subfolders;
   std::string folder = RootPath;
   bool folder_is_root = true;
+  LocalTimeCache times;
   while (true) {
     // Each folder is offered exactly as queued; the root exactly as given.
     if (!OnAcceptFolder || OnAcceptFolder(folder)) {
       bool stopped = false;
       subfolders.clear();
-      if (!ListFolder(folder, folder_is_root, subfolders, stopped)) all_listed = false;
+      if (!ListFolder(folder, folder_is_root, subfolders, times, stopped)) all_listed = false;
       if (stopped) return all_listed;
       for (std::string& sub : subfolders) queue.push_back(std::move(sub));
     }
@@ -124,7 +125,7 @@ bool TFileSearch::Execute() {
 }
 
 bool TFileSearch::ListFolder(const std::string& folder, bool is_root, std::vector<std::string>& queue,
-                             bool& stopped) {
+                             LocalTimeCache& times, bool& stopped) {
   std::string path = folder;
   if (path.empty() || path.back() != '/') path += '/';
   // The root may be a link the user named; below it no link is followed, so
@@ -138,7 +139,6 @@ bool TFileSearch::ListFolder(const std::string& folder, bool is_root, std::vecto
   FdCloser closer(dir_fd);
   // Announced once open, so a folder that cannot be listed is not counted as scanned.
   if (OnChangeFolder) OnChangeFolder(folder);
-  LocalTimeCache times;
 
   alignas(LinuxDirent64) char buffer[64 * 1024];
   while (true) {

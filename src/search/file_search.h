@@ -22,6 +22,8 @@
 
 namespace orvalin {
 
+class LocalTimeCache;
+
 // One directory entry as the events see it. The views live for the call only.
 struct TFileInformations {
   std::string_view Name;
@@ -83,7 +85,8 @@ class TFileSearch {
 
  private:
   // Lists one folder; false when it could not be listed.
-  bool ListFolder(const std::string& folder, bool is_root, std::vector<std::string>& queue, bool& stopped);
+  bool ListFolder(const std::string& folder, bool is_root, std::vector<std::string>& queue, LocalTimeCache& times,
+                  bool& stopped);
 };
 
 }  // namespace orvalin

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "results/rows.h"
 #include "tags/media_tags.h"
 
@@ -39,6 +41,12 @@ TEST_F(ResultColumnsTest, SearchedCellTexts) {
   EXPECT_EQ(SearchedCellText(row, -1, context), "");
   // A row without tags shows empty tag cells.
   EXPECT_EQ(SearchedCellText(SearchedRow("/x"), 10, context), "");
+}
+
+TEST_F(ResultColumnsTest, DateTimesOutsideTheCalendarShowNothing) {
+  EXPECT_EQ(dates.Format(0), "12/30/99, 00:00:00");
+  for (double value : {std::nan(""), 1e300, -1e300, 2958466.0, -693594.0}) EXPECT_EQ(dates.Format(value), "");
+  EXPECT_NE(dates.Format(2958465.99), "");
 }
 
 TEST_F(ResultColumnsTest, DuplicateCellTextsShiftTagsPastTheStatus) {
