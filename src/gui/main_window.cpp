@@ -180,6 +180,7 @@ MainWindow::MainWindow(UserPrompts* prompts, QWidget* parent)
     status_label_->setText(path);
     SetProjectModified();
   });
+  WireDialogs();
 
   RunStartUp();
 }
@@ -478,8 +479,6 @@ void MainWindow::OpenPath(const QString& path) {
   else
     shell_->OpenFile(path);
 }
-
-void MainWindow::ShowProperties(const QString& path) { shell_->ShowProperties(path, this); }
 
 void MainWindow::ApplyLanguage() {
   for (const ControlText& entry : MainWindowTexts()) {
