@@ -179,6 +179,7 @@ MainWindow::MainWindow(UserPrompts* prompts, QWidget* parent)
     status_label_->setText(path);
     SetProjectModified();
   });
+  WireDialogs();
 
   RunStartUp();
 }
@@ -472,11 +473,6 @@ void MainWindow::OpenPath(const QString& path) {
   if (path.isEmpty()) return;
   const QUrl url = path.contains(QStringLiteral(":///")) ? QUrl(path) : QUrl::fromLocalFile(path);
   QDesktopServices::openUrl(url);
-}
-
-void MainWindow::ShowProperties(const QString& path) {
-  // TODO: our own properties dialog comes with the file operations.
-  ShowPlaceholder(UiText(language_, 24) + QStringLiteral(": ") + path);
 }
 
 void MainWindow::ApplyLanguage() {

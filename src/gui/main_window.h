@@ -100,6 +100,8 @@ class MainWindow : public QMainWindow {
   void ShowPlaceholder(const QString& what);
   void OpenPath(const QString& path);
   void ShowProperties(const QString& path);
+  // main_window_dialogs.cpp: the commands that open the dialog and tool windows.
+  void WireDialogs();
   void LoadOptions();
   void SaveOptions();
   bool LoadLanguageFile(const QString& path);

@@ -1,29 +1,20 @@
 #include "hash/adler32.h"
 
-namespace orvalin::adler32 {
-namespace {
-constexpr std::uint32_t kModulus = 65521;
-// Largest n with 255 n (n + 1) / 2 + (n + 1) (kModulus - 1) < 2^32: the sums
-// can run that many bytes before a reduction without overflowing, and reducing
-// late gives the same value as reducing at every byte.
-constexpr std::size_t kMaxRun = 5552;
-}  // namespace
+#include "hash/cpu_features.h"
 
-std::uint32_t Update(std::uint32_t adler, const std::uint8_t* data, std::size_t length) {
+namespace orvalin::adler32 {
+
+std::uint32_t UpdatePortable(std::uint32_t adler, const std::uint8_t* data, std::size_t length) {
   std::uint32_t s1 = adler & 0xFFFF;
   std::uint32_t s2 = adler >> 16;
   while (length > 0) {
     std::size_t run = length < kMaxRun ? length : kMaxRun;
     length -= run;
     for (; run >= 8; run -= 8, data += 8) {
-      s1 += data[0]; s2 += s1;
-      s1 += data[1]; s2 += s1;
-      s1 += data[2]; s2 += s1;
-      s1 += data[3]; s2 += s1;
-      s1 += data[4]; s2 += s1;
-      s1 += data[5]; s2 += s1;
-      s1 += data[6]; s2 += s1;
-      s1 += data[7]; s2 += s1;
+      for (int i = 0; i < 8; ++i) {
+        s1 += data[i];
+        s2 += s1;
+      }
     }
     for (; run > 0; --run, ++data) {
       s1 += *data;
@@ -33,6 +24,12 @@ std::uint32_t Update(std::uint32_t adler, const std::uint8_t* data, std::size_t 
     s2 %= kModulus;
   }
   return (s2 << 16) | s1;
+}
+
+bool HasVectorPath() { return CpuFeatures().avx2; }
+
+std::uint32_t Update(std::uint32_t adler, const std::uint8_t* data, std::size_t length) {
+  return HasVectorPath() ? UpdateAvx2(adler, data, length) : UpdatePortable(adler, data, length);
 }
 
 }  // namespace orvalin::adler32

@@ -40,4 +40,12 @@ inline void StoreBe64(std::uint8_t* p, std::uint64_t v) {
   std::memcpy(p, &v, 8);
 }
 
+// Asks for the cache line `distance` bytes ahead of `p`; the compression
+// loops outrun the hardware prefetcher on streams from memory. Never faults,
+// even past the end of the data (the address is only computed, not formed as
+// a pointer into the buffer).
+inline void PrefetchAhead(const void* p, std::uintptr_t distance = 1024) {
+  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(p) + distance), 0, 3);
+}
+
 }  // namespace orvalin::bytes

@@ -28,6 +28,7 @@ CpuFeatureSet Detect() {
   }
   if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) != 0) {
     features.sha = ssse3 && sse41 && (ebx & (1u << 29));
+    features.avx2 = (ebx & (1u << 5)) && (xcr0 & 0x6) == 0x6;
     const bool avx512f = ebx & (1u << 16);
     const bool avx512bw = ebx & (1u << 30);
     const bool vpclmulqdq = ecx & (1u << 10);

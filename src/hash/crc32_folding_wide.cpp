@@ -9,6 +9,7 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 
+#include "hash/byte_order.h"
 #include "hash/crc32_fold_constants.h"
 
 namespace orvalin::crc32 {
@@ -48,6 +49,7 @@ __m128i FoldAll(__m128i first_xor, const std::uint8_t*& data, std::size_t& lengt
   data += kRoundBytes;
   length -= kRoundBytes;
   for (; length >= kRoundBytes; data += kRoundBytes, length -= kRoundBytes) {
+    for (unsigned i = 0; i < kRegisters; ++i) bytes::PrefetchAhead(data + 64 * i, 4096);
     for (unsigned i = 0; i < kRegisters; ++i) x[i] = FoldInto(x[i], round_k, prepare(Load(data + 64 * i)));
   }
   __m512i value = x[0];

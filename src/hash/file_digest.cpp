@@ -4,15 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <memory>
-
+#include "hash/block_reader.h"
 #include "hash/hash_engine.h"
 
 namespace orvalin {
 namespace {
-
-constexpr std::size_t kReadBlockSize = std::size_t{1} << 20;
 
 // Closes the descriptor on every way out.
 class FileHandle {
@@ -44,14 +40,6 @@ int OpenRegularFile(const std::string& path, std::uint64_t& size) {
   return fd;
 }
 
-// Reads up to `length` bytes at `position`, retrying interrupted calls.
-ssize_t ReadAt(int fd, std::uint8_t* buffer, std::size_t length, std::uint64_t position) {
-  for (;;) {
-    const ssize_t got = ::pread(fd, buffer, length, static_cast<off_t>(position));
-    if (got >= 0 || errno != EINTR) return got;
-  }
-}
-
 }  // namespace
 
 std::int64_t FileSizeOf(const std::string& path) {
@@ -81,29 +69,18 @@ FileDigest DigestFile(const std::string& path, const FileDigestRequest& request)
     return result;
   }
   const std::uint64_t count = last - start + 1;
-  ::posix_fadvise(file.fd(), static_cast<off_t>(start), static_cast<off_t>(count), POSIX_FADV_SEQUENTIAL);
-
-  const std::size_t buffer_size = count < kReadBlockSize ? static_cast<std::size_t>(count) : kReadBlockSize;
-  const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(buffer_size);
   std::optional<VerificationDigest> verification;
   if (request.want_verification) verification.emplace();
-
-  while (result.bytes_read < count) {
-    if (request.stop != nullptr && request.stop->load(std::memory_order_relaxed)) {
-      result.stopped = true;
-      result.status = HashStatus::kReadFailed;
-      return result;
-    }
-    const std::uint64_t remaining = count - result.bytes_read;
-    const std::size_t want = remaining < buffer_size ? static_cast<std::size_t>(remaining) : buffer_size;
-    const ssize_t got = ReadAt(file.fd(), buffer.get(), want, start + result.bytes_read);
-    if (got <= 0) {  // a read error, or the file ended before the range did
-      result.status = HashStatus::kReadFailed;
-      return result;
-    }
-    HashUpdate(&context, buffer.get(), static_cast<std::size_t>(got));
-    if (verification) verification->Update(buffer.get(), static_cast<std::size_t>(got));
-    result.bytes_read += static_cast<std::uint64_t>(got);
+  const BlockReadResult read =
+      ReadBlocks(file.fd(), start, count, request.stop, [&](const std::uint8_t* bytes, std::size_t length) {
+        HashUpdate(&context, bytes, length);
+        if (verification) verification->Update(bytes, length);
+        result.bytes_read += length;
+      });
+  if (read != BlockReadResult::kComplete) {
+    result.stopped = read == BlockReadResult::kStopped;
+    result.status = HashStatus::kReadFailed;
+    return result;
   }
   result.status = HashFinal(&context, result.text);
   if (verification) result.verification = verification->Final();

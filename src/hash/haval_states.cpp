@@ -77,6 +77,7 @@ inline void Steps(Word (&t)[8], const Word* w, std::integer_sequence<int, i...>)
 
 void Compress(std::array<Word, 8>& h, const std::uint8_t* blocks, std::size_t count) {
   for (; count > 0; --count, blocks += 128) {
+    bytes::PrefetchAhead(blocks);
     Word w[32];
     for (int i = 0; i < 32; ++i) w[i] = bytes::LoadLe32(blocks + 4 * i);
     Word t[8] = {h[0], h[1], h[2], h[3], h[4], h[5], h[6], h[7]};

@@ -67,32 +67,43 @@ class Md2State final : public HashState {
 
 constexpr std::array<std::uint32_t, 4> kMdInitial = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476};
 
+// One MD4 step, arranged like Md5Step below so little work waits for b.
+template <int kRound>
+inline std::uint32_t Md4Step(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t x,
+                             int s) {
+  constexpr std::uint32_t kRoundConstant[3] = {0, 0x5A827999u, 0x6ED9EBA1u};
+  const std::uint32_t early = a + x + kRoundConstant[kRound];
+  std::uint32_t sum;
+  if constexpr (kRound == 0) sum = early + (d ^ (b & (c ^ d)));
+  else if constexpr (kRound == 1) sum = (early + (c & d)) + (b & (c ^ d));  // majority, as two disjoint parts
+  else sum = early + (b ^ (c ^ d));
+  return rotl(sum, s);
+}
+
 void CompressMd4(std::array<std::uint32_t, 4>& h, const std::uint8_t* blocks, std::size_t count) {
   for (; count > 0; --count, blocks += 64) {
+    bytes::PrefetchAhead(blocks);
     std::uint32_t x[16];
     for (int i = 0; i < 16; ++i) x[i] = bytes::LoadLe32(blocks + 4 * i);
     std::uint32_t a = h[0], b = h[1], c = h[2], d = h[3];
-    auto f = [](std::uint32_t u, std::uint32_t v, std::uint32_t w) { return w ^ (u & (v ^ w)); };
-    auto g = [](std::uint32_t u, std::uint32_t v, std::uint32_t w) { return (u & v) | (u & w) | (v & w); };
-    auto k = [](std::uint32_t u, std::uint32_t v, std::uint32_t w) { return u ^ v ^ w; };
     for (int i = 0; i < 16; i += 4) {
-      a = rotl(a + f(b, c, d) + x[i], 3);
-      d = rotl(d + f(a, b, c) + x[i + 1], 7);
-      c = rotl(c + f(d, a, b) + x[i + 2], 11);
-      b = rotl(b + f(c, d, a) + x[i + 3], 19);
+      a = Md4Step<0>(a, b, c, d, x[i], 3);
+      d = Md4Step<0>(d, a, b, c, x[i + 1], 7);
+      c = Md4Step<0>(c, d, a, b, x[i + 2], 11);
+      b = Md4Step<0>(b, c, d, a, x[i + 3], 19);
     }
     for (int i = 0; i < 4; ++i) {
-      a = rotl(a + g(b, c, d) + x[i] + 0x5A827999u, 3);
-      d = rotl(d + g(a, b, c) + x[i + 4] + 0x5A827999u, 5);
-      c = rotl(c + g(d, a, b) + x[i + 8] + 0x5A827999u, 9);
-      b = rotl(b + g(c, d, a) + x[i + 12] + 0x5A827999u, 13);
+      a = Md4Step<1>(a, b, c, d, x[i], 3);
+      d = Md4Step<1>(d, a, b, c, x[i + 4], 5);
+      c = Md4Step<1>(c, d, a, b, x[i + 8], 9);
+      b = Md4Step<1>(b, c, d, a, x[i + 12], 13);
     }
     constexpr int kOrder[4] = {0, 2, 1, 3};
     for (int i : kOrder) {
-      a = rotl(a + k(b, c, d) + x[i] + 0x6ED9EBA1u, 3);
-      d = rotl(d + k(a, b, c) + x[i + 8] + 0x6ED9EBA1u, 9);
-      c = rotl(c + k(d, a, b) + x[i + 4] + 0x6ED9EBA1u, 11);
-      b = rotl(b + k(c, d, a) + x[i + 12] + 0x6ED9EBA1u, 15);
+      a = Md4Step<2>(a, b, c, d, x[i], 3);
+      d = Md4Step<2>(d, a, b, c, x[i + 8], 9);
+      c = Md4Step<2>(c, d, a, b, x[i + 4], 11);
+      b = Md4Step<2>(b, c, d, a, x[i + 12], 15);
     }
     h[0] += a, h[1] += b, h[2] += c, h[3] += d;
   }
@@ -110,20 +121,23 @@ constexpr std::uint32_t kMd5Sines[64] = {
 };
 
 // One MD5 step; the round function and message index are compile-time so the
-// compiler can keep everything in registers.
+// compiler can keep everything in registers. Each function is arranged so
+// that as little work as possible waits for b, the value of the step before.
 template <int kRound>
 inline std::uint32_t Md5Step(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t x,
                              std::uint32_t t, int s) {
-  std::uint32_t f;
-  if constexpr (kRound == 0) f = d ^ (b & (c ^ d));
-  else if constexpr (kRound == 1) f = c ^ (d & (b ^ c));
-  else if constexpr (kRound == 2) f = b ^ c ^ d;
-  else f = c ^ (b | ~d);
-  return b + rotl(a + f + x + t, s);
+  const std::uint32_t early = a + x + t;
+  std::uint32_t sum;
+  if constexpr (kRound == 0) sum = early + (d ^ (b & (c ^ d)));
+  else if constexpr (kRound == 1) sum = (early + (c & ~d)) + (b & d);  // the two halves of G never overlap
+  else if constexpr (kRound == 2) sum = early + (b ^ (c ^ d));
+  else sum = early + (c ^ (b | ~d));
+  return b + rotl(sum, s);
 }
 
 void CompressMd5(std::array<std::uint32_t, 4>& h, const std::uint8_t* blocks, std::size_t count) {
   for (; count > 0; --count, blocks += 64) {
+    bytes::PrefetchAhead(blocks);
     std::uint32_t x[16];
     for (int i = 0; i < 16; ++i) x[i] = bytes::LoadLe32(blocks + 4 * i);
     std::uint32_t a = h[0], b = h[1], c = h[2], d = h[3];

@@ -42,6 +42,7 @@ inline void Steps(Registers& r, std::integer_sequence<int, t...>) {
 
 void CompressBlocksPortable(State& state, const std::uint8_t* blocks, std::size_t count) {
   for (; count > 0; --count, blocks += 64) {
+    bytes::PrefetchAhead(blocks);
     Registers r{state[0], state[1], state[2], state[3], state[4], {}};
     for (int i = 0; i < 16; ++i) r.w[i] = bytes::LoadBe32(blocks + 4 * i);
     Steps(r, std::make_integer_sequence<int, 80>());

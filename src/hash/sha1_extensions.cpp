@@ -3,6 +3,7 @@
 // Built with -msha -msse4.1; only called when the CPU has them.
 #include <utility>
 
+#include "hash/byte_order.h"
 #include "hash/sha1.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -53,6 +54,7 @@ void CompressBlocksExtensions(State& state, const std::uint8_t* blocks, std::siz
   s.abcd = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(state.data())), 0x1B);
   s.e0 = _mm_set_epi32(static_cast<int>(state[4]), 0, 0, 0);
   for (; count > 0; --count, blocks += 64) {
+    bytes::PrefetchAhead(blocks);
     const __m128i abcd_saved = s.abcd;
     Groups(s, blocks, byte_swap, std::make_integer_sequence<int, 20>());
     s.e0 = _mm_sha1nexte_epu32(s.previous_abcd, s.e0);

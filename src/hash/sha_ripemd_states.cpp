@@ -101,6 +101,7 @@ inline void Steps128(Line& l, Line& r, const std::uint32_t* x, std::integer_sequ
 
 void CompressRipemd160(std::array<std::uint32_t, 5>& h, const std::uint8_t* blocks, std::size_t count) {
   for (; count > 0; --count, blocks += 64) {
+    bytes::PrefetchAhead(blocks);
     std::uint32_t x[16];
     for (int i = 0; i < 16; ++i) x[i] = bytes::LoadLe32(blocks + 4 * i);
     Line l{h[0], h[1], h[2], h[3], h[4]};
@@ -117,6 +118,7 @@ void CompressRipemd160(std::array<std::uint32_t, 5>& h, const std::uint8_t* bloc
 
 void CompressRipemd128(std::array<std::uint32_t, 4>& h, const std::uint8_t* blocks, std::size_t count) {
   for (; count > 0; --count, blocks += 64) {
+    bytes::PrefetchAhead(blocks);
     std::uint32_t x[16];
     for (int i = 0; i < 16; ++i) x[i] = bytes::LoadLe32(blocks + 4 * i);
     Line l{h[0], h[1], h[2], h[3], 0};

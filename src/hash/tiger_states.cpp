@@ -114,6 +114,7 @@ const Sboxes& TigerSboxes() {
 void Compress(TigerWords& state, const std::uint8_t* blocks, std::size_t count) {
   const Sboxes& sboxes = TigerSboxes();
   for (; count > 0; --count, blocks += 64) {
+    bytes::PrefetchAhead(blocks);
     std::uint64_t x[8];
     for (int i = 0; i < 8; ++i) x[i] = bytes::LoadLe64(blocks + 8 * i);
     CompressWords(sboxes, state, x);

@@ -16,6 +16,12 @@ std::string ErrnoText(int error) { return std::generic_category().message(error)
 }  // namespace
 
 FileStorage::FileStorage(const std::string& file_name, Access access) : file_name_(file_name) {
+  // Opening a FIFO would block and a folder reads as garbage: only plain files are data files.
+  std::error_code status_error;
+  const auto status = std::filesystem::status(file_name, status_error);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    throw DataFileError("Cannot open file \"" + file_name + "\". Not a regular file.");
+  }
   if (access == Access::kReadOnly) {
     file_ = std::fopen(file_name.c_str(), "rb");
   } else {

@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "hash/adler32.h"
 #include "hash/crc32.h"
 #include "hash/hash_families.h"
 #include "hash/sha1.h"
@@ -60,6 +61,26 @@ TEST(Crc32Portable, SlicingMatchesBytewise) {
     }
     EXPECT_EQ(crc32::UpdateMsbFirstPortable(0xFFFFFFFFu, data.data(), length), msb) << length;
     EXPECT_EQ(crc32::UpdateReflectedPortable(0xFFFFFFFFu, data.data(), length), reflected) << length;
+  }
+}
+
+TEST(Adler32FastPath, MatchesPortableOnRandomLengthsAndWorstCaseBytes) {
+  if (!adler32::HasVectorPath()) GTEST_SKIP() << "no AVX2 on this CPU";
+  std::mt19937 random(11);
+  const std::vector<std::uint8_t> data = RandomBytes(40000, random);
+  const std::vector<std::uint8_t> all_ff(40000, 0xFF);  // the largest sums, for overflow
+  std::vector<std::size_t> lengths = {0, 31, 32, 33, 5535, 5536, 5537, 5552, 5553, 11104, 39000};
+  for (int i = 0; i < 200; ++i) lengths.push_back(random() % 39000);
+  for (std::size_t length : lengths) {
+    const std::size_t offset = random() % 32;
+    // Start values near the modulus as well as the initial 1.
+    for (std::uint32_t start : {1u, (65520u << 16) | 65520u, static_cast<std::uint32_t>(random() % 65521) << 16}) {
+      for (const auto* bytes : {&data, &all_ff}) {
+        const std::uint8_t* p = bytes->data() + offset;
+        ASSERT_EQ(adler32::UpdateAvx2(start, p, length), adler32::UpdatePortable(start, p, length))
+            << "length " << length << " start " << start;
+      }
+    }
   }
 }
 

@@ -48,6 +48,21 @@ TEST_F(FileDigestTest, WholeFileEqualsMemoryDigestForEveryAlgorithm) {
   }
 }
 
+TEST_F(FileDigestTest, MultiBlockFileWithVerification) {
+  const std::string bytes = PatternBytes((3 << 20) + 77);
+  const std::string path = dir_.WriteFile("large.bin", bytes);
+  FileDigestRequest request;
+  request.algorithm = HashAlgorithm::kCrc32b;
+  request.want_verification = true;
+  const FileDigest digest = DigestFile(path, request);
+  ASSERT_EQ(digest.status, HashStatus::kOk);
+  EXPECT_EQ(digest.text, MemoryDigest(HashAlgorithm::kCrc32b, bytes));
+  VerificationDigest expected;
+  expected.Update(bytes.data(), bytes.size());
+  EXPECT_EQ(digest.verification, expected.Final());
+  EXPECT_EQ(digest.bytes_read, bytes.size());
+}
+
 TEST_F(FileDigestTest, RangeUpToPosition10240) {
   for (std::size_t size : {10240u, 10241u, 20000u}) {
     const std::string bytes = PatternBytes(size);

@@ -341,12 +341,46 @@ TEST_F(DataFileTest, OpenFailuresNameTheFile) {
   EXPECT_FALSE(std::filesystem::exists(path_));
 }
 
-TEST(DataFileWriteErrors, FullDiskIsReported) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  TDataFile file("/dev/full");
-  file.WriteInteger("s", "k", 1);
-  EXPECT_TRUE(file.WriteFailed());
-  EXPECT_FALSE(file.WriteError().empty());
+// Storage whose writes stop after `budget` bytes, as a full disk does.
+class FullDiskStorage final : public DataFileStorage {
+ public:
+  explicit FullDiskStorage(std::size_t budget) : memory_(bytes_), budget_(budget) {}
+  std::int64_t Size() override { return memory_.Size(); }
+  std::size_t ReadAt(std::int64_t offset, char* out, std::size_t count) override {
+    return memory_.ReadAt(offset, out, count);
+  }
+  std::size_t WriteAt(std::int64_t offset, const char* data, std::size_t count) override {
+    const std::size_t done = std::min(count, budget_);
+    budget_ -= done;
+    return memory_.WriteAt(offset, data, done);
+  }
+  bool Truncate(std::int64_t size) override { return memory_.Truncate(size); }
+  std::string LastError() const override { return "No space left on device"; }
+
+ private:
+  std::string bytes_;
+  MemoryStorage memory_;
+  std::size_t budget_;
+};
+
+TEST(DataFileWriteErrors, ShortWritesAreReported) {
+  for (std::size_t budget : {0u, 50u, 83u}) {
+    TDataFile file(std::make_unique<FullDiskStorage>(budget));
+    EXPECT_NE(file.WriteBuffer("s", "k", "body"), 4);  // the header's count, or a short body
+    EXPECT_TRUE(file.WriteFailed()) << budget;
+    EXPECT_EQ(file.WriteError(), "No space left on device");
+  }
+  TDataFile roomy(std::make_unique<FullDiskStorage>(1000));
+  EXPECT_EQ(roomy.WriteBuffer("s", "k", "body"), 4);
+  EXPECT_FALSE(roomy.WriteFailed());
+}
+
+TEST(DataFileOpen, OnlyRegularFilesAreOpened) {
+  TempDir dir;
+  const std::string folder = dir.MakeDir("folder.ini");
+  EXPECT_THROW(TDataFile{folder}, DataFileError);
+  EXPECT_THROW(TDataFile(folder, TDataFile::Access::kReadOnly), DataFileError);
+  EXPECT_THROW(TDataFile{"/dev/null"}, DataFileError);
 }
 
 TEST(DataFileMemory, WorksOnAByteString) {
