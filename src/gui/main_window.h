@@ -30,6 +30,7 @@ class ExplorerPage;
 class FolderListPanel;
 class ResultPage;
 class SettingsPage;
+class ShellActions;
 class Themes;
 class UserPrompts;
 
@@ -112,6 +113,7 @@ class MainWindow : public QMainWindow {
 
   std::unique_ptr<UserPrompts> own_prompts_;
   UserPrompts& prompts_;
+  std::unique_ptr<ShellActions> shell_;
   LanguageTable language_;
   AppFolders folders_;
   std::unique_ptr<Themes> themes_;
