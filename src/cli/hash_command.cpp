@@ -118,7 +118,9 @@ int RunHash(const std::vector<std::string>& args, CommandIo io) {
       options.files.push_back(arg);
       continue;
     }
-    auto [name, value] = SplitOption(arg);
+    auto [name, inline_value] = SplitOption(arg);
+    // A named copy: clang 14 cannot capture a structured binding.
+    const std::optional<std::string> value = inline_value;
     const auto take_value = [&]() -> std::optional<std::string> {
       if (value) return value;
       if (i + 1 < args.size()) return args[++i];

@@ -2,6 +2,7 @@
 // stored named files and both result lists with every field and mark.
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <ostream>
 
 #include "project_subcommands.h"
@@ -105,44 +106,50 @@ std::vector<Fields> StoredNamedFiles(const std::string& path) {
   return rows;
 }
 
+// One list to print: its size and the fields of row i, made only when printed
+// so a project of a million rows is never held twice.
+struct RowList {
+  const char* json_name;
+  const char* title;
+  std::size_t size;
+  std::function<Fields(std::size_t)> row;
+};
+
 template <typename Rows, typename ToFields>
-std::vector<Fields> AllFields(const Rows& rows, ToFields to_fields) {
-  std::vector<Fields> out;
-  out.reserve(rows.size());
-  for (const auto& row : rows) out.push_back(to_fields(row));
-  return out;
+RowList ListOf(const char* json_name, const char* title, const Rows& rows, ToFields to_fields) {
+  return {json_name, title, rows.size(), [&rows, to_fields](std::size_t i) { return to_fields(rows[i]); }};
 }
 
-void PrintJson(const SettingCollector& settings, const std::vector<std::vector<Fields>>& lists,
-               std::ostream& out) {
-  static constexpr const char* kListNames[] = {"named", "searched", "duplicates"};
+void PrintJson(const SettingCollector& settings, const std::vector<RowList>& lists, std::ostream& out) {
   std::string text = "{\"settings\": ";
   AppendJsonObject(text, settings.fields);
-  for (std::size_t list = 0; list < lists.size(); ++list) {
+  for (const RowList& list : lists) {
     text += ",\n\"";
-    text += kListNames[list];
+    text += list.json_name;
     text += "\": [";
-    for (std::size_t i = 0; i < lists[list].size(); ++i) {
+    for (std::size_t i = 0; i < list.size; ++i) {
       text += i == 0 ? "\n  " : ",\n  ";
-      AppendJsonObject(text, lists[list][i]);
+      AppendJsonObject(text, list.row(i));
+      if (text.size() > (1 << 16)) {
+        out << text;
+        text.clear();
+      }
     }
-    text += lists[list].empty() ? "]" : "\n]";
+    text += list.size == 0 ? "]" : "\n]";
   }
   text += "}\n";
   out << text;
 }
 
-void PrintText(const SettingCollector& settings, const std::vector<std::vector<Fields>>& lists,
-               std::ostream& out) {
-  static constexpr const char* kTitles[] = {"Named files", "Searched files", "Duplicates"};
+void PrintText(const SettingCollector& settings, const std::vector<RowList>& lists, std::ostream& out) {
   out << "Settings:\n";
   for (std::size_t i = 0; i < settings.fields.size(); ++i) {
     out << "  " << settings.sections[i] << "/" << settings.fields[i].name << " = "
         << ValueAsText(settings.fields[i].value) << "\n";
   }
-  for (std::size_t list = 0; list < lists.size(); ++list) {
-    out << kTitles[list] << ": " << lists[list].size() << "\n";
-    for (const Fields& row : lists[list]) out << "  " << FieldsAsText(row) << "\n";
+  for (const RowList& list : lists) {
+    out << list.title << ": " << list.size << "\n";
+    for (std::size_t i = 0; i < list.size; ++i) out << "  " << FieldsAsText(list.row(i)) << "\n";
   }
 }
 
@@ -177,9 +184,11 @@ int RunShow(const std::vector<std::string>& args, CommandIo io) {
     LoadProjectFile(path, project);
     SettingCollector settings;
     VisitProjectSettings(project.settings, settings, 0);
-    const std::vector<std::vector<Fields>> lists = {StoredNamedFiles(path),
-                                                    AllFields(project.searched, SearchedFields),
-                                                    AllFields(project.duplicates, DuplicateFields)};
+    const std::vector<Fields> named = StoredNamedFiles(path);
+    const std::vector<RowList> lists = {
+        ListOf("named", "Named files", named, [](const Fields& row) { return row; }),
+        ListOf("searched", "Searched files", project.searched, SearchedFields),
+        ListOf("duplicates", "Duplicates", project.duplicates, DuplicateFields)};
     if (json) {
       PrintJson(settings, lists, io.out);
     } else {

@@ -1,12 +1,12 @@
 // orvalin-cli tags [--json] FILE...: the sixteen media tag strings of each file,
 // read from every source its extension names, as the named-files list does.
-#include <cstdio>
 #include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "command_registry.h"
+#include "json_writer.h"
 #include "tags/media_tags.h"
 
 namespace orvalin::cli {
@@ -14,36 +14,14 @@ namespace {
 
 constexpr const char* kUsage = "Usage: orvalin-cli tags [--json] FILE...\n";
 
-std::string JsonString(const std::string& text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char escaped[8];
-          std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
-          out += escaped;
-        } else {
-          out += c;
-        }
-    }
-  }
-  return out + "\"";
+void PrintHelp(std::ostream& out) {
+  out << kUsage
+      << "\nReads the media tags of each FILE from every source its extension names (.mp3: ID3v1 with\n"
+         "Lyrics3 and ID3v2, only when the file holds MPEG audio; .wma; .ogg) and prints the sixteen\n"
+         "strings, artist, album, title and comment of each source, one labelled line each.\n"
+         "Sources that are absent or not valid audio print empty strings.\n"
+         "\nOptions:\n"
+         "  --json  print an array of {\"path\": ..., \"tags\": [16 strings]} instead\n";
 }
 
 void PrintText(const std::string& path, const MediaTags& tags, std::ostream& out) {
@@ -70,7 +48,7 @@ int RunTags(const std::vector<std::string>& args, CommandIo io) {
     } else if (!options_done && arg == "--json") {
       json = true;
     } else if (!options_done && (arg == "--help" || arg == "-h")) {
-      io.out << kUsage;
+      PrintHelp(io.out);
       return kExitOk;
     } else if (!options_done && arg.size() > 1 && arg[0] == '-') {
       io.err << "orvalin-cli tags: unknown option '" << arg << "'\n" << kUsage;

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QMimeDatabase>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSpinBox>
@@ -34,6 +35,12 @@ namespace orvalin::gui {
 namespace {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+// The icon of a file type by the name alone: a new name names no file yet.
+QIcon IconOfName(const QString& name) {
+  const QMimeType type = QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension);
+  return QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
+}
 
 }  // namespace
 
@@ -333,13 +340,12 @@ void BatchRenameDialog::RefreshPreview() {
   templ.start_number = start_number_->value();
   templ.case_rule = RenameCaseRuleOf(case_rule_->currentIndex());
   preview_->clear();
-  const QFileIconProvider icons;
   for (const TRenameFilesPreview& row : input_.RefreshPreview(templ)) {
     const QString old_name = Q(row.OldName);
     const QString new_name = Q(row.NewName);
     auto* item = new QTreeWidgetItem(preview_, {old_name, new_name});
-    item->setIcon(0, icons.icon(QFileInfo(old_name)));
-    item->setIcon(1, icons.icon(QFileInfo(new_name)));
+    item->setIcon(0, IconOfName(old_name));
+    item->setIcon(1, IconOfName(new_name));
   }
   status_count_->setText(Q(FilesForRenameText(input_.size(), texts_)));
 }

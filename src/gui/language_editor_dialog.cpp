@@ -106,6 +106,8 @@ LanguageEditorDialog::LanguageEditorDialog(std::string settings_folder, UserProm
   table_->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
                           QAbstractItemView::AnyKeyPressed);
   table_->verticalHeader()->hide();
+  // Two hundred and forty texts: one line each keeps many in view.
+  table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
   table_->setColumnWidth(LanguageEditorTableModel::kIdColumn, 60);
   table_->setColumnWidth(LanguageEditorTableModel::kEnglishColumn, 330);
   table_->horizontalHeader()->setStretchLastSection(true);

@@ -28,7 +28,11 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "about_dialog.h"
 #include "explorer_page.h"
+#include "hash_calculator_dialog.h"
+#include "language_editor_dialog.h"
+#include "shell_actions.h"
 #include "file_viewer.h"
 #include "folder_list_panel.h"
 #include "i18n/main_window_texts.h"
@@ -57,10 +61,6 @@ namespace orvalin::gui {
 
 namespace {
 
-// Settings of the installation: where the product's pages live.
-const QString kHelpPage = QStringLiteral("https://orvalin.example.org/help");
-const QString kHomePage = QStringLiteral("https://orvalin.example.org/");
-const QString kDownloadPage = QStringLiteral("https://orvalin.example.org/download");
 const QString kProjectFilter = QStringLiteral("ORV project (*.orvproj)");
 
 QAction* NamedAction(QObject* parent, const char* name, const QKeySequence& shortcut = {}) {
@@ -119,6 +119,7 @@ MainWindow::MainWindow(UserPrompts* prompts, QWidget* parent)
     : QMainWindow(parent),
       own_prompts_(prompts ? nullptr : std::make_unique<QtUserPrompts>()),
       prompts_(prompts ? *prompts : *own_prompts_),
+      shell_(std::make_unique<ShellActions>(prompts_)),
       session_(std::make_unique<ProjectSession>(options_.recent_projects, FolderEnvironment::FromProcess())) {
   setObjectName(QStringLiteral("fMain"));
   QApplication::setApplicationName(QStringLiteral("Orvalin"));
@@ -179,6 +180,7 @@ MainWindow::MainWindow(UserPrompts* prompts, QWidget* parent)
     status_label_->setText(path);
     SetProjectModified();
   });
+  WireDialogs();
 
   RunStartUp();
 }
@@ -220,7 +222,7 @@ void MainWindow::BuildMenus() {
     connect(action, &QAction::triggered, this, handler);
     return action;
   };
-  add(file_menu_, "mmRunExplorer", [this] { OpenPath(QDir::homePath()); });
+  add(file_menu_, "mmRunExplorer", [this] { shell_->RunFileManager(); });
   file_menu_->addSeparator();
   add(file_menu_, "ac_NewProject", [this] { NewProject(); }, QKeySequence(QStringLiteral("Ctrl+N")));
   add(file_menu_, "ac_OpenProject", [this] { OpenProject(); }, QKeySequence(QStringLiteral("Ctrl+O")));
@@ -231,8 +233,8 @@ void MainWindow::BuildMenus() {
       QKeySequence(QStringLiteral("Ctrl+Alt+S")));
   file_menu_->addSeparator();
   // Linux mounts shares through the file manager.
-  add(file_menu_, "mmAddNetDisk", [this] { OpenPath(QStringLiteral("network:///")); });
-  add(file_menu_, "mmDelNetDisk", [this] { OpenPath(QStringLiteral("network:///")); });
+  add(file_menu_, "mmAddNetDisk", [this] { shell_->ConnectNetworkDrive(); });
+  add(file_menu_, "mmDelNetDisk", [this] { shell_->DisconnectNetworkDrive(); });
   file_menu_->addSeparator();
   file_menu_->addAction(results_->Action(QStringLiteral("ac_ExportHashSearched")));
   file_menu_->addAction(results_->Action(QStringLiteral("ac_ExportHashDupes")));
@@ -240,8 +242,8 @@ void MainWindow::BuildMenus() {
   add(file_menu_, "mmExit", [this] { close(); });
   connect(file_menu_, &QMenu::aboutToShow, this, &MainWindow::RefreshReopenMenu);
 
-  add(recycle, "mmOpenRecycleBin", [this] { OpenPath(QStringLiteral("trash:///")); });
-  add(recycle, "mmEmptyRecycleBin", [this] { ShowPlaceholder(FindAction(QStringLiteral("mmEmptyRecycleBin"))->text()); });
+  add(recycle, "mmOpenRecycleBin", [this] { shell_->OpenTrash(); });
+  add(recycle, "mmEmptyRecycleBin", [this] { shell_->EmptyTrash(this); });
 
   themes_menu_ = view->addMenu(QString());
   themes_menu_->setObjectName(QStringLiteral("mmThemes"));
@@ -260,7 +262,10 @@ void MainWindow::BuildMenus() {
   connect(dupes_menu_, &QMenu::aboutToShow, this, [this] { results_->RefreshOpenItems(true); });
   dupes_menu_->setEnabled(false);
 
-  add(tools, "ac_FileHashCalculator", [this] { ShowPlaceholder(FindAction(QStringLiteral("ac_FileHashCalculator"))->text()); },
+  add(tools, "ac_FileHashCalculator", [this] {
+    HashCalculatorDialog calculator(options_path_.toStdString(), language_, prompts_, this);
+    prompts_.Run(calculator);
+  },
       QKeySequence(Qt::Key_F7));
   add(tools, "ac_BatchRename", [this] { ShowPlaceholder(FindAction(QStringLiteral("ac_BatchRename"))->text()); },
       QKeySequence(Qt::Key_F6));
@@ -268,19 +273,19 @@ void MainWindow::BuildMenus() {
   language_list_menu_ = language->addMenu(QStringLiteral("Languages list"));
   language_list_menu_->setObjectName(QStringLiteral("mmLangList"));
   language->addSeparator();
-  add(language, "ac_LangEditor", [this] { ShowPlaceholder(QStringLiteral("Language Editor")); })
+  add(language, "ac_LangEditor", [this] {
+    LanguageEditorDialog editor(folders_.settings, prompts_, this);
+    prompts_.Run(editor);
+  })
       ->setText(QStringLiteral("Language Editor"));
   connect(language, &QMenu::aboutToShow, this, &MainWindow::RefreshLanguageMenu);
 
-  add(help, "mmmHelpContent", [] { QDesktopServices::openUrl(QUrl(kHelpPage)); });
-  add(help, "mmmWebHomePage", [] { QDesktopServices::openUrl(QUrl(kHomePage)); });
-  add(help, "mmmDownload", [] { QDesktopServices::openUrl(QUrl(kDownloadPage)); });
+  add(help, "mmmHelpContent", [this] { shell_->OpenHelp(); });
+  add(help, "mmmWebHomePage", [this] { shell_->OpenHomePage(); });
+  add(help, "mmmDownload", [this] { shell_->OpenDownloadPage(); });
   help->addSeparator();
   add(help, "mmmAbout", [this] {
-    QMessageBox about(this);
-    about.setWindowTitle(FindAction(QStringLiteral("mmmAbout"))->text());
-    about.setText(QStringLiteral("<b>Orvalin</b> %1<br>Duplicate file finder").arg(QStringLiteral("0.1.0")));
-    about.addButton(UiText(language_, 145), QMessageBox::AcceptRole);
+    AboutDialog about(language_, this);
     prompts_.Run(about);
   });
 
@@ -469,14 +474,10 @@ void MainWindow::ShowPlaceholder(const QString& what) {
 }
 
 void MainWindow::OpenPath(const QString& path) {
-  if (path.isEmpty()) return;
-  const QUrl url = path.contains(QStringLiteral(":///")) ? QUrl(path) : QUrl::fromLocalFile(path);
-  QDesktopServices::openUrl(url);
-}
-
-void MainWindow::ShowProperties(const QString& path) {
-  // TODO: our own properties dialog comes with the file operations.
-  ShowPlaceholder(UiText(language_, 24) + QStringLiteral(": ") + path);
+  if (QFileInfo(path).isDir())
+    shell_->OpenFolder(path);
+  else
+    shell_->OpenFile(path);
 }
 
 void MainWindow::ApplyLanguage() {
@@ -490,6 +491,7 @@ void MainWindow::ApplyLanguage() {
     if (auto* combo = findChild<QComboBox*>(QString::fromUtf8(name.data(), qsizetype(name.size()))))
       combo->setCurrentIndex(0);
   results_->ApplyLanguage(language_);
+  session_->save_prompt_text = language_.LookupText(231);
   files_scanned_label_->setText(QString::fromStdString(FormatText(language_.LookupText(165), {0})));
   files_skipped_label_->setText(QString::fromStdString(FormatText(language_.LookupText(166), {0})));
 }

@@ -30,6 +30,7 @@ class ExplorerPage;
 class FolderListPanel;
 class ResultPage;
 class SettingsPage;
+class ShellActions;
 class Themes;
 class UserPrompts;
 
@@ -100,6 +101,8 @@ class MainWindow : public QMainWindow {
   void ShowPlaceholder(const QString& what);
   void OpenPath(const QString& path);
   void ShowProperties(const QString& path);
+  // main_window_dialogs.cpp: the commands that open the dialog and tool windows.
+  void WireDialogs();
   void LoadOptions();
   void SaveOptions();
   bool LoadLanguageFile(const QString& path);
@@ -110,6 +113,7 @@ class MainWindow : public QMainWindow {
 
   std::unique_ptr<UserPrompts> own_prompts_;
   UserPrompts& prompts_;
+  std::unique_ptr<ShellActions> shell_;
   LanguageTable language_;
   AppFolders folders_;
   std::unique_ptr<Themes> themes_;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <thread>
-#include <unordered_map>
 #include <optional>
 #include <string_view>
 
@@ -51,24 +50,30 @@ struct Job {
 // reading them whole.
 constexpr std::uint64_t kPrefixBytes = 4096;
 constexpr std::int64_t kPrefixWorthwhile = 64 * 1024;
+constexpr std::uint32_t kUnreadPrefix = UINT32_MAX;
 
-// Clears `digest` of every job whose key (when it has one) no other job can
-// share: in normal mode another scanned job, in the named-files mode a job of
-// the other kind (scanned rows are matched only against named ones).
+// Clears `digest` of every keyed job whose key no other job can share: in
+// normal mode another scanned job, in the named-files mode a job of the other
+// kind (scanned rows are matched only against named ones). `keyed` holds
+// (key, job index) and is sorted here: a sort costs far less memory than a
+// hash table over a million files.
+template <class Key>
 void KeepShared(std::vector<Job>& jobs, std::size_t scanned_jobs, bool named_mode,
-                const std::vector<std::optional<std::string>>& keys) {
-  std::unordered_map<std::string_view, std::uint32_t> scanned, named;
-  for (std::size_t j = 0; j < jobs.size(); ++j) {
-    if (jobs[j].digest && keys[j]) ++(j < scanned_jobs ? scanned : named)[*keys[j]];
-  }
-  for (std::size_t j = 0; j < jobs.size(); ++j) {
-    if (!jobs[j].digest || !keys[j]) continue;
-    const std::string_view key = *keys[j];
-    if (!named_mode) {
-      jobs[j].digest = scanned[key] > 1;
-    } else {
-      jobs[j].digest = j < scanned_jobs ? named.contains(key) : scanned.contains(key);
+                std::vector<std::pair<Key, std::uint32_t>>& keyed) {
+  std::sort(keyed.begin(), keyed.end());
+  for (std::size_t first = 0; first < keyed.size();) {
+    std::size_t last = first;
+    std::size_t scanned = 0;
+    while (last < keyed.size() && keyed[last].first == keyed[first].first) {
+      scanned += keyed[last].second < scanned_jobs;
+      ++last;
     }
+    const std::size_t named = (last - first) - scanned;
+    for (std::size_t k = first; k < last; ++k) {
+      const bool is_scanned = keyed[k].second < scanned_jobs;
+      jobs[keyed[k].second].digest = !named_mode ? scanned > 1 : (is_scanned ? named > 0 : scanned > 0);
+    }
+    first = last;
   }
 }
 
@@ -127,29 +132,42 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
   if (options.quick && criteria.MatchByContents) {
     // A key is worth making only when another file could have the same one:
     // first by digested length, then, for longer files, by their first block.
-    std::vector<std::optional<std::string>> lengths(jobs.size());
-    for (std::size_t j = 0; j < jobs.size(); ++j) {
-      lengths[j] = std::to_string(DigestedLength(jobs[j].record->Size, limit));
+    {
+      std::vector<std::pair<std::int64_t, std::uint32_t>> lengths;
+      lengths.reserve(jobs.size());
+      for (std::size_t j = 0; j < jobs.size(); ++j) {
+        lengths.emplace_back(DigestedLength(jobs[j].record->Size, limit), static_cast<std::uint32_t>(j));
+      }
+      KeepShared(jobs, scanned_jobs, named_mode, lengths);
     }
-    KeepShared(jobs, scanned_jobs, named_mode, lengths);
 
-    std::vector<std::optional<std::string>> prefixes(jobs.size());
+    std::vector<std::uint32_t> long_jobs;
+    for (std::size_t j = 0; j < jobs.size(); ++j) {
+      if (jobs[j].digest && DigestedLength(jobs[j].record->Size, limit) >= kPrefixWorthwhile) {
+        long_jobs.push_back(static_cast<std::uint32_t>(j));
+      }
+    }
+    std::vector<std::pair<std::string, std::uint32_t>> prefixes(long_jobs.size());
     FileDigestRequest prefix_request;
     prefix_request.last_position = kPrefixBytes - 1;
     prefix_request.want_verification = true;
     prefix_request.stop = &monitor.Control.StopFlag();
-    ForEachInParallel(jobs.size(), threads, monitor.Control, [&](std::size_t j) {
-      const std::int64_t length = DigestedLength(jobs[j].record->Size, limit);
-      if (!jobs[j].digest || length < kPrefixWorthwhile) return true;
+    ForEachInParallel(long_jobs.size(), threads, monitor.Control, [&](std::size_t k) {
+      const std::uint32_t j = long_jobs[k];
       const FileDigest prefix = DigestFile(jobs[j].record->FullPath, prefix_request);
       if (prefix.stopped) return false;
       // A file whose first block cannot be read keeps its key, so it shows its error.
       if (prefix.status == HashStatus::kOk) {
-        prefixes[j] = std::to_string(length) + ":" + prefix.text + ":" + Digest128Hex(prefix.verification);
+        prefixes[k] = {std::to_string(DigestedLength(jobs[j].record->Size, limit)) + ":" + prefix.text + ":" +
+                           Digest128Hex(prefix.verification),
+                       j};
+      } else {
+        prefixes[k] = {"", kUnreadPrefix};
       }
       return true;
     });
     if (monitor.Control.StopRequested()) return;
+    std::erase_if(prefixes, [](const auto& keyed) { return keyed.second == kUnreadPrefix; });
     KeepShared(jobs, scanned_jobs, named_mode, prefixes);
   }
 

@@ -27,6 +27,10 @@ constexpr unsigned char kUtf16BigEndian = 2;
 constexpr unsigned char kUtf8 = 3;
 
 // Tag header flags.
+// An unsynchronised tag of 2.2 or 2.3 is undone in memory; this much of it at
+// most, which leaves room for big cover pictures in front of the texts.
+constexpr std::uint64_t kMaxUnsynchronisedTag = 16 << 20;
+constexpr unsigned char kUnsynchronisedFlag = 0x80;
 constexpr unsigned char kExtendedHeaderFlag = 0x40;
 constexpr unsigned char kFooterFlag = 0x10;
 // Frame flags of version 2.3 (second byte).
@@ -154,7 +158,17 @@ bool TID3v2::Read(ByteSource& source) {
   if (static_cast<std::uint64_t>(size_) > info_.file_size) size_ = 0;
   if (version_ < 2 || version_ > 4 || size_ == 0) return true;
 
-  ReadFrames(source);
+  if (version_ < 4 && (info_.header[5] & kUnsynchronisedFlag)) {
+    // Frame headers and sizes count the bytes as they were before the
+    // writer inserted a zero after each 0xFF that needed one.
+    const std::string tag =
+        header + Resynchronise(source.ReadString(
+                     kHeaderSize, std::min<std::uint64_t>(size_, kMaxUnsynchronisedTag) - kHeaderSize));
+    MemoryByteSource plain(tag);
+    ReadFrames(plain, tag.size());
+  } else {
+    ReadFrames(source, static_cast<std::uint64_t>(size_));
+  }
   const auto text = [this](Id3v2Frame frame) {
     return DecodeFrameText(info_.frames[static_cast<int>(frame)]);
   };
@@ -165,13 +179,12 @@ bool TID3v2::Read(ByteSource& source) {
   return true;
 }
 
-void TID3v2::ReadFrames(ByteSource& source) {
+void TID3v2::ReadFrames(ByteSource& source, std::uint64_t limit) {
   const bool v22 = version_ == 2;
   const bool v24 = version_ == 4;
   const std::size_t frame_header_size = v22 ? 6 : 10;
   const std::size_t id_size = v22 ? 3 : 4;
   const auto& ids = v22 ? kFrameIdsV22 : kFrameIds;
-  const auto limit = static_cast<std::uint64_t>(size_);
 
   std::uint64_t position = kHeaderSize;
   if (!v22 && (info_.header[5] & kExtendedHeaderFlag)) {
@@ -182,7 +195,7 @@ void TID3v2::ReadFrames(ByteSource& source) {
     position += v24 ? Syncsafe(size, 0) : std::uint64_t{BigEndian(size, 0, 4)} + 4;
   }
 
-  while (position < limit && position < info_.file_size && !source.Failed()) {
+  while (position < limit && position < source.Size() && !source.Failed()) {
     const std::string header = source.ReadString(position, frame_header_size);
     if (header.size() < frame_header_size || header[0] < 'A' || header[0] > 'Z') return;
     std::uint32_t data_size;

@@ -63,7 +63,8 @@ class TID3v2 {
   const TagInfo& Info() const { return info_; }
 
  private:
-  void ReadFrames(ByteSource& source);
+  // Scans the frames from the tag header's end up to `limit`.
+  void ReadFrames(ByteSource& source, std::uint64_t limit);
 
   bool exists_ = false;
   int version_ = 0;

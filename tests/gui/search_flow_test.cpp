@@ -143,10 +143,11 @@ TEST_F(SearchFlowTest, PauseResumeAndStopFromTheProgressWindow) {
     if (qobject_cast<SearchStartDialog*>(&dialog)) return int(QDialog::Accepted);
     auto* progress = qobject_cast<ProgressWindow*>(&dialog);
     progress->show();
-    // Pause as soon as the run has written its first line.
+    // Pause once the scan is over and the content step has begun; the gaps
+    // between phases leave time before grouping could start.
     EXPECT_TRUE(WaitUntil([progress] {
       progress->Refresh();
-      return progress->Log()->count() > 0;
+      return !progress->Log()->findItems("Calculate checksum", Qt::MatchContains).isEmpty();
     }));
     progress->TogglePause();
     EXPECT_EQ(progress->PauseButton()->text(), QStringLiteral("Resume"));

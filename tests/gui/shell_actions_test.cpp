@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "about_dialog.h"
+#include "delete_files_dialog.h"
 #include "file_properties_dialog.h"
 #include "file_rename_dialog.h"
 #include "gui_test_support.h"
@@ -18,8 +22,8 @@ namespace orvalin::gui {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::FakePrompts;
 using testing::App;
+using testing::FakePrompts;
 
 class ShellActionsTest : public ::testing::Test {
  protected:
@@ -89,6 +93,29 @@ TEST(SmallDialogs, RenameDialogClosesWithEnterAndEscapeAnywhere) {
     QTest::keyClick(dialog.new_name_box(), key);
     EXPECT_EQ(dialog.result(), expected);
   }
+}
+
+TEST(SmallDialogs, ConfirmationClosesWithEnterFromTheListAndTogglesOnDoubleClick) {
+  App();
+  LanguageTable texts;
+  DeleteFilesDialog confirm(ResultSide::kSearched, FileOperationKind::kCopy, QStringLiteral("Copy"),
+                            QStringLiteral("Copy to folder ..."), texts);
+  confirm.AddEntry(QStringLiteral("/a"));
+  confirm.show();
+  EXPECT_FALSE(confirm.recycle_bin_box()->isVisible());  // copy and move have no trash choice
+  QListWidget* list = confirm.files_list();
+  const QRect cell = list->visualItemRect(list->item(0));
+  QSignalSpy doubles(list, &QListWidget::itemDoubleClicked);
+  QSignalSpy changes(list, &QListWidget::itemChanged);
+  // Item views take a double click only after a press on the same row.
+  QTest::mousePress(list->viewport(), Qt::LeftButton, {}, cell.center());
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+  EXPECT_EQ(doubles.count(), 1);
+  EXPECT_EQ(changes.count(), 1);
+  EXPECT_EQ(confirm.Ticks(), std::vector<bool>{false});
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_Return);
+  EXPECT_EQ(confirm.result(), QDialog::Accepted);
 }
 
 TEST(SmallDialogs, AboutShowsNameVersionAndLinks) {

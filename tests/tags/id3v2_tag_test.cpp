@@ -162,6 +162,22 @@ TEST(Id3v2Tag, Version23FrameFlags) {
   EXPECT_EQ(tag.Artist(), "Grouped");
 }
 
+TEST(Id3v2Tag, UnsynchronisedVersion23TagIsUndone) {
+  const std::string plain =
+      Frame3("TIT2", "\x01\xFF\xFE" + Utf16Le(u"\u00FFTitle")) + Frame3("TPE1", TextData("Artist\xFF"));
+  std::string body;  // a zero after each 0xFF that precedes 0xE0 or more, or a zero
+  for (std::size_t i = 0; i < plain.size(); ++i) {
+    body += plain[i];
+    const bool needs_zero =
+        i + 1 == plain.size() || static_cast<unsigned char>(plain[i + 1]) >= 0xE0 || plain[i + 1] == '\0';
+    if (static_cast<unsigned char>(plain[i]) == 0xFF && needs_zero) body += '\0';
+  }
+  ASSERT_GT(body.size(), plain.size());
+  const TID3v2 tag = ReadTag(3, body, 0x80);
+  EXPECT_EQ(tag.Title(), "\xC3\xBFTitle");
+  EXPECT_EQ(tag.Artist(), "Artist\xC3\xBF");
+}
+
 TEST(Id3v2Tag, ExtendedHeaderIsPassedOver) {
   const std::string v3 = testing::BigEndian(6, 4) + std::string(6, '\0') + Frame3("TIT2", TextData("Three"));
   EXPECT_EQ(ReadTag(3, v3, 0x40).Title(), "Three");
