@@ -5,9 +5,9 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <system_error>
 
+#include "storage/atomic_file_write.h"
 #include "storage/data_file.h"
 
 namespace orvalin {
@@ -25,33 +25,6 @@ std::string OneLine(std::string line) {
     if (c == '\r' || c == '\n' || c == '\0') c = ' ';
   }
   return line;
-}
-
-// Saving through a symbolic link replaces the file it points to, not the link.
-fs::path ResolveTarget(const std::string& path) {
-  std::error_code error;
-  if (fs::is_symlink(path, error)) {
-    fs::path resolved = fs::canonical(path, error);
-    if (!error) return resolved;
-  }
-  return fs::path(path);
-}
-
-// A new, exclusively created file beside `target`, opened for writing.
-std::FILE* CreateTempBeside(const fs::path& target, fs::path& temp_path, std::string& error) {
-  std::random_device seed;
-  std::mt19937_64 random(seed());
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    char suffix[20];
-    std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random()));
-    temp_path = folder / ("." + target.filename().string() + ".tmp-" + suffix);
-    // "x": fail rather than reuse a file that is already there.
-    if (std::FILE* file = std::fopen(temp_path.c_str(), "wbx")) return file;
-    if (errno != EEXIST) break;
-  }
-  error = "Cannot create a temporary file in " + folder.string() + ": " + SystemReason(errno);
-  return nullptr;
 }
 
 // Copies the bytes of `source` into `out`; false (with `error`) on failure.
@@ -116,32 +89,25 @@ LanguageFileResult ReadLanguageFile(const std::string& path, LanguageFile& file)
 }
 
 LanguageFileResult WriteLanguageFile(const std::string& path, const LanguageFile& file) {
-  const fs::path target = ResolveTarget(path);
-  std::error_code fs_error;
-  const bool target_exists = fs::exists(target, fs_error);
-
-  fs::path temp_path;
-  std::string error;
-  std::FILE* temp = CreateTempBeside(target, temp_path, error);
-  if (!temp) return LanguageFileResult::Failure(error);
-  // Other records of an existing file survive: the new records go into a copy.
-  const bool copied = !target_exists || CopyInto(target, temp, error);
-  if (std::fclose(temp) != 0 && copied)
-    error = "Cannot write " + temp_path.string() + ": " + SystemReason(errno);
-  if (copied && error.empty()) error = WriteRecords(temp_path, file);
-  if (error.empty() && target_exists) {
-    const fs::perms permissions = fs::status(target, fs_error).permissions();
-    if (!fs_error) fs::permissions(temp_path, permissions, fs_error);
+  try {
+    WriteFileAtomically(path, [&](const std::string& temp_path) {
+      // Other records of an existing file survive: the new records go into a copy.
+      std::error_code fs_error;
+      if (fs::exists(path, fs_error)) {
+        std::FILE* temp = std::fopen(temp_path.c_str(), "wb");
+        std::string error = temp ? "" : "Cannot write " + temp_path + ": " + SystemReason(errno);
+        if (temp && !CopyInto(path, temp, error)) error = error.empty() ? "Cannot copy " + path : error;
+        if (temp && std::fclose(temp) != 0 && error.empty())
+          error = "Cannot write " + temp_path + ": " + SystemReason(errno);
+        if (!error.empty()) throw FileWriteError(error);
+      }
+      const std::string error = WriteRecords(temp_path, file);
+      if (!error.empty()) throw FileWriteError(error);
+    });
+    return {};
+  } catch (const std::exception& failure) {
+    return LanguageFileResult::Failure(failure.what());
   }
-  if (error.empty()) {
-    fs::rename(temp_path, target, fs_error);
-    if (fs_error) error = "Cannot replace " + target.string() + ": " + fs_error.message();
-  }
-  if (!error.empty()) {
-    fs::remove(temp_path, fs_error);
-    return LanguageFileResult::Failure(error);
-  }
-  return {};
 }
 
 LanguageFileResult LoadLanguageFile(const std::string& path, LanguageTable& table) {

@@ -1,5 +1,8 @@
 #include "storage/atomic_file_write.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -27,6 +30,21 @@ std::string CreateTempBeside(const fs::path& target) {
                        std::generic_category().message(error) + ".");
 }
 
+// Puts the file's data on the disk, so that a power cut after the rename
+// cannot leave an empty file where the old one was.
+void FlushToDisk(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    throw FileWriteError("Cannot write file \"" + path + "\". " + std::generic_category().message(errno) +
+                         ".");
+  const bool synced = ::fsync(fd) == 0;
+  const int error = errno;
+  ::close(fd);
+  if (!synced && error != EINVAL)  // EINVAL: the file system cannot sync, nothing to wait for
+    throw FileWriteError("Cannot write file \"" + path + "\". " + std::generic_category().message(error) +
+                         ".");
+}
+
 }  // namespace
 
 void WriteFileAtomically(const std::string& path,
@@ -40,6 +58,7 @@ void WriteFileAtomically(const std::string& path,
   const std::string temp = CreateTempBeside(target);
   try {
     fill(temp);
+    FlushToDisk(temp);
     const fs::file_status old_status = fs::status(target, ignored);
     if (fs::exists(old_status)) fs::permissions(temp, old_status.permissions(), ignored);
     std::error_code error;
