@@ -8,7 +8,15 @@ build="${BUILD_DIR:-$root/build}"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$out"
+# A small tree with duplicates so the result page has something to show.
+tree="$scratch/tree"
+mkdir -p "$tree/photos" "$tree/backup" "$tree/docs"
+printf 'holiday notes\nday one\n' > "$tree/docs/notes.txt"
+cp "$tree/docs/notes.txt" "$tree/backup/notes copy.txt"
+head -c 3000 /dev/zero | tr '\0' 'x' > "$tree/photos/data.bin"
+cp "$tree/photos/data.bin" "$tree/backup/data.bin"
+printf 'unique\n' > "$tree/docs/readme.md"
 XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config" XDG_CACHE_HOME="$scratch/cache" \
-  ORVALIN_SCREENSHOT_DIR="$out" \
+  ORVALIN_SCREENSHOT_DIR="$out" ORVALIN_SCREENSHOT_SEARCH="$tree" \
   xvfb-run -a -s "-screen 0 1280x900x24" "$build/src/gui/orvalin"
 echo "screenshots in $out"

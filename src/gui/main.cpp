@@ -1,27 +1,60 @@
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTabWidget>
 #include <QTimer>
 
+#include "folder_list_panel.h"
 #include "main_window.h"
+#include "progress_window.h"
+#include "result_list_view.h"
+#include "result_page.h"
+#include "settings_page.h"
+#include "user_prompts.h"
 
 namespace {
 
-// With ORVALIN_SCREENSHOT_DIR set, the program saves pictures of its pages
-// there and quits: scripts/screenshots.sh uses it to look at the windows.
-void ScheduleScreenshots(orvalin::gui::MainWindow& window, const QString& folder) {
-  QDir().mkpath(folder);
-  QTimer::singleShot(1500, &window, [&window, folder] {
-    window.RightTabs()->setCurrentIndex(0);
-    window.LeftTabs()->setCurrentIndex(0);
-    QApplication::processEvents();
-    window.grab().save(folder + QStringLiteral("/settings.png"));
-    window.RightTabs()->setCurrentIndex(1);
-    window.LeftTabs()->setCurrentIndex(1);
-    QApplication::processEvents();
-    window.grab().save(folder + QStringLiteral("/result.png"));
-    window.close();
-  });
+// Screenshot mode (ORVALIN_SCREENSHOT_DIR): our own dialogs are shown, saved
+// as pictures and confirmed, so a whole search runs without a user.
+// scripts/screenshots.sh uses it to look at the windows.
+class ScreenshotPrompts : public orvalin::gui::QtUserPrompts {
+ public:
+  explicit ScreenshotPrompts(QString folder) : folder_(std::move(folder)) {}
+
+  orvalin::gui::PromptAnswer Ask(QWidget*, const QString&, const QString&, bool) override {
+    return orvalin::gui::PromptAnswer::No;
+  }
+  void Tell(QWidget*, const QString&, const QString& text, bool) override {
+    qWarning("%s", qPrintable(text));
+  }
+
+  int Run(QDialog& dialog) override {
+    dialog.show();
+    if (auto* progress = qobject_cast<orvalin::gui::ProgressWindow*>(&dialog)) {
+      QElapsedTimer timer;
+      timer.start();
+      while (!progress->SearchFinished() && timer.elapsed() < 60000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    for (int i = 0; i < 5; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    dialog.grab().save(folder_ + QLatin1Char('/') + dialog.objectName() + QStringLiteral(".png"));
+    dialog.accept();
+    return QDialog::Accepted;
+  }
+
+ private:
+  QString folder_;
+};
+
+void SavePages(orvalin::gui::MainWindow& window, const QString& folder) {
+  window.RightTabs()->setCurrentIndex(0);
+  window.LeftTabs()->setCurrentIndex(0);
+  QApplication::processEvents();
+  window.grab().save(folder + QStringLiteral("/settings.png"));
+  window.RightTabs()->setCurrentIndex(1);
+  window.LeftTabs()->setCurrentIndex(1);
+  QApplication::processEvents();
+  window.grab().save(folder + QStringLiteral("/result.png"));
 }
 
 }  // namespace
@@ -29,9 +62,27 @@ void ScheduleScreenshots(orvalin::gui::MainWindow& window, const QString& folder
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Orvalin"));
-  orvalin::gui::MainWindow window;
-  window.show();
   const QString shots = qEnvironmentVariable("ORVALIN_SCREENSHOT_DIR");
-  if (!shots.isEmpty()) ScheduleScreenshots(window, shots);
+  if (shots.isEmpty()) {
+    orvalin::gui::MainWindow window;
+    window.show();
+    return QApplication::exec();
+  }
+  QDir().mkpath(shots);
+  ScreenshotPrompts prompts(shots);
+  orvalin::gui::MainWindow window(&prompts);
+  window.show();
+  QTimer::singleShot(1000, &window, [&window, shots] {
+    // With ORVALIN_SCREENSHOT_SEARCH naming a folder, search it first.
+    const QString folder = qEnvironmentVariable("ORVALIN_SCREENSHOT_SEARCH");
+    if (!folder.isEmpty()) {
+      window.IncludedFolders()->SetPaths({folder});
+      window.StartSearch();
+      window.Results()->DuplicatesView()->FocusRow(0);
+      window.Results()->ShowCurrentFile(true, 0);
+    }
+    SavePages(window, shots);
+    window.close();
+  });
   return QApplication::exec();
 }

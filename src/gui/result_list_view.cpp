@@ -33,6 +33,11 @@ ResultListView::ResultListView(ResultTableModel* model, const QString& object_na
   const auto columns = ResultColumns(model->Kind());
   for (std::size_t column = 0; column < columns.size(); ++column)
     setColumnWidth(static_cast<int>(column), columns[column].width);
+  connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+    const auto layout = ResultColumns(model_->Kind());
+    const int limit = layout[static_cast<std::size_t>(column)].max_width;
+    if (limit > 0 && width > limit) horizontalHeader()->resizeSection(column, limit);
+  });
 }
 
 int ResultListView::FocusedRow() const {

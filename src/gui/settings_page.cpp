@@ -386,7 +386,10 @@ void SettingsPage::ReadFrom(const ProjectSettings& settings) {
 void SettingsPage::NamedFilesReplaced() { named_model_->Reset(); }
 
 void SettingsPage::RefreshNamedFiles() {
+  // The focus stays where it was, so keys go on working on the list.
+  const int focused = named_view_->FocusedRow();
   named_model_->Reset();
+  named_view_->FocusRow(std::min(focused, named_model_->rowCount() - 1));
   emit Changed();
 }
 

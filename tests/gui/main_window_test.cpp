@@ -11,7 +11,9 @@
 #include "folder_list_panel.h"
 #include "gui_test_support.h"
 #include "result_page.h"
+#include "result_list_view.h"
 #include "settings_page.h"
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -209,6 +211,55 @@ TEST_F(MainWindowStorageTest, ChoosingALanguageFileAndBackToEnglish) {
   EXPECT_TRUE(window.LanguagePath().isEmpty());
   EXPECT_EQ(window.Settings()->Controls().start->text(), QStringLiteral("Search file duplicates now!"));
   EXPECT_EQ(window.FindAction("ac_OpenProject")->text(), QStringLiteral("Open Project"));
+}
+
+}  // namespace
+}  // namespace orvalin::gui
+
+namespace orvalin::gui {
+namespace {
+
+TEST_F(MainWindowTest, NamedFilesListAddsEditsAndRemovesRows) {
+  MainWindow window(&prompts_);
+  SettingsPage* settings = window.Settings();
+  const QString first = QString::fromStdString(home_.Dir().WriteFile("one.txt", "1"));
+  const QString second = QString::fromStdString(home_.Dir().WriteFile("two.txt", "22"));
+  prompts_.open_files = {{first, first, "/no/such/file"}};
+  settings->AddNamedFiles();
+  ASSERT_EQ(settings->NamedFiles().size(), 2u);  // the same file twice; the missing one is ignored
+  EXPECT_EQ(settings->NamedFiles()[0].Data.Number, 1);
+  EXPECT_EQ(settings->NamedFiles()[1].Data.Number, 2);
+  EXPECT_TRUE(settings->NamedFiles()[1].Marked);
+  EXPECT_TRUE(window.ProjectModified());
+
+  settings->MarkAllNamedFiles(false);
+  settings->NamedFilesView()->FocusRow(1);
+  prompts_.open_files = {{second}};
+  settings->EditFocusedNamedFile();
+  EXPECT_EQ(settings->NamedFiles()[1].Data.FullPath, second.toStdString());
+  EXPECT_EQ(settings->NamedFiles()[1].Data.Number, 2);
+  EXPECT_EQ(settings->NamedFiles()[1].Data.Size, 2);
+  EXPECT_TRUE(settings->NamedFiles()[1].Marked);
+
+  QTest::keyClick(settings->NamedFilesView(), Qt::Key_Insert);
+  EXPECT_FALSE(settings->NamedFiles()[1].Marked);
+  QTest::keyClick(settings->NamedFilesView(), Qt::Key_Delete);
+  ASSERT_EQ(settings->NamedFiles().size(), 1u);
+  settings->ClearNamedFiles();
+  EXPECT_TRUE(settings->NamedFiles().empty());
+}
+
+TEST_F(MainWindowTest, TagResetAndSettingsChangesMarkTheProject) {
+  MainWindow window(&prompts_);
+  const SettingsControls& controls = window.Settings()->Controls();
+  controls.tags[0]->setChecked(true);
+  controls.tags[15]->setChecked(true);
+  EXPECT_TRUE(window.ProjectModified());
+  controls.tags_reset->click();
+  for (QCheckBox* box : controls.tags) EXPECT_FALSE(box->isChecked());
+  const SearchCriteria criteria = window.Settings()->ReadCriteria();
+  EXPECT_EQ(criteria.FileMasks, std::vector<std::string>{"*.*"});
+  EXPECT_TRUE(criteria.MatchByContents);
 }
 
 }  // namespace
