@@ -17,8 +17,8 @@ SearchFileList MakeRecords(std::size_t count) {
     TSearchFilesData& r = files[i].Data;
     // About one file in five has a copy somewhere.
     const std::uint64_t content = random() % (count * 4 / 5);
-    r.FullPath = "/home/user/pictures/folder" + std::to_string(i / 100) + "/img_" + std::to_string(content % 50000) +
-                 ".jpg";
+    r.FullPath = "/home/user/pictures/folder" + std::to_string(i / 100) + "/img_" +
+                 std::to_string(content % 50000) + ".jpg";
     r.Size = static_cast<std::int64_t>(1000 + content * 7 % 5'000'000);
     std::snprintf(key, sizeof key, "$ %08llX", static_cast<unsigned long long>(content * 2654435761u));
     r.ContentKey = key;

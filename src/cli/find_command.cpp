@@ -12,10 +12,10 @@
 #include <thread>
 
 #include "command_registry.h"
-#include "json_writer.h"
 #include "hash/hash_algorithm.h"
 #include "i18n/language_table.h"
 #include "i18n/text_format.h"
+#include "json_writer.h"
 #include "storage/project_file.h"
 #include "storage/project_from_search.h"
 #include "tags/media_tags.h"
@@ -185,9 +185,10 @@ std::vector<OptionSpec> FindOptionSpecs(std::int32_t& named_count) {
            } else if (const auto tag = TagChoiceIndex(item)) {
              c.TagChoices[*tag] = true;
            } else {
-             error = "--by: unknown choice '" + item +
-                     "' (name, size, contents, id3v1-artist ... id3v2-, wma-, ogg- with artist, album, title, "
-                     "comment)";
+             error =
+                 "--by: unknown choice '" + item +
+                 "' (name, size, contents, id3v1-artist ... id3v2-, wma-, ogg- with artist, album, title, "
+                 "comment)";
              return false;
            }
          }
@@ -199,7 +200,8 @@ std::vector<OptionSpec> FindOptionSpecs(std::int32_t& named_count) {
          if (!algorithm) {
            error = "--algorithm: unknown algorithm '" + v + "' (";
            for (HashAlgorithm a : kHashAlgorithmsInListOrder) {
-             error += std::string(HashAlgorithmName(a)) + (a == kHashAlgorithmsInListOrder.back() ? ")" : ", ");
+             error +=
+                 std::string(HashAlgorithmName(a)) + (a == kHashAlgorithmsInListOrder.back() ? ")" : ", ");
            }
            return false;
          }
@@ -273,7 +275,8 @@ std::vector<std::string> UnreadableFiles(const SearchResults& results) {
   std::vector<std::string> errors;
   for (const SearchFileList* list : {&results.Files, &results.NamedFiles}) {
     for (const SearchFileRow& row : *list) {
-      if (row.Data.ContentKey.starts_with("Error: ")) errors.push_back(row.Data.FullPath + ": " + row.Data.ContentKey);
+      if (row.Data.ContentKey.starts_with("Error: "))
+        errors.push_back(row.Data.FullPath + ": " + row.Data.ContentKey);
     }
   }
   return errors;
@@ -281,9 +284,10 @@ std::vector<std::string> UnreadableFiles(const SearchResults& results) {
 
 void WriteJson(std::ostream& out, const FindOutcome& outcome, const std::vector<std::string>& errors) {
   const SearchCountersSnapshot& c = outcome.Counters;
-  out << "{\"counters\": {\"FoldersScanned\": " << c.FoldersScanned << ", \"FoldersSkipped\": " << c.FoldersSkipped
-      << ", \"FilesScanned\": " << c.FilesScanned << ", \"FilesSkipped\": " << c.FilesSkipped
-      << ", \"DuplicatesFound\": " << c.DuplicatesFound << "},\n\"files\": [";
+  out << "{\"counters\": {\"FoldersScanned\": " << c.FoldersScanned
+      << ", \"FoldersSkipped\": " << c.FoldersSkipped << ", \"FilesScanned\": " << c.FilesScanned
+      << ", \"FilesSkipped\": " << c.FilesSkipped << ", \"DuplicatesFound\": " << c.DuplicatesFound
+      << "},\n\"files\": [";
   bool first = true;
   for (const SearchFileRow& row : outcome.Results.Files) {
     const TSearchFilesData& f = row.Data;
@@ -292,8 +296,9 @@ void WriteJson(std::ostream& out, const FindOutcome& outcome, const std::vector<
     out << ", \"FileName\": ";
     WriteJsonString(out, f.FileName());
     out << ", \"Size\": " << f.Size << ", \"Attributes\": " << f.Attributes
-        << ", \"CreationTime\": " << JsonNumber(f.CreationTime) << ", \"AccessTime\": " << JsonNumber(f.AccessTime)
-        << ", \"WriteTime\": " << JsonNumber(f.WriteTime) << ", \"ContentKey\": ";
+        << ", \"CreationTime\": " << JsonNumber(f.CreationTime)
+        << ", \"AccessTime\": " << JsonNumber(f.AccessTime) << ", \"WriteTime\": " << JsonNumber(f.WriteTime)
+        << ", \"ContentKey\": ";
     WriteJsonString(out, f.ContentKey);
     out << ", \"MediaTags\": ";
     WriteJsonTags(out, f.MediaTags);
@@ -373,8 +378,9 @@ int FindCommand(const std::vector<std::string>& args, CommandIo io) {
   std::size_t last_width = 0;
   auto progress = [&](SearchMonitor& monitor) {
     const SearchCountersSnapshot c = monitor.Counters.Snapshot();
-    std::string line = "folders " + std::to_string(c.FoldersScanned) + ", files " + std::to_string(c.FilesScanned) +
-                       ", digested " + std::to_string(monitor.ContentBar.Position.load()) + ", groups " +
+    std::string line = "folders " + std::to_string(c.FoldersScanned) + ", files " +
+                       std::to_string(c.FilesScanned) + ", digested " +
+                       std::to_string(monitor.ContentBar.Position.load()) + ", groups " +
                        std::to_string(c.DuplicatesFound);
     const std::size_t width = line.size();
     if (width < last_width) line += std::string(last_width - width, ' ');
@@ -397,9 +403,10 @@ int FindCommand(const std::vector<std::string>& args, CommandIo io) {
   if (outcome.Interrupted) io.err << "orvalin-cli find: stopped; the lists show what was found so far\n";
   if (!options->SaveProject.empty()) {
     try {
-      SaveProjectFile(options->SaveProject,
-                      ProjectFromSearch(options->Criteria, std::move(outcome.Results.Files),
-                                        std::move(outcome.Results.Duplicates), std::move(outcome.Results.NamedFiles)));
+      SaveProjectFile(
+          options->SaveProject,
+          ProjectFromSearch(options->Criteria, std::move(outcome.Results.Files),
+                            std::move(outcome.Results.Duplicates), std::move(outcome.Results.NamedFiles)));
     } catch (const std::exception& failure) {
       io.err << "orvalin-cli find: " << failure.what() << '\n';
       return kExitFailed;

@@ -1,9 +1,9 @@
 #include "search/content_phase.h"
 
 #include <algorithm>
-#include <thread>
 #include <optional>
 #include <string_view>
+#include <thread>
 
 #include "hash/file_digest.h"
 #include "hash/hash_status.h"

@@ -33,9 +33,9 @@ struct ContentClassKeyHash {
 // The records of one criterion split into classes of equal keys, with each
 // class's members in list order (a compressed bucket list).
 struct Buckets {
-  std::vector<std::uint32_t> class_of;   // per file, kNoClass when it has no key
-  std::vector<std::uint32_t> start;      // per class, into members; one extra at the end
-  std::vector<std::uint32_t> length;     // per class, live members (named mode shrinks it)
+  std::vector<std::uint32_t> class_of;  // per file, kNoClass when it has no key
+  std::vector<std::uint32_t> start;     // per class, into members; one extra at the end
+  std::vector<std::uint32_t> length;    // per class, live members (named mode shrinks it)
   std::vector<std::uint32_t> members;
   std::vector<std::uint32_t> named_class;  // per named file: the class its key falls in
 };
@@ -105,14 +105,16 @@ class ClassTable {
 
 // Assigns classes to `files` with `key_of`, and looks up each named file's key.
 template <class Key, class Hash, class KeyOf>
-Buckets BuildBuckets(const SearchFileList& files, const SearchFileList& named, bool named_mode, KeyOf key_of) {
+Buckets BuildBuckets(const SearchFileList& files, const SearchFileList& named, bool named_mode,
+                     KeyOf key_of) {
   Buckets b;
   b.class_of.assign(files.size(), kNoClass);
   std::uint32_t class_count = 0;
   {
     ClassTable<Key, Hash, KeyOf> classes(files, key_of);
     for (std::size_t i = 0; i < files.size(); ++i) {
-      if (std::optional<Key> key = key_of(files, i)) b.class_of[i] = classes.Insert(*key, static_cast<std::uint32_t>(i));
+      if (std::optional<Key> key = key_of(files, i))
+        b.class_of[i] = classes.Insert(*key, static_cast<std::uint32_t>(i));
     }
     class_count = classes.size();
     if (named_mode) {
@@ -156,7 +158,9 @@ std::vector<Buckets> BuildAllBuckets(const SearchCriteria& criteria, const Searc
   if (criteria.MatchBySize) {
     all.push_back(BuildBuckets<std::int64_t, std::hash<std::int64_t>>(
         files, named, named_mode,
-        [](const SearchFileList& list, std::size_t i) -> std::optional<std::int64_t> { return list[i].Data.Size; }));
+        [](const SearchFileList& list, std::size_t i) -> std::optional<std::int64_t> {
+          return list[i].Data.Size;
+        }));
   }
   if (criteria.MatchByContents) {
     all.push_back(BuildBuckets<ContentClassKey, ContentClassKeyHash>(
@@ -171,7 +175,8 @@ std::vector<Buckets> BuildAllBuckets(const SearchCriteria& criteria, const Searc
   for (std::size_t tag = 0; tag < kTagCount; ++tag) {
     if (!criteria.TagChoices[tag]) continue;
     all.push_back(BuildBuckets<std::string_view, std::hash<std::string_view>>(
-        files, named, named_mode, [tag](const SearchFileList& list, std::size_t i) -> std::optional<std::string_view> {
+        files, named, named_mode,
+        [tag](const SearchFileList& list, std::size_t i) -> std::optional<std::string_view> {
           const auto& tags = list[i].Data.MediaTags;
           if (!tags || (*tags)[tag].empty()) return std::nullopt;
           return std::string_view((*tags)[tag]);
@@ -201,7 +206,8 @@ class GroupRows {
     }
   }
 
-  void AppendTo(DuplicateFileList& duplicates, const SearchFileList& files, const SearchFileList& named) const {
+  void AppendTo(DuplicateFileList& duplicates, const SearchFileList& files,
+                const SearchFileList& named) const {
     duplicates.reserve(duplicates.size() + rows_.size());
     for (const Row& row : rows_) {
       const TSearchFilesData& record = row.named ? named[row.index].Data : files[row.index].Data;
@@ -230,8 +236,8 @@ void RunDuplicatePhase(const SearchCriteria& criteria, SearchFileList& files, Se
 }
 
 void GroupDuplicates(const SearchCriteria& criteria, SearchFileList& files, SearchFileList& named,
-                     ContentVerification& verification, DuplicateFileList& duplicates,
-                     SearchMonitor& monitor, const std::function<bool()>& should_stop) {
+                     ContentVerification& verification, DuplicateFileList& duplicates, SearchMonitor& monitor,
+                     const std::function<bool()>& should_stop) {
   monitor.Counters.DuplicatesFound.store(0);
   // The rows are made on every way out, after the buckets below are freed.
   GroupRows groups;
@@ -269,7 +275,8 @@ void GroupDuplicates(const SearchCriteria& criteria, SearchFileList& files, Sear
         if (!members.empty()) {
           std::sort(members.begin(), members.end());
           members.erase(std::unique(members.begin(), members.end()), members.end());
-          groups.Add(files[a].Data, static_cast<std::uint32_t>(a), false, members, files, monitor, should_stop);
+          groups.Add(files[a].Data, static_cast<std::uint32_t>(a), false, members, files, monitor,
+                     should_stop);
         }
       }
       monitor.DuplicateBar.Position.fetch_add(1, std::memory_order_relaxed);

@@ -47,7 +47,7 @@ void RunDuplicatePhase(const SearchCriteria& criteria, SearchFileList& files, Se
 // The same with the stop test given apart; it is asked before every record
 // (and now and then inside a very large group).
 void GroupDuplicates(const SearchCriteria& criteria, SearchFileList& files, SearchFileList& named,
-                     ContentVerification& verification, DuplicateFileList& duplicates,
-                     SearchMonitor& monitor, const std::function<bool()>& should_stop);
+                     ContentVerification& verification, DuplicateFileList& duplicates, SearchMonitor& monitor,
+                     const std::function<bool()>& should_stop);
 
 }  // namespace orvalin

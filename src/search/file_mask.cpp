@@ -9,7 +9,11 @@ constexpr int kMaxStarRuns = 30;
 // for itself, so any name can be matched.
 char32_t NextCodePoint(std::string_view text, std::size_t& pos) {
   const auto lead = static_cast<unsigned char>(text[pos]);
-  int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+  int length = lead < 0x80           ? 1
+               : (lead >> 5) == 0x6  ? 2
+               : (lead >> 4) == 0xE  ? 3
+               : (lead >> 3) == 0x1E ? 4
+                                     : 0;
   if (length <= 1 || pos + length > text.size()) {
     ++pos;
     return lead;
@@ -158,7 +162,8 @@ bool FileMask::Matches(std::string_view name) const {
   return t == tokens_.size();
 }
 
-std::vector<FileMask> CompileFileMasks(const std::vector<std::string>& masks, std::vector<std::string>& errors) {
+std::vector<FileMask> CompileFileMasks(const std::vector<std::string>& masks,
+                                       std::vector<std::string>& errors) {
   std::vector<FileMask> compiled;
   for (const std::string& text : masks) {
     std::string error;

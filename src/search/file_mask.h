@@ -42,7 +42,8 @@ class FileMask {
 
 // The masks of a search compiled once; invalid ones are left out and
 // described in `errors` (one line each).
-std::vector<FileMask> CompileFileMasks(const std::vector<std::string>& masks, std::vector<std::string>& errors);
+std::vector<FileMask> CompileFileMasks(const std::vector<std::string>& masks,
+                                       std::vector<std::string>& errors);
 
 // True when `name` matches at least one mask.
 bool MatchesAnyMask(const std::vector<FileMask>& masks, std::string_view name);

@@ -112,10 +112,22 @@ struct IncludedFolder {
 
 // Index of each tag in MediaTags order (and in TagChoices).
 enum TagIndex : std::size_t {
-  kId3v1Artist, kId3v1Album, kId3v1Title, kId3v1Comment,
-  kId3v2Artist, kId3v2Album, kId3v2Title, kId3v2Comment,
-  kWmaArtist, kWmaAlbum, kWmaTitle, kWmaComment,
-  kOggArtist, kOggAlbum, kOggTitle, kOggComment,
+  kId3v1Artist,
+  kId3v1Album,
+  kId3v1Title,
+  kId3v1Comment,
+  kId3v2Artist,
+  kId3v2Album,
+  kId3v2Title,
+  kId3v2Comment,
+  kWmaArtist,
+  kWmaAlbum,
+  kWmaTitle,
+  kWmaComment,
+  kOggArtist,
+  kOggAlbum,
+  kOggTitle,
+  kOggComment,
 };
 
 // Every setting a search reads; fixed for the length of one search.

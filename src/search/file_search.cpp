@@ -98,7 +98,8 @@ bool TFileSearch::PassesDate(const TFileInformations& file) const {
 }
 
 bool TFileSearch::PassesSize(std::int64_t size) const {
-  return SizeFilterKind == TSizeFilterKind::sfkSmallerOrEqualTo ? size <= SizeFilterSize : size >= SizeFilterSize;
+  return SizeFilterKind == TSizeFilterKind::sfkSmallerOrEqualTo ? size <= SizeFilterSize
+                                                                : size >= SizeFilterSize;
 }
 
 bool TFileSearch::Execute() {
@@ -162,9 +163,9 @@ bool TFileSearch::ListFolder(const std::string& folder, bool is_root, std::vecto
           // Vanished since the listing: nothing to report.
           type = DT_UNKNOWN;
         } else {
-          type = status->Kind == EntryKind::kRegular ? DT_REG
+          type = status->Kind == EntryKind::kRegular     ? DT_REG
                  : status->Kind == EntryKind::kDirectory ? DT_DIR
-                                                          : DT_UNKNOWN;
+                                                         : DT_UNKNOWN;
         }
       }
       if (type == DT_DIR) {

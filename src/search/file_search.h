@@ -85,8 +85,8 @@ class TFileSearch {
 
  private:
   // Lists one folder; false when it could not be listed.
-  bool ListFolder(const std::string& folder, bool is_root, std::vector<std::string>& queue, LocalTimeCache& times,
-                  bool& stopped);
+  bool ListFolder(const std::string& folder, bool is_root, std::vector<std::string>& queue,
+                  LocalTimeCache& times, bool& stopped);
 };
 
 }  // namespace orvalin

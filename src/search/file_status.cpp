@@ -18,8 +18,8 @@ std::uint32_t AttributesOf(std::uint32_t mode, std::string_view name) {
 
 std::optional<FileStatus> ReadFileStatus(int dir_fd, const char* name, LocalTimeCache& times) {
   struct statx sx {};
-  const unsigned int wanted = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_ATIME | STATX_MTIME |
-                              STATX_CTIME | STATX_BTIME;
+  const unsigned int wanted =
+      STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_ATIME | STATX_MTIME | STATX_CTIME | STATX_BTIME;
   if (statx(dir_fd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, wanted, &sx) != 0) return std::nullopt;
 
   FileStatus status;

@@ -31,8 +31,8 @@ DateTime LocalTimeCache::ToLocal(std::int64_t seconds, std::int64_t nanoseconds)
   const std::int64_t local_seconds = seconds + slot.offset_seconds;
   const std::int64_t days = FloorDiv(local_seconds, kSecondsPerDay);
   const std::int64_t second_of_day = local_seconds - days * kSecondsPerDay;
-  const double milliseconds = static_cast<double>(second_of_day) * 1000.0 +
-                              static_cast<double>(nanoseconds / 1'000'000);
+  const double milliseconds =
+      static_cast<double>(second_of_day) * 1000.0 + static_cast<double>(nanoseconds / 1'000'000);
   return static_cast<double>(days + kUnixEpochDay) + milliseconds / 86'400'000.0;
 }
 

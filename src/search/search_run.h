@@ -12,8 +12,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <mutex>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -28,12 +28,12 @@ class LanguageTable;
 
 // The language texts the log lines show, taken once on the starting thread.
 struct SearchTexts {
-  std::string StartSearch = "Start search";           // 125
-  std::string FinishSearch = "Finish search";         // 126
+  std::string StartSearch = "Start search";    // 125
+  std::string FinishSearch = "Finish search";  // 126
   std::string Steps[3] = {"Search for qualified files", "Calculate checksum, media tags reading",
                           "Compare files for duplicates"};  // 215-217
-  std::string Suspend = "Suspend";                    // 218
-  std::string Resume = "Resume";                      // 219
+  std::string Suspend = "Suspend";                          // 218
+  std::string Resume = "Resume";                            // 219
 
   static SearchTexts FromTable(const LanguageTable& table);
 };

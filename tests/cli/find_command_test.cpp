@@ -42,11 +42,28 @@ TEST(FindArguments, DefaultsAreTheWindowDefaults) {
 
 TEST(FindArguments, EveryOptionReachesTheCriteria) {
   std::string error;
-  const auto options = ParseFindArguments(
-      {"--exclude", "/data/old/", "--mask", "*.jpg; *.png", "--no-subfolders", "--keep-zero-length", "--date",
-       "modified,between,2024-01-01,2024-02-29", "--size", "ge,1000", "--attributes", "rs", "--by",
-       "name,size,id3v2-title,ogg-comment", "--algorithm", "md5", "--limit", "10KB", "--quick", "--json", "/data"},
-      error);
+  const auto options = ParseFindArguments({"--exclude",
+                                           "/data/old/",
+                                           "--mask",
+                                           "*.jpg; *.png",
+                                           "--no-subfolders",
+                                           "--keep-zero-length",
+                                           "--date",
+                                           "modified,between,2024-01-01,2024-02-29",
+                                           "--size",
+                                           "ge,1000",
+                                           "--attributes",
+                                           "rs",
+                                           "--by",
+                                           "name,size,id3v2-title,ogg-comment",
+                                           "--algorithm",
+                                           "md5",
+                                           "--limit",
+                                           "10KB",
+                                           "--quick",
+                                           "--json",
+                                           "/data"},
+                                          error);
   ASSERT_TRUE(options) << error;
   const SearchCriteria& c = options->Criteria;
   EXPECT_EQ(c.ExcludedFolders, std::vector<std::string>{"/data/old"});
@@ -123,11 +140,11 @@ TEST_F(FindCommandTest, TextListsGroupsThenCounters) {
 TEST_F(FindCommandTest, JsonCarriesTheListsAndErrors) {
   const CliRun run = Find({"--json", "--by", "name", dir_.path().string(), dir_.Join("missing")});
   EXPECT_EQ(run.status, kExitFailed);  // the missing folder
-  for (const char* key : {"\"counters\": {\"FoldersScanned\": 3, \"FoldersSkipped\": 1, \"FilesScanned\": 3",
-                          "\"DuplicatesFound\": 1", "\"files\": [", "\"FileName\": \"song.txt\"",
-                          "\"ContentKey\": \"\"", "\"MediaTags\": [\"\",", "\"InGroup\": true",
-                          "\"duplicates\": [", "\"GroupNumber\": 1", "\"Marked\": true", "\"errors\": [",
-                          "Cannot list folder"}) {
+  for (const char* key :
+       {"\"counters\": {\"FoldersScanned\": 3, \"FoldersSkipped\": 1, \"FilesScanned\": 3",
+        "\"DuplicatesFound\": 1", "\"files\": [", "\"FileName\": \"song.txt\"", "\"ContentKey\": \"\"",
+        "\"MediaTags\": [\"\",", "\"InGroup\": true", "\"duplicates\": [", "\"GroupNumber\": 1",
+        "\"Marked\": true", "\"errors\": [", "Cannot list folder"}) {
     EXPECT_NE(run.out.find(key), std::string::npos) << key << "\n" << run.out;
   }
 }

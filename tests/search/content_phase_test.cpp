@@ -7,8 +7,8 @@
 
 #include "hash/hash_engine.h"
 #include "support/temp_dir.h"
-#include "tags/tag_fixtures.h"
 #include "tags/media_tags.h"
+#include "tags/tag_fixtures.h"
 
 namespace orvalin {
 namespace {
@@ -29,8 +29,9 @@ class ContentPhaseTest : public ::testing::Test {
   }
   static std::string EngineKey(HashAlgorithm algorithm, const std::string& path, std::int64_t limit) {
     std::string text;
-    const HashStatus status = limit > 0 ? HashFileRange(algorithm, path, 0, static_cast<std::uint64_t>(limit), text)
-                                        : HashFile(algorithm, path, text);
+    const HashStatus status = limit > 0
+                                  ? HashFileRange(algorithm, path, 0, static_cast<std::uint64_t>(limit), text)
+                                  : HashFile(algorithm, path, text);
     EXPECT_EQ(status, HashStatus::kOk);
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return "$ " + text;
@@ -137,7 +138,8 @@ TEST_F(ContentPhaseTest, TagsAreReadAsTheChoicesAndTheNamedModeWant) {
 
 TEST_F(ContentPhaseTest, QuickModeDigestsOnlySharedLengths) {
   SearchFileList files{Row(dir_.WriteFile("a", "12345")), Row(dir_.WriteFile("b", "54321")),
-                       Row(dir_.WriteFile("c", "1234567")), Row(dir_.WriteFile("d", std::string(20'000, 'd'))),
+                       Row(dir_.WriteFile("c", "1234567")),
+                       Row(dir_.WriteFile("d", std::string(20'000, 'd'))),
                        Row(dir_.WriteFile("e", std::string(30'000, 'e')))};
   SearchFileList named;
   SearchCriteria criteria;

@@ -54,9 +54,7 @@ bool ReferenceMatch(const SearchCriteria& c, const TSearchFilesData& a, const Di
 
 void ReferenceGrouping(const SearchCriteria& c, SearchFileList& files, SearchFileList& named,
                        const ContentVerification& v, DuplicateFileList& out, std::size_t stop_at) {
-  auto digest = [](const std::vector<Digest128>& d, std::size_t i) {
-    return d.empty() ? nullptr : &d[i];
-  };
+  auto digest = [](const std::vector<Digest128>& d, std::size_t i) { return d.empty() ? nullptr : &d[i]; };
   int groups = 0;
   std::size_t step = 0;
   auto compare_with = [&](TSearchFilesData& anchor, const Digest128* da, std::size_t first, bool named_mode) {
@@ -109,8 +107,8 @@ class GroupingTest : public ::testing::Test {
 };
 
 TEST_F(GroupingTest, AnyChosenCriterionMakesAMatch) {
-  SearchFileList files{{Record("/a/x.txt", 10)}, {Record("/a/y.txt", 10)}, {Record("/b/X.txt", 20)},
-                       {Record("/b/x.txt", 30)}};
+  SearchFileList files{
+      {Record("/a/x.txt", 10)}, {Record("/a/y.txt", 10)}, {Record("/b/X.txt", 20)}, {Record("/b/x.txt", 30)}};
   EXPECT_EQ(Group(Only(true, true, false), files),
             (std::vector<std::string>{"#1", "/a/x.txt", "*/a/y.txt", "*/b/x.txt"}));
   EXPECT_EQ(monitor_.Counters.DuplicatesFound.load(), 1);
@@ -150,15 +148,17 @@ TEST_F(GroupingTest, UnreadableEmptyAndUnverifiedKeysNeverMatch) {
 
 TEST_F(GroupingTest, GroupsAreNotTransitive) {
   // B matches A by name, C matches A by size; D matches only B and stays out.
-  SearchFileList files{{Record("/1/a.txt", 5, "$ 1")}, {Record("/2/a.txt", 6, "$ 2")},
-                       {Record("/3/c.txt", 5, "$ 3")}, {Record("/4/d.txt", 6, "$ 4")}};
+  SearchFileList files{{Record("/1/a.txt", 5, "$ 1")},
+                       {Record("/2/a.txt", 6, "$ 2")},
+                       {Record("/3/c.txt", 5, "$ 3")},
+                       {Record("/4/d.txt", 6, "$ 4")}};
   EXPECT_EQ(Group(Only(true, true, false), files),
             (std::vector<std::string>{"#1", "/1/a.txt", "*/2/a.txt", "*/3/c.txt"}));
 }
 
 TEST_F(GroupingTest, EmptyTagsNeverMatchAndNothingChosenGroupsNothing) {
-  SearchFileList files{{Record("/a.mp3", 1)}, {Record("/b.mp3", 2)}, {Record("/c.mp3", 3)},
-                       {Record("/d.mp3", 4)}};
+  SearchFileList files{
+      {Record("/a.mp3", 1)}, {Record("/b.mp3", 2)}, {Record("/c.mp3", 3)}, {Record("/d.mp3", 4)}};
   files[2].Data.MediaTags = Tags(kId3v1Artist, "Band");
   files[3].Data.MediaTags = Tags(kId3v1Artist, "Band");
   SearchCriteria criteria = Only(false, false, false);
@@ -169,11 +169,13 @@ TEST_F(GroupingTest, EmptyTagsNeverMatchAndNothingChosenGroupsNothing) {
 }
 
 TEST_F(GroupingTest, NamedFileIsNotItsOwnDuplicate) {
-  SearchFileList files{{Record("/in/photo.jpg", 9, "$ AA")}, {Record("/in/copy.jpg", 9, "$ AA")},
+  SearchFileList files{{Record("/in/photo.jpg", 9, "$ AA")},
+                       {Record("/in/copy.jpg", 9, "$ AA")},
                        {Record("/in/other.jpg", 9, "$ BB")}};
   SearchCriteria criteria = Only(false, false, true);
   criteria.SearchOnlyForFiles = true;
-  criteria.NamedFiles = {{Record("/in/photo.jpg", 9, "$ AA"), true}, {Record("/x/unmarked.jpg", 9, "$ BB"), false}};
+  criteria.NamedFiles = {{Record("/in/photo.jpg", 9, "$ AA"), true},
+                         {Record("/x/unmarked.jpg", 9, "$ BB"), false}};
   EXPECT_EQ(Group(criteria, files), (std::vector<std::string>{"#1", "/in/photo.jpg", "*/in/copy.jpg"}));
   EXPECT_EQ(monitor_.DuplicateBar.Position.load(), 1);  // marked rows only
 
@@ -217,7 +219,8 @@ TEST(GroupingMatchesPairwiseRule, OnRandomRecordSets) {
     ContentVerification verification;
     const int count = pick(60);
     for (int i = 0; i < count; ++i) {
-      TSearchFilesData r = Record("/d" + std::to_string(pick(3)) + "/" + names[pick(4)], pick(4), keys[pick(5)]);
+      TSearchFilesData r =
+          Record("/d" + std::to_string(pick(3)) + "/" + names[pick(4)], pick(4), keys[pick(5)]);
       if (pick(2) == 0) {
         MediaTags tags;
         for (std::size_t t : {kId3v1Artist, kId3v2Title, kOggComment}) tags[t] = tag_values[pick(3)];
@@ -227,9 +230,9 @@ TEST(GroupingMatchesPairwiseRule, OnRandomRecordSets) {
       if (verify) verification.files.push_back(Digest128{static_cast<std::uint64_t>(pick(2)), 0});
     }
     for (int n = pick(5); n > 0; --n) {
-      TSearchFilesData r = count > 0 && pick(2) == 0 ? files[pick(count)].Data
-                                                      : Record("/named/" + std::string(names[pick(4)]), pick(4),
-                                                               keys[pick(5)]);
+      TSearchFilesData r = count > 0 && pick(2) == 0
+                               ? files[pick(count)].Data
+                               : Record("/named/" + std::string(names[pick(4)]), pick(4), keys[pick(5)]);
       criteria.NamedFiles.push_back({r, pick(4) != 0});
       if (verify) verification.named.push_back(Digest128{static_cast<std::uint64_t>(pick(2)), 0});
     }
@@ -241,12 +244,15 @@ TEST(GroupingMatchesPairwiseRule, OnRandomRecordSets) {
     ReferenceGrouping(criteria, files_a, named_a, verification, expected, stop_at);
     SearchMonitor monitor;
     ContentVerification consumed = verification;
-    GroupDuplicates(criteria, files_b, named_b, consumed, actual, monitor,
-                    [&] { return static_cast<std::size_t>(monitor.DuplicateBar.Position.load()) == stop_at; });
+    GroupDuplicates(criteria, files_b, named_b, consumed, actual, monitor, [&] {
+      return static_cast<std::size_t>(monitor.DuplicateBar.Position.load()) == stop_at;
+    });
 
     ASSERT_EQ(Rows(actual), Rows(expected)) << "round " << round;
-    for (std::size_t i = 0; i < files.size(); ++i) ASSERT_EQ(files_a[i].Data.InGroup, files_b[i].Data.InGroup);
-    for (std::size_t i = 0; i < named_a.size(); ++i) ASSERT_EQ(named_a[i].Data.InGroup, named_b[i].Data.InGroup);
+    for (std::size_t i = 0; i < files.size(); ++i)
+      ASSERT_EQ(files_a[i].Data.InGroup, files_b[i].Data.InGroup);
+    for (std::size_t i = 0; i < named_a.size(); ++i)
+      ASSERT_EQ(named_a[i].Data.InGroup, named_b[i].Data.InGroup);
     int groups = 0;
     for (const DuplicateFileRow& row : expected) groups += row.Data.GroupNumber != 0;
     ASSERT_EQ(monitor.Counters.DuplicatesFound.load(), groups);

@@ -89,7 +89,8 @@ TEST(NamedFileRecord, IsMadeOnlyForExistingRegularFiles) {
 TEST(NamedFileRecord, ReadsTheTagsTheExtensionNames) {
   testing::TempDir dir;
   std::int32_t count = 0;
-  const auto record = MakeNamedFileRecord(dir.WriteFile("song.ogg", testing::OggFile({"ALBUM=First"})), count);
+  const auto record =
+      MakeNamedFileRecord(dir.WriteFile("song.ogg", testing::OggFile({"ALBUM=First"})), count);
   ASSERT_TRUE(record && record->MediaTags);
   EXPECT_EQ((*record->MediaTags)[kOggAlbum], "First");
 }
@@ -108,7 +109,10 @@ TEST(LocalTimeCache, AgreesWithTheDirectConversion) {
       EXPECT_DOUBLE_EQ(cache.ToLocal(t + step, 123'456'789), UnixToLocalDateTime(t + step, 123'456'789)) << t;
     }
   }
-  if (old_tz) setenv("TZ", saved.c_str(), 1); else unsetenv("TZ");
+  if (old_tz)
+    setenv("TZ", saved.c_str(), 1);
+  else
+    unsetenv("TZ");
   tzset();
 }
 

@@ -1,7 +1,7 @@
 #include "search/scan_phase.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -115,9 +115,9 @@ TEST(ScanFolderRules, ContainmentAndRefusedSystemFolders) {
   EXPECT_FALSE(LiesInExcludedFolder("/d/data", "/d/Data"));
   EXPECT_FALSE(LiesInExcludedFolder("/d", ""));
 
-  for (const char* refused : {"/proc", "/proc/1", "/sys/", "/dev", "/run/user/0", "/mnt/usb/.Trash-1000",
-                              "/mnt/usb/.Trash-1000/files", "/home/u/.local/share/Trash",
-                              "/home/u/.local/share/Trash/files"}) {
+  for (const char* refused :
+       {"/proc", "/proc/1", "/sys/", "/dev", "/run/user/0", "/mnt/usb/.Trash-1000",
+        "/mnt/usb/.Trash-1000/files", "/home/u/.local/share/Trash", "/home/u/.local/share/Trash/files"}) {
     EXPECT_TRUE(IsRefusedSystemFolder(refused)) << refused;
   }
   for (const char* allowed : {"/", "/process", "/home/u/dev", "/home/u/.Trash-x", "/home/u/.Trash-",
@@ -129,8 +129,9 @@ TEST(ScanFolderRules, ContainmentAndRefusedSystemFolders) {
 TEST_F(ScanPhaseTest, WithoutSubfoldersOnlyTheIncludedFolderIsExamined) {
   dir_.WriteFile("top.txt", "1");
   dir_.WriteFile("sub/inner.txt", "1");
-  SearchCriteria criteria = CriteriaFor({dir_.path().string()});
+  SearchCriteria criteria = CriteriaFor({dir_.path().string(), dir_.Join("sub")});
   criteria.ProcessSubfolders = false;
+  criteria.IncludedFolders[1].Ticked = false;  // unticked entries are not scanned
   EXPECT_EQ(Names(Scan(criteria)), std::vector<std::string>{"top.txt"});
   EXPECT_EQ(monitor_.Counters.FoldersScanned.load(), 1);
 }

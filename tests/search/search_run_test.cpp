@@ -23,7 +23,8 @@ class SearchRunTest : public ::testing::Test {
   void MakeTree(int folders, int files_per_folder) {
     for (int f = 0; f < folders; ++f) {
       for (int i = 0; i < files_per_folder; ++i) {
-        dir_.WriteFile("d" + std::to_string(f) + "/f" + std::to_string(i) + ".txt", "same " + std::to_string(i));
+        dir_.WriteFile("d" + std::to_string(f) + "/f" + std::to_string(i) + ".txt",
+                       "same " + std::to_string(i));
       }
     }
   }
@@ -114,8 +115,12 @@ TEST_F(SearchRunTest, PauseHoldsEachPhaseAndResumeFinishesIt) {
     EXPECT_EQ(run.Results().Files.size(), 20u);
     EXPECT_EQ(run.Monitor().Counters.DuplicatesFound.load(), 5);
     const std::vector<std::string> log = run.Monitor().Log.Drain();
-    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.ends_with("---<<< Suspend ---<<<"); }), 1);
-    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.ends_with("--->>> Resume --->>>"); }), 1);
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& l) { return l.ends_with("---<<< Suspend ---<<<"); }),
+              1);
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& l) { return l.ends_with("--->>> Resume --->>>"); }),
+              1);
     events_.clear();
   }
 }
