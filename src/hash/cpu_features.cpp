@@ -18,7 +18,7 @@ CpuFeatureSet Detect() {
   const bool sse41 = ecx & (1u << 19);
   const bool pclmul = ecx & (1u << 1);
   features.clmul = ssse3 && sse41 && pclmul;
-  // The OS must save the SSE, AVX and AVX-512 register state (XCR0 bits 1, 2, 5-7).
+  // The OS must save the SSE and AVX register state (XCR0 bits 1 and 2).
   const bool osxsave = ecx & (1u << 27);
   std::uint64_t xcr0 = 0;
   if (osxsave) {
@@ -29,10 +29,8 @@ CpuFeatureSet Detect() {
   if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) != 0) {
     features.sha = ssse3 && sse41 && (ebx & (1u << 29));
     features.avx2 = (ebx & (1u << 5)) && (xcr0 & 0x6) == 0x6;
-    const bool avx512f = ebx & (1u << 16);
-    const bool avx512bw = ebx & (1u << 30);
     const bool vpclmulqdq = ecx & (1u << 10);
-    features.wide_clmul = features.clmul && avx512f && avx512bw && vpclmulqdq && (xcr0 & 0xE6) == 0xE6;
+    features.wide_clmul = features.clmul && features.avx2 && vpclmulqdq;
   }
 #endif
   return features;

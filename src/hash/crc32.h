@@ -4,7 +4,7 @@
 // 0xFFFFFFFF and invert at the end.
 //
 // Update functions pick, once per process, the widest carry-less multiplication
-// path the CPU has (512-bit VPCLMULQDQ, else 128-bit PCLMULQDQ) and the portable
+// path the CPU has (256-bit VPCLMULQDQ, else 128-bit PCLMULQDQ) and the portable
 // slice-by-8 path elsewhere; all give identical registers, and the explicit
 // variants below let tests compare them.
 #pragma once
@@ -26,7 +26,7 @@ bool HasFoldingPath();
 std::uint32_t UpdateMsbFirstFolding(std::uint32_t reg, const std::uint8_t* data, std::size_t length);
 std::uint32_t UpdateReflectedFolding(std::uint32_t reg, const std::uint8_t* data, std::size_t length);
 
-// True when the CPU and OS run the 512-bit path (VPCLMULQDQ, AVX-512 F and BW).
+// True when the CPU and OS run the 256-bit path (VPCLMULQDQ with AVX2).
 bool HasWideFoldingPath();
 // Only when HasWideFoldingPath().
 std::uint32_t UpdateMsbFirstWideFolding(std::uint32_t reg, const std::uint8_t* data, std::size_t length);

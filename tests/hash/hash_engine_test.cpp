@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "hash/hex_digits.h"
@@ -124,6 +125,23 @@ TEST(HashEngine, StreamingInPiecesEqualsOneCall) {
     pieces.insert(pieces.begin() + 3, std::string_view());  // an empty update changes nothing
     EXPECT_EQ(Digest(algorithm, pieces), Digest(algorithm, data)) << HashAlgorithmName(algorithm);
   }
+}
+
+// No shared mutable state: threads digesting at once (the first use of the
+// lazily built tables included) all get the single-thread answers.
+TEST(HashEngine, ThreadsDigestAtOnce) {
+  const std::string data(100000, 'q');
+  std::vector<std::string> expected;
+  std::vector<std::vector<std::string>> results(4);
+  std::vector<std::thread> threads;
+  for (auto& result : results) {
+    threads.emplace_back([&data, &result] {
+      for (HashAlgorithm algorithm : kHashAlgorithmsInListOrder) result.push_back(Digest(algorithm, data));
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  for (HashAlgorithm algorithm : kHashAlgorithmsInListOrder) expected.push_back(Digest(algorithm, data));
+  for (const auto& result : results) EXPECT_EQ(result, expected);
 }
 
 TEST(HashEngine, ContextErrors) {
