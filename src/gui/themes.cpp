@@ -88,7 +88,17 @@ void Themes::Apply(const Look& look) {
       look.name == kDefault && !original_style_.isEmpty() ? original_style_ : QStringLiteral("Fusion")));
   QApplication::setPalette(look.built_in_palette ? LookPalette(look.name)
                                                  : QApplication::style()->standardPalette());
-  app->setStyleSheet(look.style_sheet);
+  QString sheet = look.style_sheet;
+  if (look.built_in_palette && look.name != kDefault) {
+    // Skinned list headers: the look's header colour and a silver line at the
+    // right edge of every cell.
+    const QColor header = QApplication::palette().color(QPalette::Button);
+    sheet += QStringLiteral(
+                 "QHeaderView::section { background-color: %1; border: none;"
+                 " border-right: 1px solid silver; border-bottom: 1px solid silver; padding: 1px 4px; }")
+                 .arg(header.name());
+  }
+  app->setStyleSheet(sheet);
 }
 
 }  // namespace orvalin::gui
