@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <unordered_set>
 
-#include "core_adapters.h"
 #include "delete_files_dialog.h"
 #include "file_operation_dialog.h"
 #include "file_rename_dialog.h"
@@ -178,8 +177,7 @@ void FileCommands::CopyOrMoveOne(ResultSide list, std::size_t row, FileOperation
       std::make_unique<FileOperationWorker>(kind, std::vector<std::string>{path}, destination.toStdString()),
       move ? 91 : 88);
   Call(hooks_.begin_update);
-  if (worker && !worker->Results().empty() && worker->Results().front().outcome == FileOutcome::kDone)
-    ApplySingleFileStatus(searched_, duplicates_, list, row, kind);
+  if (worker) ApplySingleFileResult(searched_, duplicates_, list, row, *worker);
   Call(hooks_.end_update);
   if (move) Call(hooks_.set_project_modified);
 }

@@ -492,6 +492,12 @@ void MainWindow::ApplyLanguage() {
       combo->setCurrentIndex(0);
   results_->ApplyLanguage(language_);
   session_->save_prompt_text = language_.LookupText(231);
+  // The "Hash" header keeps the algorithm of the search it shows.
+  if (!algorithm_name_.isEmpty()) {
+    for (ResultListView* view : {results_->SearchedView(), results_->DuplicatesView()})
+      view->model()->setHeaderData(6, Qt::Horizontal,
+                                   UiText(language_, 106) + QStringLiteral(": ") + algorithm_name_);
+  }
   files_scanned_label_->setText(QString::fromStdString(FormatText(language_.LookupText(165), {0})));
   files_skipped_label_->setText(QString::fromStdString(FormatText(language_.LookupText(166), {0})));
 }

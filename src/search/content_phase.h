@@ -20,7 +20,9 @@ namespace orvalin {
 
 struct ContentPassOptions {
   // Digest only files whose digested length (the size, or the limit plus one)
-  // another file shares; the others cannot match on contents and keep an empty key.
+  // another file shares, and of those at least 64 KB long only the ones whose
+  // first 4 KB another such file shares; the others cannot match on contents
+  // and keep an empty key.
   bool quick = false;
   // Files digested at once; 0 picks from the processor count.
   unsigned threads = 0;

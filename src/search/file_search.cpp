@@ -187,7 +187,7 @@ bool TFileSearch::ListFolder(const std::string& folder, bool is_root, std::vecto
           refusal = FileRefusal::kDate;
         } else if (FilterOnSize && !PassesSize(info.Size)) {
           refusal = FileRefusal::kSize;
-        } else if (!MatchesAnyMask(FileNames, name_view)) {
+        } else if (!MatchesAnyMask(FileNames, name_view) || MatchesAnyMask(ExcludedFileNames, name_view)) {
           refusal = FileRefusal::kName;
         }
         if (refusal) {

@@ -60,6 +60,9 @@ class TFileSearch {
   std::int64_t SizeFilterSize = 0;
 
   std::vector<FileMask> FileNames;
+  // Names matching one of these are refused even when FileNames takes them.
+  // The search leaves it empty.
+  std::vector<FileMask> ExcludedFileNames;
 
   std::function<bool(const std::string& folder)> OnAcceptFolder;
   std::function<void(const std::string& folder)> OnChangeFolder;

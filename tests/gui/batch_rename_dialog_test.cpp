@@ -4,7 +4,9 @@
 
 #include <QComboBox>
 #include <QFileSystemModel>
+#include <QDropEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QSpinBox>
 #include <QTest>
 #include <QTreeView>
@@ -95,6 +97,26 @@ TEST_F(BatchRenameDialogTest, AddAllSkipsFoldersAndPreviewsTheTemplate) {
   dialog->RemoveAll();
   EXPECT_EQ(dialog->preview_view()->topLevelItemCount(), 0);
   EXPECT_EQ(dialog->status_count()->text(), QStringLiteral("Files for rename: 2"));  // keeps its last value
+}
+
+TEST_F(BatchRenameDialogTest, FilesDraggedFromTheFolderPaneJoinTheInputList) {
+  auto dialog = Open();
+  auto* model = static_cast<QFileSystemModel*>(dialog->folder_view()->model());
+  const QModelIndex root = dialog->folder_view()->rootIndex();
+  // What a drag from the pane carries: the file URLs of the dragged rows.
+  const QModelIndexList rows{model->index(1, 0, root), model->index(3, 0, root)};
+  std::unique_ptr<QMimeData> dragged(model->mimeData(rows));
+  ASSERT_TRUE(dragged->hasUrls());
+  QWidget* target = dialog->input_view()->viewport();
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &enter);
+  ASSERT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &drop);
+
+  EXPECT_TRUE(drop.isAccepted());
+  EXPECT_EQ(Column(dialog->input_view(), 0).join('\n').toStdString(),
+            (QStringList{model->filePath(rows[0]), model->filePath(rows[1])}.join('\n').toStdString()));
 }
 
 TEST_F(BatchRenameDialogTest, RenameShowsTheResultsAndTheRowsFollowTheFiles) {

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "default_excluded_folders.h"
+#include "explorer_page.h"
 #include "folder_list_panel.h"
+#include "themes.h"
 #include "gui_test_support.h"
 #include "result_page.h"
 #include "result_list_view.h"
@@ -260,6 +262,41 @@ TEST_F(MainWindowTest, TagResetAndSettingsChangesMarkTheProject) {
   const SearchCriteria criteria = window.Settings()->ReadCriteria();
   EXPECT_EQ(criteria.FileMasks, std::vector<std::string>{"*.*"});
   EXPECT_TRUE(criteria.MatchByContents);
+}
+
+}  // namespace
+}  // namespace orvalin::gui
+
+namespace orvalin::gui {
+namespace {
+
+TEST_F(MainWindowStorageTest, TheChosenLookAndThePresetsSurviveARestart) {
+  {
+    MainWindow window(&prompts_);
+    EXPECT_EQ(window.Looks().Current(), QStringLiteral("Office 2007 Blue"));  // first start
+    EXPECT_TRUE(window.Looks().Names().contains(QStringLiteral("Default")));
+    window.SelectLook(QStringLiteral("Dream"));
+    window.SelectLook(QStringLiteral("No such look"));  // ignored
+    auto presets = window.CurrentOptions().presets;
+    presets[6] = {"Pictures", "*.png"};
+    window.SetPresets(presets);
+    window.show();
+    EXPECT_TRUE(window.close());
+  }
+  MainWindow window(&prompts_);
+  EXPECT_EQ(window.Looks().Current(), QStringLiteral("Dream"));
+  EXPECT_EQ(window.CurrentOptions().presets[6].title, "Pictures");
+  window.SelectLook(QStringLiteral("Default"));
+  EXPECT_EQ(window.Looks().Current(), QStringLiteral("Default"));
+}
+
+TEST_F(MainWindowTest, ExplorerSelectionGivesTheFoldersOfASearch) {
+  MainWindow window(&prompts_);
+  const QString a = QString::fromStdString(home_.Dir().MakeDir("pick/a"));
+  const QString b = QString::fromStdString(home_.Dir().MakeDir("pick/b"));
+  window.LeftTabs()->setCurrentWidget(window.Explorer());
+  window.Explorer()->SelectFolders({b, a});
+  EXPECT_EQ(window.Explorer()->SelectedFolders(), (QStringList{QDir::cleanPath(a), QDir::cleanPath(b)}));
 }
 
 }  // namespace

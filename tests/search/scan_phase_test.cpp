@@ -311,6 +311,13 @@ TEST_F(ScanPhaseTest, StopEndsTheWalkAfterTheCurrentEntry) {
   EXPECT_TRUE(walker.Execute());
   EXPECT_EQ(found, 3);
 
+  // Excluded name masks win over the included ones.
+  found = 0;
+  walker.StopNow = nullptr;
+  walker.ExcludedFileNames = Masks({"f1*"});  // f1 and f10 ... f19
+  EXPECT_TRUE(walker.Execute());
+  EXPECT_EQ(found, 9);
+
   // A stop requested before the scan starts walks nothing.
   monitor_.Control.RequestStop();
   EXPECT_TRUE(Scan(CriteriaFor({dir_.path().string()})).empty());

@@ -169,8 +169,9 @@ TEST_F(SearchRunTest, StopWhilePausedReleasesTheWorker) {
 TEST_F(SearchRunTest, DestroyingARunningSearchStopsIt) {
   MakeTree(3, 3);
   auto run = std::make_unique<SearchRun>(Criteria());
-  Watch(*run, [&](SearchPhase phase, bool started) {
-    if (phase == SearchPhase::kScan && started) run->Pause();
+  SearchRun* raw = run.get();  // the event must not read the owner while it is being reset
+  Watch(*run, [raw](SearchPhase phase, bool started) {
+    if (phase == SearchPhase::kScan && started) raw->Pause();
   });
   run->Start();
   WaitUntil([&] { return run->Paused(); });
