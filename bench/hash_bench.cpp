@@ -3,8 +3,9 @@
 // machine (OpenSSL's libcrypto, zlib) and a plain 1 MiB read loop (what
 // dd bs=1M does). Ends with a summary table of GB/s and ratios.
 //
-//   cmake -S . -B build-bench -G Ninja -DORVALIN_BUILD_BENCH=ON -DORVALIN_BUILD_GUI=OFF -DORVALIN_BUILD_TESTS=OFF
-//   build-slot cmake --build build-bench --target hash_bench && build-slot build-bench/bench/hash_bench
+//   cmake -S . -B build-bench -G Ninja -DORVALIN_BUILD_BENCH=ON -DORVALIN_BUILD_GUI=OFF
+//   -DORVALIN_BUILD_TESTS=OFF build-slot cmake --build build-bench --target hash_bench && build-slot
+//   build-bench/bench/hash_bench
 #define OPENSSL_SUPPRESS_DEPRECATED  // the one-shot digest calls are all we need
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -55,7 +56,8 @@ std::string& FilePath() {
 }
 
 void MakeCachedFile() {
-  FilePath() = (std::filesystem::temp_directory_path() / ("orvalin-hash-bench-" + std::to_string(::getpid()))).string();
+  FilePath() = (std::filesystem::temp_directory_path() / ("orvalin-hash-bench-" + std::to_string(::getpid())))
+                   .string();
   std::ofstream out(FilePath(), std::ios::binary);
   out.write(reinterpret_cast<const char*>(Buffer().data()), static_cast<std::streamsize>(kBufferSize));
 }
@@ -76,7 +78,8 @@ void MemoryDigest(benchmark::State& state, HashAlgorithm algorithm) {
 void FileDigest(benchmark::State& state, HashAlgorithm algorithm) {
   for (auto _ : state) {
     std::string text;
-    if (orvalin::HashFile(algorithm, FilePath(), text) != orvalin::HashStatus::kOk) state.SkipWithError("HashFile");
+    if (orvalin::HashFile(algorithm, FilePath(), text) != orvalin::HashStatus::kOk)
+      state.SkipWithError("HashFile");
     benchmark::DoNotOptimize(text);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBufferSize));
@@ -108,15 +111,20 @@ struct ReferenceDigest {
 std::map<HashAlgorithm, ReferenceDigest> References() {
   unsigned char out[64] = {};
   return {
-      {HashAlgorithm::kMd4, {"OpenSSL MD4", [out](const std::uint8_t* p, std::size_t n) mutable { MD4(p, n, out); }}},
-      {HashAlgorithm::kMd5, {"OpenSSL MD5", [out](const std::uint8_t* p, std::size_t n) mutable { MD5(p, n, out); }}},
-      {HashAlgorithm::kSha1, {"OpenSSL SHA1", [out](const std::uint8_t* p, std::size_t n) mutable { SHA1(p, n, out); }}},
+      {HashAlgorithm::kMd4,
+       {"OpenSSL MD4", [out](const std::uint8_t* p, std::size_t n) mutable { MD4(p, n, out); }}},
+      {HashAlgorithm::kMd5,
+       {"OpenSSL MD5", [out](const std::uint8_t* p, std::size_t n) mutable { MD5(p, n, out); }}},
+      {HashAlgorithm::kSha1,
+       {"OpenSSL SHA1", [out](const std::uint8_t* p, std::size_t n) mutable { SHA1(p, n, out); }}},
       {HashAlgorithm::kRipemd160,
        {"OpenSSL RIPEMD160", [out](const std::uint8_t* p, std::size_t n) mutable { RIPEMD160(p, n, out); }}},
       {HashAlgorithm::kCrc32b,
-       {"zlib crc32", [](const std::uint8_t* p, std::size_t n) { benchmark::DoNotOptimize(crc32_z(0, p, n)); }}},
+       {"zlib crc32",
+        [](const std::uint8_t* p, std::size_t n) { benchmark::DoNotOptimize(crc32_z(0, p, n)); }}},
       {HashAlgorithm::kAdler32,
-       {"zlib adler32", [](const std::uint8_t* p, std::size_t n) { benchmark::DoNotOptimize(adler32_z(1, p, n)); }}},
+       {"zlib adler32",
+        [](const std::uint8_t* p, std::size_t n) { benchmark::DoNotOptimize(adler32_z(1, p, n)); }}},
   };
 }
 
@@ -136,8 +144,10 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 void Register() {
   for (HashAlgorithm algorithm : orvalin::kHashAlgorithmsInListOrder) {
     const std::string name(orvalin::HashAlgorithmName(algorithm));
-    benchmark::RegisterBenchmark(("memory/" + name).c_str(), MemoryDigest, algorithm)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("file/" + name).c_str(), FileDigest, algorithm)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("memory/" + name).c_str(), MemoryDigest, algorithm)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("file/" + name).c_str(), FileDigest, algorithm)
+        ->Unit(benchmark::kMillisecond);
   }
   for (const auto& [algorithm, reference] : References()) {
     benchmark::RegisterBenchmark(("reference/" + std::string(orvalin::HashAlgorithmName(algorithm))).c_str(),
@@ -148,8 +158,9 @@ void Register() {
   const auto portable = [](benchmark::State& state, bool reflected) {
     const auto& buffer = Buffer();
     for (auto _ : state) {
-      benchmark::DoNotOptimize(reflected ? orvalin::crc32::UpdateReflectedPortable(~0u, buffer.data(), buffer.size())
-                                         : orvalin::crc32::UpdateMsbFirstPortable(~0u, buffer.data(), buffer.size()));
+      benchmark::DoNotOptimize(
+          reflected ? orvalin::crc32::UpdateReflectedPortable(~0u, buffer.data(), buffer.size())
+                    : orvalin::crc32::UpdateMsbFirstPortable(~0u, buffer.data(), buffer.size()));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBufferSize));
   };
@@ -172,21 +183,24 @@ void PrintSummary(const std::map<std::string, double>& rates) {
     return it == rates.end() ? 0.0 : it->second / 1e9;
   };
   const auto references = References();
-  std::printf("\n%-11s %9s %9s  %-18s %9s %7s\n", "algorithm", "mem GB/s", "file GB/s", "reference", "ref GB/s",
-              "ratio");
+  std::printf("\n%-11s %9s %9s  %-18s %9s %7s\n", "algorithm", "mem GB/s", "file GB/s", "reference",
+              "ref GB/s", "ratio");
   for (HashAlgorithm algorithm : orvalin::kHashAlgorithmsInListOrder) {
     const std::string name(orvalin::HashAlgorithmName(algorithm));
     std::printf("%-11s %9.3f %9.3f", name.c_str(), rate("memory/" + name), rate("file/" + name));
     const auto reference = references.find(algorithm);
     if (reference != references.end()) {
       const double ref = rate("reference/" + name);
-      std::printf("  %-18s %9.3f %7.2f", reference->second.name, ref, ref > 0 ? rate("memory/" + name) / ref : 0.0);
+      std::printf("  %-18s %9.3f %7.2f", reference->second.name, ref,
+                  ref > 0 ? rate("memory/" + name) / ref : 0.0);
     }
     std::printf("\n");
   }
-  std::printf("read-only 1 MiB blocks (dd bs=1M): %.3f GB/s; portable CRC32 %.3f, CRC32B %.3f, SHA1 %.3f GB/s\n",
-              rate("read-only/1MiB"), rate("portable/CRC32"), rate("portable/CRC32B"), rate("portable/SHA1"));
-  std::printf("fast paths: CRC folding %s, SHA extensions %s\n", orvalin::crc32::HasFoldingPath() ? "on" : "off",
+  std::printf(
+      "read-only 1 MiB blocks (dd bs=1M): %.3f GB/s; portable CRC32 %.3f, CRC32B %.3f, SHA1 %.3f GB/s\n",
+      rate("read-only/1MiB"), rate("portable/CRC32"), rate("portable/CRC32B"), rate("portable/SHA1"));
+  std::printf("fast paths: CRC folding %s, SHA extensions %s\n",
+              orvalin::crc32::HasFoldingPath() ? "on" : "off",
               orvalin::sha1::HasExtensionsPath() ? "on" : "off");
 }
 

@@ -1,6 +1,6 @@
 // orvalin-cli hash: digests files with the engine's algorithms.
-#include <charconv>
 #include <cctype>
+#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <ostream>
@@ -35,7 +35,8 @@ void PrintHelp(std::ostream& out) {
          "                    NAME is one of: "
       << AlgorithmNames()
       << "\n"
-         "  --all             digest with all fifteen algorithms, in the order above (overrides --algorithm)\n"
+         "  --all             digest with all fifteen algorithms, in the order above (overrides "
+         "--algorithm)\n"
          "  --limit BYTES     digest only positions 0 through BYTES (BYTES + 1 bytes) of each file;\n"
          "                    shorter files are digested whole\n"
          "  --json            print one JSON array of {\"path\", \"algorithm\", \"status\", \"text\"},\n"
@@ -53,7 +54,8 @@ struct HashOptions {
 };
 
 int UsageError(std::ostream& err, const std::string& message) {
-  err << "orvalin-cli hash: " << message << "\n" << kUsage << "Run 'orvalin-cli hash --help' for the options.\n";
+  err << "orvalin-cli hash: " << message << "\n"
+      << kUsage << "Run 'orvalin-cli hash --help' for the options.\n";
   return kExitUsage;
 }
 
@@ -102,7 +104,8 @@ void PrintJson(std::ostream& out, const std::vector<Row>& rows) {
     json += ", \"algorithm\": ";
     AppendJsonString(json, HashAlgorithmName(row.algorithm));
     json += ", \"status\": " + std::to_string(static_cast<std::uint32_t>(row.status)) + ", \"text\": ";
-    AppendJsonString(json, row.status == HashStatus::kOk ? std::string_view(row.text) : HashErrorText(row.status));
+    AppendJsonString(json,
+                     row.status == HashStatus::kOk ? std::string_view(row.text) : HashErrorText(row.status));
     json += "}";
   }
   json += rows.empty() ? "]\n" : "\n]\n";

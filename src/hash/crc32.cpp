@@ -39,6 +39,11 @@ constexpr SliceTables MakeReflectedTables() {
 constexpr SliceTables kMsbFirst = MakeMsbFirstTables();
 constexpr SliceTables kReflected = MakeReflectedTables();
 
+// Wide registers run at reduced speed for several microseconds when their
+// upper lanes have been idle, as after every read system call (measured: about
+// 6 us per call); below this length the 128-bit path finishes sooner.
+constexpr std::size_t kWideMinimumLength = std::size_t{512} << 10;
+
 }  // namespace
 
 std::uint32_t MsbFirstTableEntry(int index) { return kMsbFirst[0][index & 0xFF]; }
@@ -72,13 +77,15 @@ bool HasFoldingPath() { return CpuFeatures().clmul; }
 bool HasWideFoldingPath() { return CpuFeatures().wide_clmul; }
 
 std::uint32_t UpdateMsbFirst(std::uint32_t reg, const std::uint8_t* data, std::size_t length) {
-  if (HasWideFoldingPath()) return UpdateMsbFirstWideFolding(reg, data, length);
+  if (HasWideFoldingPath() && length >= kWideMinimumLength)
+    return UpdateMsbFirstWideFolding(reg, data, length);
   if (HasFoldingPath()) return UpdateMsbFirstFolding(reg, data, length);
   return UpdateMsbFirstPortable(reg, data, length);
 }
 
 std::uint32_t UpdateReflected(std::uint32_t reg, const std::uint8_t* data, std::size_t length) {
-  if (HasWideFoldingPath()) return UpdateReflectedWideFolding(reg, data, length);
+  if (HasWideFoldingPath() && length >= kWideMinimumLength)
+    return UpdateReflectedWideFolding(reg, data, length);
   if (HasFoldingPath()) return UpdateReflectedFolding(reg, data, length);
   return UpdateReflectedPortable(reg, data, length);
 }

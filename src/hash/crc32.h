@@ -3,10 +3,10 @@
 // engine's "CRC32B"). The functions advance a raw register: callers start at
 // 0xFFFFFFFF and invert at the end.
 //
-// Update functions pick, once per process, the widest carry-less multiplication
-// path the CPU has (256-bit VPCLMULQDQ, else 128-bit PCLMULQDQ) and the portable
-// slice-by-8 path elsewhere; all give identical registers, and the explicit
-// variants below let tests compare them.
+// Update functions pick, from CPU features detected once per process, the
+// carry-less multiplication paths (256-bit VPCLMULQDQ for long inputs, 128-bit
+// PCLMULQDQ otherwise) and the portable slice-by-8 path elsewhere; all give
+// identical registers, and the explicit variants below let tests compare them.
 #pragma once
 
 #include <cstddef>

@@ -1,12 +1,9 @@
 // CRC folding with 256-bit carry-less multiplication (VPCLMULQDQ on AVX2
 // registers): eight registers of two 128-bit lanes absorb 256 bytes per
-// round, twice the 128-bit path's width, so the CRC keeps up with reading a
-// cached file. (512-bit registers were faster per byte but paid several
-// microseconds of AVX-512 warm-up after every read system call, which cost
-// more than they saved on 1 MiB blocks and far more on small files.) The
-// result is folded down to one 128-bit lane and finished like the 128-bit
-// path. Built with -mavx2 -mvpclmulqdq; only called when the CPU and the OS
-// support them.
+// round, twice the 128-bit path's width. The result is folded down to one
+// 128-bit lane and finished like the 128-bit path. (512-bit registers were no
+// faster on blocks read from a file, and need AVX-512.) Built with -mavx2
+// -mvpclmulqdq; only called when the CPU and the OS support them.
 #include "hash/crc32.h"
 
 #if defined(__x86_64__)
@@ -28,8 +25,8 @@ inline __m256i Broadcast(fold::Multipliers m) {
 }
 
 inline __m256i FoldInto(__m256i v, __m256i k, __m256i next) {
-  return _mm256_xor_si256(_mm256_xor_si256(_mm256_clmulepi64_epi128(v, k, 0x11), _mm256_clmulepi64_epi128(v, k, 0x00)),
-                          next);
+  return _mm256_xor_si256(
+      _mm256_xor_si256(_mm256_clmulepi64_epi128(v, k, 0x11), _mm256_clmulepi64_epi128(v, k, 0x00)), next);
 }
 
 inline __m128i Fold128(__m128i lane, __m128i k) {
@@ -66,10 +63,11 @@ __m128i FoldAll(__m128i first_xor, const std::uint8_t*& data, std::size_t& lengt
 
 std::uint32_t UpdateMsbFirstWideFolding(std::uint32_t reg, const std::uint8_t* data, std::size_t length) {
   if (length < kMinimumLength) return UpdateMsbFirstFolding(reg, data, length);
-  const __m256i swap = _mm256_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10,
-                                        9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+  const __m256i swap = _mm256_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12,
+                                        11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
   const auto prepare = [swap](__m256i v) { return _mm256_shuffle_epi8(v, swap); };
-  const __m128i lane = FoldAll(_mm_set_epi32(static_cast<int>(reg), 0, 0, 0), data, length, fold::MsbFirst, prepare);
+  const __m128i lane =
+      FoldAll(_mm_set_epi32(static_cast<int>(reg), 0, 0, 0), data, length, fold::MsbFirst, prepare);
   alignas(16) std::uint8_t last[16];
   _mm_store_si128(reinterpret_cast<__m128i*>(last), _mm_shuffle_epi8(lane, _mm256_castsi256_si128(swap)));
   return UpdateMsbFirstFolding(UpdateMsbFirstPortable(0, last, 16), data, length);
@@ -78,7 +76,8 @@ std::uint32_t UpdateMsbFirstWideFolding(std::uint32_t reg, const std::uint8_t* d
 std::uint32_t UpdateReflectedWideFolding(std::uint32_t reg, const std::uint8_t* data, std::size_t length) {
   if (length < kMinimumLength) return UpdateReflectedFolding(reg, data, length);
   const auto prepare = [](__m256i v) { return v; };
-  const __m128i lane = FoldAll(_mm_cvtsi32_si128(static_cast<int>(reg)), data, length, fold::Reflected, prepare);
+  const __m128i lane =
+      FoldAll(_mm_cvtsi32_si128(static_cast<int>(reg)), data, length, fold::Reflected, prepare);
   alignas(16) std::uint8_t last[16];
   _mm_store_si128(reinterpret_cast<__m128i*>(last), lane);
   return UpdateReflectedFolding(UpdateReflectedPortable(0, last, 16), data, length);

@@ -33,8 +33,8 @@ struct FileDigestRequest {
 
 struct FileDigest {
   HashStatus status = HashStatus::kOk;
-  std::string text;          // the engine digest, when status is kOk
-  Digest128 verification;    // when requested and status is kOk
+  std::string text;              // the engine digest, when status is kOk
+  Digest128 verification;        // when requested and status is kOk
   std::uint64_t bytes_read = 0;  // bytes digested (the range length on success)
   bool stopped = false;
 };

@@ -33,10 +33,10 @@ inline constexpr int kHashAlgorithmCount = 15;
 
 // List order of the algorithm choosers (index 0 is "Adler32").
 inline constexpr std::array<HashAlgorithm, kHashAlgorithmCount> kHashAlgorithmsInListOrder = {
-    HashAlgorithm::kAdler32,   HashAlgorithm::kCrc32,     HashAlgorithm::kCrc32b,   HashAlgorithm::kHaval128,
-    HashAlgorithm::kHaval160,  HashAlgorithm::kHaval192,  HashAlgorithm::kMd2,      HashAlgorithm::kMd4,
-    HashAlgorithm::kMd5,       HashAlgorithm::kRipemd128, HashAlgorithm::kRipemd160, HashAlgorithm::kSha1,
-    HashAlgorithm::kTiger128,  HashAlgorithm::kTiger160,  HashAlgorithm::kTiger192,
+    HashAlgorithm::kAdler32,  HashAlgorithm::kCrc32,     HashAlgorithm::kCrc32b,    HashAlgorithm::kHaval128,
+    HashAlgorithm::kHaval160, HashAlgorithm::kHaval192,  HashAlgorithm::kMd2,       HashAlgorithm::kMd4,
+    HashAlgorithm::kMd5,      HashAlgorithm::kRipemd128, HashAlgorithm::kRipemd160, HashAlgorithm::kSha1,
+    HashAlgorithm::kTiger128, HashAlgorithm::kTiger160,  HashAlgorithm::kTiger192,
 };
 
 // Index 1 of the list.

@@ -8,12 +8,12 @@ namespace orvalin {
 
 enum class HashStatus : std::uint32_t {
   kOk = 0,
-  kUnknownHashType = 1,   // the id is not one the engine implements
-  kNullContext = 2,       // no context was passed
-  kInvalidContext = 3,    // the context has no state (not initialised, or finished)
-  kReadFailed = 4,        // positioning or reading failed, or the file ended early
-  kOpenFailed = 5,        // the file could not be opened (or is not a regular file)
-  kTestFailed = 6,        // never returned: the engine has no self-test
+  kUnknownHashType = 1,  // the id is not one the engine implements
+  kNullContext = 2,      // no context was passed
+  kInvalidContext = 3,   // the context has no state (not initialised, or finished)
+  kReadFailed = 4,       // positioning or reading failed, or the file ended early
+  kOpenFailed = 5,       // the file could not be opened (or is not a regular file)
+  kTestFailed = 6,       // never returned: the engine has no self-test
 };
 
 // "No error", "Unknown hash type", ... for codes 0-6; "Unknown error" for any other code.

@@ -32,9 +32,12 @@ constexpr std::uint32_t kConstants[2][32] = {
 };
 
 constexpr int kWordOrder[3][32] = {
-    {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31},
-    {5, 14, 26, 18, 11, 28, 7, 16, 0, 23, 20, 22, 1, 10, 4, 8, 30, 3, 21, 9, 17, 24, 29, 6, 19, 12, 15, 13, 2, 25, 31, 27},
-    {19, 9, 4, 20, 28, 17, 8, 22, 29, 14, 25, 12, 24, 30, 16, 26, 31, 15, 7, 3, 1, 0, 18, 27, 13, 6, 21, 10, 23, 11, 5, 2},
+    {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+     16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31},
+    {5,  14, 26, 18, 11, 28, 7,  16, 0,  23, 20, 22, 1, 10, 4,  8,
+     30, 3,  21, 9,  17, 24, 29, 6,  19, 12, 15, 13, 2, 25, 31, 27},
+    {19, 9,  4, 20, 28, 17, 8,  22, 29, 14, 25, 12, 24, 30, 16, 26,
+     31, 15, 7, 3,  1,  0,  18, 27, 13, 6,  21, 10, 23, 11, 5,  2},
 };
 
 using Word = std::uint32_t;
@@ -53,9 +56,12 @@ inline Word F3(Word x6, Word x5, Word x4, Word x3, Word x2, Word x1, Word x0) {
 // Pass p's function after its word permutation phi(3, p).
 template <int kPass>
 inline Word Phi(Word x6, Word x5, Word x4, Word x3, Word x2, Word x1, Word x0) {
-  if constexpr (kPass == 0) return F1(x1, x0, x3, x5, x6, x2, x4);
-  else if constexpr (kPass == 1) return F2(x4, x2, x1, x0, x5, x3, x6);
-  else return F3(x6, x1, x2, x3, x4, x5, x0);
+  if constexpr (kPass == 0)
+    return F1(x1, x0, x3, x5, x6, x2, x4);
+  else if constexpr (kPass == 1)
+    return F2(x4, x2, x1, x0, x5, x3, x6);
+  else
+    return F3(x6, x1, x2, x3, x4, x5, x0);
 }
 
 // Step i (0..95): the register names rotate by one each step.
@@ -89,9 +95,12 @@ void Compress(std::array<Word, 8>& h, const std::uint8_t* blocks, std::size_t co
 // Folds words 4-7 (128), 5-7 (160) or 6-7 (192) into the leading words.
 void Tailor(std::array<Word, 8>& h, int output_bits) {
   if (output_bits == 128) {
-    h[0] += std::rotr((h[7] & 0x000000FF) | (h[6] & 0xFF000000) | (h[5] & 0x00FF0000) | (h[4] & 0x0000FF00), 8);
-    h[1] += std::rotr((h[7] & 0x0000FF00) | (h[6] & 0x000000FF) | (h[5] & 0xFF000000) | (h[4] & 0x00FF0000), 16);
-    h[2] += std::rotr((h[7] & 0x00FF0000) | (h[6] & 0x0000FF00) | (h[5] & 0x000000FF) | (h[4] & 0xFF000000), 24);
+    h[0] +=
+        std::rotr((h[7] & 0x000000FF) | (h[6] & 0xFF000000) | (h[5] & 0x00FF0000) | (h[4] & 0x0000FF00), 8);
+    h[1] +=
+        std::rotr((h[7] & 0x0000FF00) | (h[6] & 0x000000FF) | (h[5] & 0xFF000000) | (h[4] & 0x00FF0000), 16);
+    h[2] +=
+        std::rotr((h[7] & 0x00FF0000) | (h[6] & 0x0000FF00) | (h[5] & 0x000000FF) | (h[4] & 0xFF000000), 24);
     h[3] += (h[7] & 0xFF000000) | (h[6] & 0x00FF0000) | (h[5] & 0x0000FF00) | (h[4] & 0x000000FF);
   } else if (output_bits == 160) {
     h[0] += std::rotr((h[7] & 0x3F) | (h[6] & (0x7Fu << 25)) | (h[5] & (0x3Fu << 19)), 19);
@@ -122,7 +131,8 @@ class HavalState final : public HashState {
     trailer[0] = static_cast<std::uint8_t>(((output_bits_ & 3) << 6) | ((kPasses & 7) << 3) | (kVersion & 7));
     trailer[1] = static_cast<std::uint8_t>(output_bits_ >> 2);
     bytes::StoreLe64(trailer + 2, buffer_.total_bytes() * 8);
-    buffer_.Pad(0x01, trailer, sizeof trailer, [this](const std::uint8_t* b, std::size_t n) { Compress(h_, b, n); });
+    buffer_.Pad(0x01, trailer, sizeof trailer,
+                [this](const std::uint8_t* b, std::size_t n) { Compress(h_, b, n); });
     Tailor(h_, output_bits_);
     std::uint8_t digest[32];
     for (int i = 0; i < 8; ++i) bytes::StoreLe32(digest + 4 * i, h_[i]);

@@ -15,18 +15,19 @@ using std::rotl;
 
 // The permutation of 0..255 that RFC 1319 derives from the digits of pi.
 constexpr std::array<std::uint8_t, 256> kMd2Substitution = {
-    41,  46,  67,  201, 162, 216, 124, 1,   61,  54,  84,  161, 236, 240, 6,   19,  98,  167, 5,   243, 192, 199,
-    115, 140, 152, 147, 43,  217, 188, 76,  130, 202, 30,  155, 87,  60,  253, 212, 224, 22,  103, 66,  111, 24,
-    138, 23,  229, 18,  190, 78,  196, 214, 218, 158, 222, 73,  160, 251, 245, 142, 187, 47,  238, 122, 169, 104,
-    121, 145, 21,  178, 7,   63,  148, 194, 16,  137, 11,  34,  95,  33,  128, 127, 93,  154, 90,  144, 50,  39,
-    53,  62,  204, 231, 191, 247, 151, 3,   255, 25,  48,  179, 72,  165, 181, 209, 215, 94,  146, 42,  172, 86,
-    170, 198, 79,  184, 56,  210, 150, 164, 125, 182, 118, 252, 107, 226, 156, 116, 4,   241, 69,  157, 112, 89,
-    100, 113, 135, 32,  134, 91,  207, 101, 230, 45,  168, 2,   27,  96,  37,  173, 174, 176, 185, 246, 28,  70,
-    97,  105, 52,  64,  126, 15,  85,  71,  163, 35,  221, 81,  175, 58,  195, 92,  249, 206, 186, 197, 234, 38,
-    44,  83,  13,  110, 133, 40,  132, 9,   211, 223, 205, 244, 65,  129, 77,  82,  106, 220, 55,  200, 108, 193,
-    171, 250, 36,  225, 123, 8,   12,  189, 177, 74,  120, 136, 149, 139, 227, 99,  232, 109, 233, 203, 213, 254,
-    59,  0,   29,  57,  242, 239, 183, 14,  102, 88,  208, 228, 166, 119, 114, 248, 235, 117, 75,  10,  49,  68,
-    80,  180, 143, 237, 31,  26,  219, 153, 141, 51,  159, 17,  131, 20,
+    41,  46,  67,  201, 162, 216, 124, 1,   61,  54,  84,  161, 236, 240, 6,   19,  98,  167, 5,   243,
+    192, 199, 115, 140, 152, 147, 43,  217, 188, 76,  130, 202, 30,  155, 87,  60,  253, 212, 224, 22,
+    103, 66,  111, 24,  138, 23,  229, 18,  190, 78,  196, 214, 218, 158, 222, 73,  160, 251, 245, 142,
+    187, 47,  238, 122, 169, 104, 121, 145, 21,  178, 7,   63,  148, 194, 16,  137, 11,  34,  95,  33,
+    128, 127, 93,  154, 90,  144, 50,  39,  53,  62,  204, 231, 191, 247, 151, 3,   255, 25,  48,  179,
+    72,  165, 181, 209, 215, 94,  146, 42,  172, 86,  170, 198, 79,  184, 56,  210, 150, 164, 125, 182,
+    118, 252, 107, 226, 156, 116, 4,   241, 69,  157, 112, 89,  100, 113, 135, 32,  134, 91,  207, 101,
+    230, 45,  168, 2,   27,  96,  37,  173, 174, 176, 185, 246, 28,  70,  97,  105, 52,  64,  126, 15,
+    85,  71,  163, 35,  221, 81,  175, 58,  195, 92,  249, 206, 186, 197, 234, 38,  44,  83,  13,  110,
+    133, 40,  132, 9,   211, 223, 205, 244, 65,  129, 77,  82,  106, 220, 55,  200, 108, 193, 171, 250,
+    36,  225, 123, 8,   12,  189, 177, 74,  120, 136, 149, 139, 227, 99,  232, 109, 233, 203, 213, 254,
+    59,  0,   29,  57,  242, 239, 183, 14,  102, 88,  208, 228, 166, 119, 114, 248, 235, 117, 75,  10,
+    49,  68,  80,  180, 143, 237, 31,  26,  219, 153, 141, 51,  159, 17,  131, 20,
 };
 
 class Md2State final : public HashState {
@@ -69,14 +70,17 @@ constexpr std::array<std::uint32_t, 4> kMdInitial = {0x67452301, 0xEFCDAB89, 0x9
 
 // One MD4 step, arranged like Md5Step below so little work waits for b.
 template <int kRound>
-inline std::uint32_t Md4Step(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t x,
-                             int s) {
+inline std::uint32_t Md4Step(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d,
+                             std::uint32_t x, int s) {
   constexpr std::uint32_t kRoundConstant[3] = {0, 0x5A827999u, 0x6ED9EBA1u};
   const std::uint32_t early = a + x + kRoundConstant[kRound];
   std::uint32_t sum;
-  if constexpr (kRound == 0) sum = early + (d ^ (b & (c ^ d)));
-  else if constexpr (kRound == 1) sum = (early + (c & d)) + (b & (c ^ d));  // majority, as two disjoint parts
-  else sum = early + (b ^ (c ^ d));
+  if constexpr (kRound == 0)
+    sum = early + (d ^ (b & (c ^ d)));
+  else if constexpr (kRound == 1)
+    sum = (early + (c & d)) + (b & (c ^ d));  // majority, as two disjoint parts
+  else
+    sum = early + (b ^ (c ^ d));
   return rotl(sum, s);
 }
 
@@ -124,14 +128,18 @@ constexpr std::uint32_t kMd5Sines[64] = {
 // compiler can keep everything in registers. Each function is arranged so
 // that as little work as possible waits for b, the value of the step before.
 template <int kRound>
-inline std::uint32_t Md5Step(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t x,
-                             std::uint32_t t, int s) {
+inline std::uint32_t Md5Step(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d,
+                             std::uint32_t x, std::uint32_t t, int s) {
   const std::uint32_t early = a + x + t;
   std::uint32_t sum;
-  if constexpr (kRound == 0) sum = early + (d ^ (b & (c ^ d)));
-  else if constexpr (kRound == 1) sum = (early + (c & ~d)) + (b & d);  // the two halves of G never overlap
-  else if constexpr (kRound == 2) sum = early + (b ^ (c ^ d));
-  else sum = early + (c ^ (b | ~d));
+  if constexpr (kRound == 0)
+    sum = early + (d ^ (b & (c ^ d)));
+  else if constexpr (kRound == 1)
+    sum = (early + (c & ~d)) + (b & d);  // the two halves of G never overlap
+  else if constexpr (kRound == 2)
+    sum = early + (b ^ (c ^ d));
+  else
+    sum = early + (c ^ (b | ~d));
   return b + rotl(sum, s);
 }
 
@@ -143,9 +151,9 @@ void CompressMd5(std::array<std::uint32_t, 4>& h, const std::uint8_t* blocks, st
     std::uint32_t a = h[0], b = h[1], c = h[2], d = h[3];
     const std::uint32_t* t = kMd5Sines;
 #define ORVALIN_MD5_ROUND(R, K0, K1, K2, K3, S0, S1, S2, S3) \
-  a = Md5Step<R>(a, b, c, d, x[K0], *t++, S0);              \
-  d = Md5Step<R>(d, a, b, c, x[K1], *t++, S1);              \
-  c = Md5Step<R>(c, d, a, b, x[K2], *t++, S2);              \
+  a = Md5Step<R>(a, b, c, d, x[K0], *t++, S0);               \
+  d = Md5Step<R>(d, a, b, c, x[K1], *t++, S1);               \
+  c = Md5Step<R>(c, d, a, b, x[K2], *t++, S2);               \
   b = Md5Step<R>(b, c, d, a, x[K3], *t++, S3);
     ORVALIN_MD5_ROUND(0, 0, 1, 2, 3, 7, 12, 17, 22)
     ORVALIN_MD5_ROUND(0, 4, 5, 6, 7, 7, 12, 17, 22)
@@ -173,13 +181,15 @@ template <void (*Compress)(std::array<std::uint32_t, 4>&, const std::uint8_t*, s
 class Md45State final : public HashState {
  public:
   void Update(const std::uint8_t* bytes, std::size_t length) override {
-    buffer_.Update(bytes, length, [this](const std::uint8_t* blocks, std::size_t n) { Compress(h_, blocks, n); });
+    buffer_.Update(bytes, length,
+                   [this](const std::uint8_t* blocks, std::size_t n) { Compress(h_, blocks, n); });
   }
 
   void Final(std::string& text) override {
     std::uint8_t trailer[8];
     bytes::StoreLe64(trailer, buffer_.total_bytes() * 8);
-    buffer_.Pad(0x80, trailer, 8, [this](const std::uint8_t* blocks, std::size_t n) { Compress(h_, blocks, n); });
+    buffer_.Pad(0x80, trailer, 8,
+                [this](const std::uint8_t* blocks, std::size_t n) { Compress(h_, blocks, n); });
     std::uint8_t digest[16];
     for (int i = 0; i < 4; ++i) bytes::StoreLe32(digest + 4 * i, h_[i]);
     text.clear();

@@ -19,10 +19,14 @@ struct Registers {
 template <int t>
 inline void Step(Registers& r) {
   std::uint32_t f, k;
-  if constexpr (t < 20) f = r.d ^ (r.b & (r.c ^ r.d)), k = 0x5A827999;
-  else if constexpr (t < 40) f = r.b ^ r.c ^ r.d, k = 0x6ED9EBA1;
-  else if constexpr (t < 60) f = (r.b & r.c) | (r.d & (r.b | r.c)), k = 0x8F1BBCDC;
-  else f = r.b ^ r.c ^ r.d, k = 0xCA62C1D6;
+  if constexpr (t < 20)
+    f = r.d ^ (r.b & (r.c ^ r.d)), k = 0x5A827999;
+  else if constexpr (t < 40)
+    f = r.b ^ r.c ^ r.d, k = 0x6ED9EBA1;
+  else if constexpr (t < 60)
+    f = (r.b & r.c) | (r.d & (r.b | r.c)), k = 0x8F1BBCDC;
+  else
+    f = r.b ^ r.c ^ r.d, k = 0xCA62C1D6;
   std::uint32_t& w = r.w[t & 15];
   if constexpr (t >= 16) w = std::rotl(r.w[(t - 3) & 15] ^ r.w[(t - 8) & 15] ^ r.w[(t - 14) & 15] ^ w, 1);
   const std::uint32_t temp = std::rotl(r.a, 5) + f + r.e + k + w;

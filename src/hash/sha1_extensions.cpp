@@ -41,7 +41,8 @@ inline void Group(Lanes& s, const std::uint8_t* block, __m128i byte_swap) {
 }
 
 template <int... kGroups>
-inline void Groups(Lanes& s, const std::uint8_t* block, __m128i byte_swap, std::integer_sequence<int, kGroups...>) {
+inline void Groups(Lanes& s, const std::uint8_t* block, __m128i byte_swap,
+                   std::integer_sequence<int, kGroups...>) {
   (Group<kGroups>(s, block, byte_swap), ...);
 }
 

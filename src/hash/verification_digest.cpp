@@ -69,7 +69,8 @@ void VerificationDigest::Update(const void* bytes_in, std::size_t length) {
 Digest128 VerificationDigest::Final() const {
   std::uint64_t h1 = h1_, h2 = h2_;
   std::uint64_t k1 = 0, k2 = 0;
-  for (std::size_t i = pending_size_; i > 8; --i) k2 |= static_cast<std::uint64_t>(pending_[i - 1]) << (8 * (i - 9));
+  for (std::size_t i = pending_size_; i > 8; --i)
+    k2 |= static_cast<std::uint64_t>(pending_[i - 1]) << (8 * (i - 9));
   for (std::size_t i = pending_size_ < 8 ? pending_size_ : 8; i > 0; --i) {
     k1 |= static_cast<std::uint64_t>(pending_[i - 1]) << (8 * (i - 1));
   }

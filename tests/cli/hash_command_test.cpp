@@ -37,15 +37,16 @@ TEST_F(HashCommandTest, DefaultIsCrc32InCapitals) {
 TEST_F(HashCommandTest, AlgorithmsByNameInAnyCaseAndAll) {
   Result r = RunHash({"--algorithm", "crc32b", "--algorithm=Tiger128", abc_});
   EXPECT_EQ(r.status, kExitOk);
-  EXPECT_EQ(r.out, "CRC32B  $ C2412435  " + abc_ + "\nTIGER128  $ F258C1E88414AB2A527AB541FFC5B8BF  " + abc_ + "\n");
+  EXPECT_EQ(r.out,
+            "CRC32B  $ C2412435  " + abc_ + "\nTIGER128  $ F258C1E88414AB2A527AB541FFC5B8BF  " + abc_ + "\n");
   r = RunHash({"--all", abc_});
   EXPECT_EQ(r.status, kExitOk);
   std::istringstream lines(r.out);
   std::vector<std::string> names;
   for (std::string line; std::getline(lines, line);) names.push_back(line.substr(0, line.find(' ')));
-  EXPECT_EQ(names, (std::vector<std::string>{"Adler32", "CRC32", "CRC32B", "HAVAL128", "HAVAL160", "HAVAL192", "MD2",
-                                             "MD4", "MD5", "RIPE-MD128", "RIPE-MD160", "SHA1", "TIGER128",
-                                             "TIGER160", "TIGER192"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Adler32", "CRC32", "CRC32B", "HAVAL128", "HAVAL160", "HAVAL192",
+                                             "MD2", "MD4", "MD5", "RIPE-MD128", "RIPE-MD160", "SHA1",
+                                             "TIGER128", "TIGER160", "TIGER192"}));
 }
 
 TEST_F(HashCommandTest, LimitDigestsPositionsZeroThroughLimit) {
@@ -59,27 +60,29 @@ TEST_F(HashCommandTest, FailuresAreReportedPerFileWithStatusOne) {
   const std::string empty = dir_.WriteFile("empty", "");
   const Result r = RunHash({missing, empty, abc_});
   EXPECT_EQ(r.status, kExitFailed);
-  EXPECT_EQ(r.out, "CRC32  Error: Could not open file  " + missing + "\nCRC32  Error: Could not read file  " + empty +
-                       "\nCRC32  $ 73BB8C64  " + abc_ + "\n");
+  EXPECT_EQ(r.out, "CRC32  Error: Could not open file  " + missing + "\nCRC32  Error: Could not read file  " +
+                       empty + "\nCRC32  $ 73BB8C64  " + abc_ + "\n");
 }
 
 TEST_F(HashCommandTest, JsonOutput) {
   const std::string odd = dir_.WriteFile("quote\"back\\slash\ttab", "abc");
   const Result r = RunHash({"--json", "--algorithm", "MD5", odd, dir_.Join("missing")});
   EXPECT_EQ(r.status, kExitFailed);
-  EXPECT_EQ(r.out, "[\n  {\"path\": " + JsonString(odd) +
-                       ", \"algorithm\": \"MD5\", \"status\": 0, \"text\": \"900150983cd24fb0d6963f7d28e17f72\"},\n"
-                       "  {\"path\": " + JsonString(dir_.Join("missing")) +
-                       ", \"algorithm\": \"MD5\", \"status\": 5, \"text\": \"Could not open file\"}\n]\n");
+  EXPECT_EQ(r.out,
+            "[\n  {\"path\": " + JsonString(odd) +
+                ", \"algorithm\": \"MD5\", \"status\": 0, \"text\": \"900150983cd24fb0d6963f7d28e17f72\"},\n"
+                "  {\"path\": " +
+                JsonString(dir_.Join("missing")) +
+                ", \"algorithm\": \"MD5\", \"status\": 5, \"text\": \"Could not open file\"}\n]\n");
   EXPECT_NE(r.out.find("quote\\\"back\\\\slash\\ttab"), std::string::npos);
 }
 
 TEST_F(HashCommandTest, UsageErrors) {
   const std::vector<std::vector<std::string>> cases = {
-      {},                                  // no file
-      {"--algorithm", "SHA256", "x"},      // not one of the fifteen
-      {"--algorithm"},                     // name missing
-      {"--limit", "-5", "x"},              // not a position
+      {},                              // no file
+      {"--algorithm", "SHA256", "x"},  // not one of the fifteen
+      {"--algorithm"},                 // name missing
+      {"--limit", "-5", "x"},          // not a position
       {"--limit", "12abc", "x"},
       {"--limit", "99999999999999999999999", "x"},
       {"--frobnicate", "x"},
@@ -115,9 +118,9 @@ TEST(JsonWriter, EscapesAndRepairsText) {
       {"\n\r\t\b\f", "\"\\n\\r\\t\\b\\f\""},
       {std::string_view("\x01\x1f\0", 3), "\"\\u0001\\u001f\\u0000\""},
       {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "\"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\""},
-      {"\xFF", "\"\xEF\xBF\xBD\""},                            // never valid
-      {"\xC3", "\"\xEF\xBF\xBD\""},                            // cut short
-      {"\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},            // overlong
+      {"\xFF", "\"\xEF\xBF\xBD\""},                                  // never valid
+      {"\xC3", "\"\xEF\xBF\xBD\""},                                  // cut short
+      {"\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},                  // overlong
       {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},  // surrogate
   };
   for (const auto& [input, expected] : cases) EXPECT_EQ(JsonString(input), expected);

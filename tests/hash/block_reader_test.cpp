@@ -57,7 +57,8 @@ TEST_F(BlockReaderTest, RangePastTheEndFails) {
                        [&seen](const std::uint8_t*, std::size_t length) { seen += length; }),
             BlockReadResult::kFailed);
   EXPECT_EQ(seen, contents.size());
-  EXPECT_EQ(ReadBlocks(-1, 0, 10, nullptr, [](const std::uint8_t*, std::size_t) {}), BlockReadResult::kFailed);
+  EXPECT_EQ(ReadBlocks(-1, 0, 10, nullptr, [](const std::uint8_t*, std::size_t) {}),
+            BlockReadResult::kFailed);
 }
 
 TEST_F(BlockReaderTest, StopBetweenBlocks) {

@@ -30,7 +30,8 @@ TEST(Crc32FastPath, MatchesPortableOnRandomLengthsAndAlignments) {
   if (!crc32::HasFoldingPath()) GTEST_SKIP() << "no carry-less multiplication on this CPU";
   std::mt19937 random(20261214);
   const std::vector<std::uint8_t> data = RandomBytes(70000, random);
-  std::vector<std::size_t> lengths = {0, 1, 15, 16, 255, 256, 257, 383, 384, 1023, 1024, 1025, 1088, 4096, 65536};
+  std::vector<std::size_t> lengths = {0,   1,    15,   16,   255,  256,  257,  383,
+                                      384, 1023, 1024, 1025, 1088, 4096, 65536};
   for (int i = 0; i < 300; ++i) lengths.push_back(random() % 66000);
   for (std::size_t length : lengths) {
     const std::size_t offset = random() % 16;
@@ -41,9 +42,11 @@ TEST(Crc32FastPath, MatchesPortableOnRandomLengthsAndAlignments) {
     ASSERT_EQ(crc32::UpdateReflectedFolding(reg, p, length), crc32::UpdateReflectedPortable(reg, p, length))
         << "length " << length << " offset " << offset;
     if (crc32::HasWideFoldingPath()) {
-      ASSERT_EQ(crc32::UpdateMsbFirstWideFolding(reg, p, length), crc32::UpdateMsbFirstPortable(reg, p, length))
+      ASSERT_EQ(crc32::UpdateMsbFirstWideFolding(reg, p, length),
+                crc32::UpdateMsbFirstPortable(reg, p, length))
           << "length " << length << " offset " << offset;
-      ASSERT_EQ(crc32::UpdateReflectedWideFolding(reg, p, length), crc32::UpdateReflectedPortable(reg, p, length))
+      ASSERT_EQ(crc32::UpdateReflectedWideFolding(reg, p, length),
+                crc32::UpdateReflectedPortable(reg, p, length))
           << "length " << length << " offset " << offset;
     }
   }
@@ -74,7 +77,8 @@ TEST(Adler32FastPath, MatchesPortableOnRandomLengthsAndWorstCaseBytes) {
   for (std::size_t length : lengths) {
     const std::size_t offset = random() % 32;
     // Start values near the modulus as well as the initial 1.
-    for (std::uint32_t start : {1u, (65520u << 16) | 65520u, static_cast<std::uint32_t>(random() % 65521) << 16}) {
+    for (std::uint32_t start :
+         {1u, (65520u << 16) | 65520u, static_cast<std::uint32_t>(random() % 65521) << 16}) {
       for (const auto* bytes : {&data, &all_ff}) {
         const std::uint8_t* p = bytes->data() + offset;
         ASSERT_EQ(adler32::UpdateAvx2(start, p, length), adler32::UpdatePortable(start, p, length))

@@ -14,7 +14,8 @@ namespace {
 std::string Digest(HashAlgorithm algorithm, const std::vector<std::string_view>& pieces) {
   HashContext context;
   EXPECT_EQ(HashInit(&context, algorithm), HashStatus::kOk);
-  for (std::string_view piece : pieces) EXPECT_EQ(HashUpdate(&context, piece.data(), piece.size()), HashStatus::kOk);
+  for (std::string_view piece : pieces)
+    EXPECT_EQ(HashUpdate(&context, piece.data(), piece.size()), HashStatus::kOk);
   std::string text = "untouched";
   EXPECT_EQ(HashFinal(&context, text), HashStatus::kOk);
   return text;
@@ -87,7 +88,8 @@ const Vector kVectors[] = {
 TEST(HashEngine, PublishedVectors) {
   for (const Vector& v : kVectors) {
     EXPECT_EQ(Digest(v.algorithm, v.input), v.digest)
-        << HashAlgorithmName(v.algorithm) << " of " << v.input.substr(0, 20) << " (" << v.input.size() << " bytes)";
+        << HashAlgorithmName(v.algorithm) << " of " << v.input.substr(0, 20) << " (" << v.input.size()
+        << " bytes)";
   }
 }
 
@@ -112,9 +114,11 @@ TEST(HashEngine, HavalLengthsAreFoldedSeparately) {
 TEST(HashEngine, StreamingInPiecesEqualsOneCall) {
   std::string data(5000, '\0');
   for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>((i * 131 + 7) % 251);
-  const std::vector<std::size_t> piece_sizes = {1, 3, 15, 16, 17, 55, 56, 63, 64, 65, 127, 128, 129, 300, 1000};
+  const std::vector<std::size_t> piece_sizes = {1,  3,  15,  16,  17,  55,  56,  63,
+                                                64, 65, 127, 128, 129, 300, 1000};
   for (HashAlgorithm algorithm : kHashAlgorithmsInListOrder) {
-    EXPECT_EQ(Digest(algorithm, std::vector<std::string_view>{"a", "bc"}), Digest(algorithm, "abc")) << HashAlgorithmName(algorithm);
+    EXPECT_EQ(Digest(algorithm, std::vector<std::string_view>{"a", "bc"}), Digest(algorithm, "abc"))
+        << HashAlgorithmName(algorithm);
     std::vector<std::string_view> pieces;
     std::string_view rest = data;
     for (std::size_t i = 0; !rest.empty(); ++i) {
@@ -232,7 +236,8 @@ TEST(HashAlgorithmNames, ListOrderNamesAndLookups) {
   EXPECT_EQ(HashAlgorithmName(static_cast<HashAlgorithm>(263)), "");
   for (int i = 0; i < kHashAlgorithmCount; ++i) {
     EXPECT_EQ(HashAlgorithmListIndex(HashAlgorithmFromListIndex(i)), i);
-    EXPECT_EQ(HashAlgorithmFromName(HashAlgorithmName(kHashAlgorithmsInListOrder[i])), kHashAlgorithmsInListOrder[i]);
+    EXPECT_EQ(HashAlgorithmFromName(HashAlgorithmName(kHashAlgorithmsInListOrder[i])),
+              kHashAlgorithmsInListOrder[i]);
   }
 }
 
