@@ -39,7 +39,6 @@
 #include "i18n/text_format.h"
 #include "preview_panel.h"
 #include "presets_editor.h"
-#include "default_excluded_folders.h"
 #include "i18n/language_file.h"
 #include "i18n/language_menu.h"
 #include "storage/project_session.h"

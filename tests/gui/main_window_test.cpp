@@ -7,7 +7,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "default_excluded_folders.h"
+#include "storage/app_folders.h"
+#include "storage/project.h"
 #include "explorer_page.h"
 #include "folder_list_panel.h"
 #include "themes.h"
@@ -39,7 +40,11 @@ class MainWindowTest : public ::testing::Test {
 TEST_F(MainWindowTest, FirstStartOpensANewProjectWithTheDefaultExcludedFolders) {
   MainWindow window(&prompts_);
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Orvalin [New project]"));
-  EXPECT_EQ(window.ExcludedFolders()->Paths(), DefaultExcludedFolders());
+  QStringList defaults;
+  for (const std::string& folder : orvalin::DefaultExcludedFolders(FolderEnvironment::FromProcess()))
+    defaults << QString::fromStdString(folder);
+  EXPECT_FALSE(defaults.isEmpty());
+  EXPECT_EQ(window.ExcludedFolders()->Paths(), defaults);
   EXPECT_TRUE(window.IncludedFolders()->Paths().isEmpty());
   EXPECT_FALSE(window.ProjectModified());
   EXPECT_TRUE(QFileInfo(home_.DataFolder() + "Settings").isDir());
