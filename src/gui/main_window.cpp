@@ -41,6 +41,8 @@
 #include "presets_editor.h"
 #include "i18n/language_file.h"
 #include "i18n/language_menu.h"
+#include "storage/damaged_file.h"
+#include "storage/data_file_format.h"
 #include "storage/project_session.h"
 #include "storage/recent_lists.h"
 #include "storage/startup_paths.h"
@@ -636,7 +638,13 @@ void MainWindow::LoadOptions() {
     orvalin::LoadOptions(options_path_.toStdString(), options_, looks);
   } catch (const std::exception& error) {
     // A damaged file keeps what was read before the damage; the program goes on.
-    ReportError(QString::fromStdString(error.what()));
+    // It is moved aside, or it would refuse every later save of the options.
+    QString message = QString::fromStdString(error.what());
+    if (message.toStdString() == data_file_format::kInvalidFileFormat) {
+      const std::string aside = SetAsideDamagedFile(options_path_.toStdString());
+      if (!aside.empty()) message += QStringLiteral("\nThe damaged file was kept as %1.").arg(QString::fromStdString(aside));
+    }
+    ReportError(message);
   }
   themes_->Select(QString::fromStdString(options_.theme));
   setWindowState(options_.maximized ? Qt::WindowMaximized : Qt::WindowNoState);

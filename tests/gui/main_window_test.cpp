@@ -52,6 +52,7 @@ TEST_F(MainWindowTest, FirstStartOpensANewProjectWithTheDefaultExcludedFolders) 
   EXPECT_FALSE(QFileInfo::exists(home_.DataFolder() + "Settings/options.ini"));
   EXPECT_EQ(window.FindAction("ac_SaveProject")->text(), QStringLiteral("Save Project"));
   EXPECT_EQ(window.RightTabs()->tabText(0), QStringLiteral("Settings"));
+  EXPECT_EQ(window.findChild<QComboBox*>("cbContentsSize")->currentText(), QStringLiteral("2 MB"));
 }
 
 TEST_F(MainWindowTest, DupesMenuFollowsTheResultPage) {
@@ -186,10 +187,22 @@ TEST_F(MainWindowStorageTest, ADamagedOptionsFileIsReportedAndTheWindowStillWork
   ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
   damaged.write(QByteArray(400, 'x'));  // longer than a record header, no signature
   damaged.close();
-  MainWindow window(&prompts_);
-  ASSERT_EQ(prompts_.messages.size(), 1u);
-  EXPECT_EQ(window.windowTitle(), QStringLiteral("Orvalin [New project]"));
-  EXPECT_EQ(window.FindAction("ac_NewProject")->text(), QStringLiteral("New Project"));
+  {
+    MainWindow window(&prompts_);
+    ASSERT_EQ(prompts_.messages.size(), 1u);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Orvalin [New project]"));
+    EXPECT_EQ(window.FindAction("ac_NewProject")->text(), QStringLiteral("New Project"));
+    window.show();
+    EXPECT_TRUE(window.close());
+  }
+  // The damaged bytes are kept aside and the options are saved afresh, so the
+  // next start is quiet.
+  QFile kept(home_.DataFolder() + "Settings/options.ini.damaged");
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), QByteArray(400, 'x'));
+  EXPECT_EQ(prompts_.messages.size(), 1u);
+  MainWindow again(&prompts_);
+  EXPECT_EQ(prompts_.messages.size(), 1u);
 }
 
 TEST_F(MainWindowStorageTest, ChoosingALanguageFileAndBackToEnglish) {
