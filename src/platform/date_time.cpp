@@ -40,8 +40,7 @@ std::int64_t DaysFromCivil(int year, int month, int day) {
 }
 
 DateTime EncodeDateTime(const CivilDateTime& c) {
-  const double time =
-      ((c.hour * 60.0 + c.minute) * 60.0 + c.second) * 1000.0 + c.millisecond;
+  const double time = ((c.hour * 60.0 + c.minute) * 60.0 + c.second) * 1000.0 + c.millisecond;
   return static_cast<double>(DaysFromCivil(c.year, c.month, c.day)) + time / kMillisecondsPerDay;
 }
 
@@ -62,14 +61,34 @@ CivilDateTime DecodeDateTime(DateTime value) {
   return c;
 }
 
+std::tm ToTm(DateTime value) {
+  const CivilDateTime c = DecodeDateTime(value);
+  std::tm tm{};
+  tm.tm_year = c.year - 1900;
+  tm.tm_mon = c.month - 1;
+  tm.tm_mday = c.day;
+  tm.tm_hour = c.hour;
+  tm.tm_min = c.minute;
+  tm.tm_sec = c.second;
+  // Day 0 (30 December 1899) was a Saturday.
+  const std::int64_t days = DaysFromCivil(c.year, c.month, c.day);
+  tm.tm_wday = static_cast<int>(((days + 6) % 7 + 7) % 7);
+  return tm;
+}
+
 DateTime UnixToLocalDateTime(std::int64_t seconds, std::int64_t nanoseconds) {
   const std::time_t t = static_cast<std::time_t>(seconds);
   std::tm local{};
   if (localtime_r(&t, &local) == nullptr) {
     return static_cast<double>(kUnixEpochDay) + static_cast<double>(seconds) / 86400.0;
   }
-  CivilDateTime c{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                  local.tm_min, local.tm_sec, static_cast<int>(nanoseconds / 1'000'000)};
+  CivilDateTime c{local.tm_year + 1900,
+                  local.tm_mon + 1,
+                  local.tm_mday,
+                  local.tm_hour,
+                  local.tm_min,
+                  local.tm_sec,
+                  static_cast<int>(nanoseconds / 1'000'000)};
   return EncodeDateTime(c);
 }
 

@@ -21,6 +21,9 @@ DateTime EncodeDateTime(const CivilDateTime& civil);
 // Splits a date-time into its fields; milliseconds are rounded to the nearest.
 CivilDateTime DecodeDateTime(DateTime value);
 
+// The date-time as a std::tm (weekday included) for strftime and put_time.
+std::tm ToTm(DateTime value);
+
 // A Unix time (UTC seconds and nanoseconds) as a local date-time.
 DateTime UnixToLocalDateTime(std::int64_t seconds, std::int64_t nanoseconds = 0);
 // A local date-time as Unix seconds (the inverse of the above).

@@ -29,17 +29,7 @@ DateTimeText::DateTimeText() : locale_(UserLocaleOrClassic()) {}
 std::string DateTimeText::Format(DateTime value) const {
   // A damaged project can hold any double; only real calendar days are shown.
   if (!std::isfinite(value) || value < kFirstDay || value >= kLastDay + 1) return {};
-  const CivilDateTime civil = DecodeDateTime(value);
-  std::tm tm{};
-  tm.tm_year = civil.year - 1900;
-  tm.tm_mon = civil.month - 1;
-  tm.tm_mday = civil.day;
-  tm.tm_hour = civil.hour;
-  tm.tm_min = civil.minute;
-  tm.tm_sec = civil.second;
-  // Day of the week, for locales whose short date names it (1899-12-30 was a Saturday).
-  const long long days = DaysFromCivil(civil.year, civil.month, civil.day);
-  tm.tm_wday = static_cast<int>(((days + 6) % 7 + 7) % 7);
+  const std::tm tm = ToTm(value);
   std::ostringstream out;
   out.imbue(locale_);
   out << std::put_time(&tm, "%x, %X");

@@ -7,17 +7,7 @@ namespace orvalin {
 namespace {
 
 std::string FormatLocal(DateTime when, const char* format) {
-  const CivilDateTime c = DecodeDateTime(when);
-  std::tm tm{};
-  tm.tm_year = c.year - 1900;
-  tm.tm_mon = c.month - 1;
-  tm.tm_mday = c.day;
-  tm.tm_hour = c.hour;
-  tm.tm_min = c.minute;
-  tm.tm_sec = c.second;
-  // Weekday from the day count: day 0 (30 December 1899) was a Saturday.
-  const std::int64_t days = DaysFromCivil(c.year, c.month, c.day);
-  tm.tm_wday = static_cast<int>(((days + 6) % 7 + 7) % 7);
+  const std::tm tm = ToTm(when);
   char buffer[128];
   const std::size_t length = std::strftime(buffer, sizeof buffer, format, &tm);
   return std::string(buffer, length);
