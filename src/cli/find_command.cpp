@@ -435,23 +435,23 @@ std::optional<FindOptions> ParseFindArguments(const std::vector<std::string>& ar
       options.Criteria.IncludedFolders.push_back({Absolute(arg), true});
       continue;
     }
-    const OptionSpec* spec = nullptr;
+    const OptionSpec* option = nullptr;
     for (const OptionSpec& candidate : specs) {
-      if (arg == candidate.name) spec = &candidate;
+      if (arg == candidate.name) option = &candidate;
     }
-    if (spec == nullptr) {
+    if (option == nullptr) {
       error = "unknown option '" + arg + "'";
       return std::nullopt;
     }
     std::string value;
-    if (spec->takes_value) {
+    if (option->takes_value) {
       if (i + 1 >= args.size()) {
         error = arg + " needs a value";
         return std::nullopt;
       }
       value = args[++i];
     }
-    if (!spec->apply(options, value, error)) return std::nullopt;
+    if (!option->apply(options, value, error)) return std::nullopt;
   }
   if (options.Criteria.IncludedFolders.empty()) {
     error = "name at least one folder to search";

@@ -61,13 +61,13 @@ HashCalculatorDialog::HashCalculatorDialog(std::string options_path, const Langu
   auto* grid = new QGridLayout(result_group);
   QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   for (int i = 0; i < kHashCalculatorRowCount; ++i) {
-    const HashCalculatorRow& spec = HashCalculatorRows()[static_cast<std::size_t>(i)];
+    const HashCalculatorRow& entry = HashCalculatorRows()[static_cast<std::size_t>(i)];
     RowWidgets& row = rows_[static_cast<std::size_t>(i)];
     row.check = new QCheckBox(result_group);
-    row.check->setObjectName(Q(spec.check_key));
+    row.check->setObjectName(Q(entry.check_key));
     row.check->setChecked(true);
-    row.button = new QPushButton(Q(spec.caption), result_group);
-    row.button->setObjectName(Q(spec.key));
+    row.button = new QPushButton(Q(entry.caption), result_group);
+    row.button->setObjectName(Q(entry.key));
     row.button->setToolTip(QStringLiteral("Calculate now!"));
     row.button->setAutoDefault(false);
     row.text = new QLineEdit(result_group);

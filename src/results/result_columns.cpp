@@ -103,18 +103,18 @@ std::string SizeText(std::int64_t size, const LanguageTable& texts) {
 }
 
 std::string SearchedCellText(const SearchFileRow& row, int column, const CellTextContext& context) {
-  const ResultColumn* spec = ColumnAt(ResultListKind::kSearched, column);
-  if (!spec) return {};
-  if (spec->content == C::kNumber) return std::to_string(row.Data.Number);
-  return CommonCellText(row.Data, spec->content, spec->tag_index, context);
+  const ResultColumn* info = ColumnAt(ResultListKind::kSearched, column);
+  if (!info) return {};
+  if (info->content == C::kNumber) return std::to_string(row.Data.Number);
+  return CommonCellText(row.Data, info->content, info->tag_index, context);
 }
 
 std::string DuplicateCellText(const DuplicateFileRow& row, int column, const CellTextContext& context) {
-  const ResultColumn* spec = ColumnAt(ResultListKind::kDuplicates, column);
-  if (!spec) return {};
-  if (spec->content == C::kNumber) return row.Data.GroupNumber == 0 ? "" : std::to_string(row.Data.GroupNumber);
-  if (spec->content == C::kStatus) return DuplicateStatusText(row, context.texts);
-  return CommonCellText(row.Data, spec->content, spec->tag_index, context);
+  const ResultColumn* info = ColumnAt(ResultListKind::kDuplicates, column);
+  if (!info) return {};
+  if (info->content == C::kNumber) return row.Data.GroupNumber == 0 ? "" : std::to_string(row.Data.GroupNumber);
+  if (info->content == C::kStatus) return DuplicateStatusText(row, context.texts);
+  return CommonCellText(row.Data, info->content, info->tag_index, context);
 }
 
 std::string DuplicateStatusText(const DuplicateFileRow& row, const LanguageTable& texts) {
