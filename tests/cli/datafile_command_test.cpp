@@ -2,23 +2,13 @@
 
 #include <sstream>
 
+#include "cli/cli_run.h"
 #include "command_registry.h"
 #include "storage/data_file.h"
 #include "support/temp_dir.h"
 
 namespace orvalin::cli {
 namespace {
-
-struct CliRun {
-  int status;
-  std::string out, err;
-};
-
-CliRun Cli(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  const int status = RunCli(args, {out, err});
-  return {status, out.str(), err.str()};
-}
 
 class DatafileCommandTest : public ::testing::Test {
  protected:

@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "cli/cli_run.h"
 #include "command_registry.h"
 #include "hash/hash_algorithm.h"
 #include "support/temp_dir.h"
@@ -11,16 +12,9 @@
 namespace orvalin::cli {
 namespace {
 
-struct CliRun {
-  int status;
-  std::string out, err;
-};
-
 CliRun Find(std::vector<std::string> args) {
   args.insert(args.begin(), "find");
-  std::ostringstream out, err;
-  const int status = RunCli(args, {out, err});
-  return {status, out.str(), err.str()};
+  return Cli(args);
 }
 
 TEST(FindArguments, DefaultsAreTheWindowDefaults) {

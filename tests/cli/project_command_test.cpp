@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "cli/cli_run.h"
 #include "command_registry.h"
 #include "storage/project_file.h"
 #include "support/temp_dir.h"
@@ -9,17 +10,6 @@
 
 namespace orvalin::cli {
 namespace {
-
-struct CliRun {
-  int status;
-  std::string out, err;
-};
-
-CliRun Cli(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  const int status = RunCli(args, {out, err});
-  return {status, out.str(), err.str()};
-}
 
 class ProjectShowTest : public ::testing::Test {
  protected:

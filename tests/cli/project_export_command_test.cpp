@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "cli/cli_run.h"
 #include "command_registry.h"
 #include "storage/project_file.h"
 #include "support/temp_dir.h"
@@ -12,16 +13,9 @@ namespace {
 using orvalin::testing::ReadFileBytes;
 using orvalin::testing::TempDir;
 
-struct CliRun {
-  int status;
-  std::string out, err;
-};
-
 CliRun Export(std::vector<std::string> args) {
-  std::ostringstream out, err;
   args.insert(args.begin(), {"project", "export"});
-  const int status = RunCli(args, {out, err});
-  return {status, out.str(), err.str()};
+  return Cli(args);
 }
 
 class ProjectExportTest : public ::testing::Test {

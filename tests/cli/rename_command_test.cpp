@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "cli/cli_run.h"
 #include "command_registry.h"
 #include "support/temp_dir.h"
 
@@ -13,16 +14,9 @@ using orvalin::testing::ReadFileBytes;
 using orvalin::testing::TempDir;
 namespace fs = std::filesystem;
 
-struct CliRun {
-  int status;
-  std::string out, err;
-};
-
 CliRun Rename(std::vector<std::string> args) {
-  std::ostringstream out, err;
   args.insert(args.begin(), "rename");
-  const int status = RunCli(args, {out, err});
-  return {status, out.str(), err.str()};
+  return Cli(args);
 }
 
 TEST(RenameCommand, RenamesAndPrintsEachOldAndNewPath) {
