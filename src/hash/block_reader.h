@@ -1,11 +1,15 @@
-// The reading loop of the file digests: reads a byte range of an open regular
-// file in 1 MiB blocks into one buffer and hands each block to a consumer as it
-// is read, so memory use does not grow with the file and no byte is copied
-// twice. Sequential read-ahead is requested from the kernel.
+// The reading loop of the file digests: hands a byte range of an open regular
+// file to a consumer in order, in blocks of at most 1 MiB, so memory use does
+// not grow with the file.
 //
-// (A read-ahead thread overlapping reads with digesting was tried: on a loaded
-// two-core machine it was slower than this loop, which already keeps within a
-// few percent of `dd bs=1M` with the folding CRC.)
+// Ranges of 256 KiB and more are read through a memory mapping, in windows of
+// 16 MiB (small enough that two digests at once add little to the resident
+// size): the digest then reads the page cache directly instead of a copy of
+// it, which is what lets a CRC keep up with a plain `dd bs=1M` of the same
+// file. A file that shrinks under the mapping fails the read (the SIGBUS is
+// caught); where mapping is refused, the range is read with pread instead.
+// Smaller ranges are read with pread into one buffer. Sequential read-ahead is
+// requested either way.
 #pragma once
 
 #include <atomic>
@@ -24,9 +28,13 @@ enum class BlockReadResult {
 using BlockConsumer = std::function<void(const std::uint8_t* bytes, std::size_t length)>;
 
 inline constexpr std::size_t kReadBlockSize = std::size_t{1} << 20;
+inline constexpr std::uint64_t kMappedReadMinimum = std::uint64_t{256} << 10;
+inline constexpr std::uint64_t kMapWindowSize = std::uint64_t{16} << 20;
 
 // Reads `count` bytes from position `start` of `fd`, in order, on the calling
-// thread. `stop` may be null.
+// thread. `stop` may be null. The consumer must not throw, and must hold no
+// objects that need destroying while it reads the bytes (a fault in mapped
+// memory abandons it without unwinding).
 BlockReadResult ReadBlocks(int fd, std::uint64_t start, std::uint64_t count, const std::atomic<bool>* stop,
                            const BlockConsumer& consume);
 

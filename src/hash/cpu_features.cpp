@@ -18,7 +18,8 @@ CpuFeatureSet Detect() {
   const bool sse41 = ecx & (1u << 19);
   const bool pclmul = ecx & (1u << 1);
   features.clmul = ssse3 && sse41 && pclmul;
-  // The OS must save the SSE and AVX register state (XCR0 bits 1 and 2).
+  // The OS must save the SSE and AVX register state (XCR0 bits 1 and 2), and
+  // for AVX-512 the opmask and zmm state too (bits 5 to 7).
   const bool osxsave = ecx & (1u << 27);
   std::uint64_t xcr0 = 0;
   if (osxsave) {
@@ -31,6 +32,9 @@ CpuFeatureSet Detect() {
     features.avx2 = (ebx & (1u << 5)) && (xcr0 & 0x6) == 0x6;
     const bool vpclmulqdq = ecx & (1u << 10);
     features.wide_clmul = features.clmul && features.avx2 && vpclmulqdq;
+    const bool avx512f = ebx & (1u << 16);
+    const bool avx512bw = ebx & (1u << 30);
+    features.avx512_clmul = features.clmul && vpclmulqdq && avx512f && avx512bw && (xcr0 & 0xE6) == 0xE6;
   }
 #endif
   return features;

@@ -75,17 +75,22 @@ std::uint32_t UpdateReflectedPortable(std::uint32_t reg, const std::uint8_t* dat
 
 bool HasFoldingPath() { return CpuFeatures().clmul; }
 bool HasWideFoldingPath() { return CpuFeatures().wide_clmul; }
+bool HasAvx512FoldingPath() { return CpuFeatures().avx512_clmul; }
 
 std::uint32_t UpdateMsbFirst(std::uint32_t reg, const std::uint8_t* data, std::size_t length) {
-  if (HasWideFoldingPath() && length >= kWideMinimumLength)
-    return UpdateMsbFirstWideFolding(reg, data, length);
+  if (length >= kWideMinimumLength) {
+    if (HasAvx512FoldingPath()) return UpdateMsbFirstAvx512Folding(reg, data, length);
+    if (HasWideFoldingPath()) return UpdateMsbFirstWideFolding(reg, data, length);
+  }
   if (HasFoldingPath()) return UpdateMsbFirstFolding(reg, data, length);
   return UpdateMsbFirstPortable(reg, data, length);
 }
 
 std::uint32_t UpdateReflected(std::uint32_t reg, const std::uint8_t* data, std::size_t length) {
-  if (HasWideFoldingPath() && length >= kWideMinimumLength)
-    return UpdateReflectedWideFolding(reg, data, length);
+  if (length >= kWideMinimumLength) {
+    if (HasAvx512FoldingPath()) return UpdateReflectedAvx512Folding(reg, data, length);
+    if (HasWideFoldingPath()) return UpdateReflectedWideFolding(reg, data, length);
+  }
   if (HasFoldingPath()) return UpdateReflectedFolding(reg, data, length);
   return UpdateReflectedPortable(reg, data, length);
 }

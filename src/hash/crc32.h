@@ -4,8 +4,8 @@
 // 0xFFFFFFFF and invert at the end.
 //
 // Update functions pick, from CPU features detected once per process, the
-// carry-less multiplication paths (256-bit VPCLMULQDQ for long inputs, 128-bit
-// PCLMULQDQ otherwise) and the portable slice-by-8 path elsewhere; all give
+// carry-less multiplication paths (512-bit or 256-bit VPCLMULQDQ for long
+// inputs, 128-bit PCLMULQDQ otherwise) and the portable slice-by-8 path elsewhere; all give
 // identical registers, and the explicit variants below let tests compare them.
 #pragma once
 
@@ -31,6 +31,12 @@ bool HasWideFoldingPath();
 // Only when HasWideFoldingPath().
 std::uint32_t UpdateMsbFirstWideFolding(std::uint32_t reg, const std::uint8_t* data, std::size_t length);
 std::uint32_t UpdateReflectedWideFolding(std::uint32_t reg, const std::uint8_t* data, std::size_t length);
+
+// True when the CPU and OS run the 512-bit path (VPCLMULQDQ with AVX-512 F/BW).
+bool HasAvx512FoldingPath();
+// Only when HasAvx512FoldingPath().
+std::uint32_t UpdateMsbFirstAvx512Folding(std::uint32_t reg, const std::uint8_t* data, std::size_t length);
+std::uint32_t UpdateReflectedAvx512Folding(std::uint32_t reg, const std::uint8_t* data, std::size_t length);
 
 // Entry 1 of the MSB-first table and entry 128 of the reflected one; for tests.
 std::uint32_t MsbFirstTableEntry(int index);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -15,7 +16,7 @@ class BlockReaderTest : public ::testing::Test {
  protected:
   int Open(const std::string& contents) {
     const std::string path = dir_.WriteFile("data.bin", contents);
-    fd_ = ::open(path.c_str(), O_RDONLY);
+    fd_ = ::open(path.c_str(), O_RDWR);
     return fd_;
   }
   void TearDown() override {
@@ -36,7 +37,8 @@ TEST_F(BlockReaderTest, DeliversTheRangeInOrder) {
   const std::string contents = Pattern(3 * kReadBlockSize + 12345);
   const int fd = Open(contents);
   const std::pair<std::uint64_t, std::uint64_t> ranges[] = {
-      {0, contents.size()}, {1, contents.size() - 1}, {kReadBlockSize - 1, 2 * kReadBlockSize + 7}, {5, 1}};
+      {0, contents.size()}, {1, contents.size() - 1}, {kReadBlockSize - 1, 2 * kReadBlockSize + 7}, {5, 1},
+      {7, kMappedReadMinimum - 1}, {4095, kMappedReadMinimum}};
   for (const auto& [start, count] : ranges) {
     std::string seen;
     EXPECT_EQ(ReadBlocks(fd, start, count, nullptr,
@@ -72,6 +74,56 @@ TEST_F(BlockReaderTest, StopBetweenBlocks) {
                        }),
             BlockReadResult::kStopped);
   EXPECT_EQ(blocks, 1);
+}
+
+TEST_F(BlockReaderTest, RangeAcrossMappingWindows) {
+  // Sparse, with written bytes at the start and around the window boundary.
+  const std::string path = dir_.WriteFile("sparse.bin", "");
+  fd_ = ::open(path.c_str(), O_RDWR);
+  const std::uint64_t size = kMapWindowSize + 2 * kReadBlockSize;
+  ASSERT_EQ(::ftruncate(fd_, static_cast<off_t>(size)), 0);
+  const std::string head = Pattern(5000), middle = Pattern(3 * kReadBlockSize);
+  const std::uint64_t middle_at = kMapWindowSize - kReadBlockSize - 3;
+  ASSERT_EQ(::pwrite(fd_, head.data(), head.size(), 0), static_cast<ssize_t>(head.size()));
+  ASSERT_EQ(::pwrite(fd_, middle.data(), middle.size(), static_cast<off_t>(middle_at)),
+            static_cast<ssize_t>(middle.size()));
+  const auto expected = [&](std::uint64_t position) -> char {
+    if (position < head.size()) return head[position];
+    if (position >= middle_at && position - middle_at < middle.size()) return middle[position - middle_at];
+    return 0;
+  };
+  const std::uint64_t start = 4097;
+  std::uint64_t position = start, mismatches = 0;
+  EXPECT_EQ(ReadBlocks(fd_, start, size - start, nullptr,
+                       [&](const std::uint8_t* bytes, std::size_t length) {
+                         for (std::size_t i = 0; i < length; ++i, ++position)
+                           mismatches += static_cast<char>(bytes[i]) != expected(position);
+                       }),
+            BlockReadResult::kComplete);
+  EXPECT_EQ(position, size);
+  EXPECT_EQ(mismatches, 0u);
+}
+
+// The file is cut while being read: by whole blocks (mapped bytes fault) and
+// by a few bytes inside the last page (mapped bytes read as zeros).
+TEST_F(BlockReaderTest, FileShrinkingWhileReadFails) {
+  const std::uint64_t size = 2 * kReadBlockSize + 100;
+  for (const std::uint64_t cut_to : {std::uint64_t{1}, kReadBlockSize, size - 50}) {
+    const int fd = Open(Pattern(size));
+    std::uint64_t sum = 0;
+    bool cut = false;
+    EXPECT_EQ(ReadBlocks(fd, 0, size, nullptr,
+                         [&](const std::uint8_t* bytes, std::size_t length) {
+                           if (!cut) cut = ::ftruncate(fd, static_cast<off_t>(cut_to)) == 0;
+                           for (std::size_t i = 0; i < length; i += 512) sum += bytes[i];
+                           sum += bytes[length - 1];
+                         }),
+              BlockReadResult::kFailed)
+        << cut_to;
+    EXPECT_TRUE(cut);
+    ::close(fd);
+    fd_ = -1;
+  }
 }
 
 }  // namespace

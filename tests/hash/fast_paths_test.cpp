@@ -49,6 +49,14 @@ TEST(Crc32FastPath, MatchesPortableOnRandomLengthsAndAlignments) {
                 crc32::UpdateReflectedPortable(reg, p, length))
           << "length " << length << " offset " << offset;
     }
+    if (crc32::HasAvx512FoldingPath()) {
+      ASSERT_EQ(crc32::UpdateMsbFirstAvx512Folding(reg, p, length),
+                crc32::UpdateMsbFirstPortable(reg, p, length))
+          << "length " << length << " offset " << offset;
+      ASSERT_EQ(crc32::UpdateReflectedAvx512Folding(reg, p, length),
+                crc32::UpdateReflectedPortable(reg, p, length))
+          << "length " << length << " offset " << offset;
+    }
   }
 }
 
