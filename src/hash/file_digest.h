@@ -4,8 +4,9 @@
 // are the same. For the content pass of a search, whose 32-bit checksum keys
 // need a wider second opinion without reading the file twice.
 //
-// Reading: one open, 1 MiB reads (smaller for smaller ranges), sequential
-// read-ahead advice, each block fed to both digests as read. Only regular files
+// Reading: one open, then the range in blocks of at most 1 MiB (mapped from
+// 256 KiB up, see block_reader.h), each block fed to both digests in turn
+// while it is still in the cache. Only regular files
 // are opened; anything else is kOpenFailed. Thread-safe: no shared state.
 #pragma once
 
