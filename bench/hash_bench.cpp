@@ -199,8 +199,15 @@ void PrintSummary(const std::map<std::string, double>& rates) {
   std::printf(
       "read-only 1 MiB blocks (dd bs=1M): %.3f GB/s; portable CRC32 %.3f, CRC32B %.3f, SHA1 %.3f GB/s\n",
       rate("read-only/1MiB"), rate("portable/CRC32"), rate("portable/CRC32B"), rate("portable/SHA1"));
+  const double read_only = rate("read-only/1MiB");
+  if (read_only > 0)
+    std::printf("through HashFile against read-only blocks: CRC32 %.2f, CRC32B %.2f (1.0 = as fast as dd)\n",
+                rate("file/CRC32") / read_only, rate("file/CRC32B") / read_only);
   std::printf("fast paths: CRC folding %s, SHA extensions %s\n",
-              orvalin::crc32::HasFoldingPath() ? "on" : "off",
+              orvalin::crc32::HasAvx512FoldingPath() ? "512-bit"
+              : orvalin::crc32::HasWideFoldingPath() ? "256-bit"
+              : orvalin::crc32::HasFoldingPath()     ? "128-bit"
+                                                     : "off",
               orvalin::sha1::HasExtensionsPath() ? "on" : "off");
 }
 

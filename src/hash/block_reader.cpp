@@ -95,7 +95,8 @@ BlockReadResult ReadMapped(int fd, std::uint64_t start, std::uint64_t count, con
       progress.mapping_refused = true;
       return BlockReadResult::kFailed;
     }
-    ::madvise(const_cast<std::uint8_t*>(mapping.bytes()), static_cast<std::size_t>(lead + length), MADV_SEQUENTIAL);
+    ::madvise(const_cast<std::uint8_t*>(mapping.bytes()), static_cast<std::size_t>(lead + length),
+              MADV_SEQUENTIAL);
     const std::uint8_t* const window = mapping.bytes() + lead;
     bool stopped = false;
     const bool read_all = RunWithBusErrorGuard(window, static_cast<std::size_t>(length), [&] {
@@ -120,9 +121,10 @@ BlockReadResult ReadMapped(int fd, std::uint64_t start, std::uint64_t count, con
 }  // namespace
 
 BlockReadResult ReadBlocks(int fd, std::uint64_t start, std::uint64_t count, const std::atomic<bool>* stop,
-                           const BlockConsumer& consume) {
+                           const BlockConsumer& consume, ReadMethod method) {
   ::posix_fadvise(fd, static_cast<off_t>(start), static_cast<off_t>(count), POSIX_FADV_SEQUENTIAL);
-  if (count < kMappedReadMinimum) return ReadCopied(fd, start, count, stop, consume);
+  if (method == ReadMethod::kCopy || count < kMappedReadMinimum)
+    return ReadCopied(fd, start, count, stop, consume);
   MappedProgress progress;
   const BlockReadResult mapped = ReadMapped(fd, start, count, stop, consume, progress);
   if (!progress.mapping_refused) return mapped;

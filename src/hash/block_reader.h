@@ -2,7 +2,8 @@
 // file to a consumer in order, in blocks of at most 1 MiB, so memory use does
 // not grow with the file.
 //
-// Ranges of 256 KiB and more are read through a memory mapping, in windows of
+// Ranges of 256 KiB and more are read through a memory mapping (unless the
+// caller asks for copies), in windows of
 // 16 MiB (small enough that two digests at once add little to the resident
 // size): the digest then reads the page cache directly instead of a copy of
 // it, which is what lets a CRC keep up with a plain `dd bs=1M` of the same
@@ -31,11 +32,17 @@ inline constexpr std::size_t kReadBlockSize = std::size_t{1} << 20;
 inline constexpr std::uint64_t kMappedReadMinimum = std::uint64_t{256} << 10;
 inline constexpr std::uint64_t kMapWindowSize = std::uint64_t{16} << 20;
 
+enum class ReadMethod {
+  kMapLongRanges,  // mapped from kMappedReadMinimum up: fastest for one reader at a time
+  kCopy,           // pread only: scales better when several threads read at once, since
+                   // every unmapping interrupts the process's other threads (TLB shootdown)
+};
+
 // Reads `count` bytes from position `start` of `fd`, in order, on the calling
 // thread. `stop` may be null. The consumer must not throw, and must hold no
 // objects that need destroying while it reads the bytes (a fault in mapped
 // memory abandons it without unwinding).
 BlockReadResult ReadBlocks(int fd, std::uint64_t start, std::uint64_t count, const std::atomic<bool>* stop,
-                           const BlockConsumer& consume);
+                           const BlockConsumer& consume, ReadMethod method = ReadMethod::kMapLongRanges);
 
 }  // namespace orvalin

@@ -71,12 +71,14 @@ FileDigest DigestFile(const std::string& path, const FileDigestRequest& request)
   const std::uint64_t count = last - start + 1;
   std::optional<VerificationDigest> verification;
   if (request.want_verification) verification.emplace();
-  const BlockReadResult read =
-      ReadBlocks(file.fd(), start, count, request.stop, [&](const std::uint8_t* bytes, std::size_t length) {
+  const BlockReadResult read = ReadBlocks(
+      file.fd(), start, count, request.stop,
+      [&](const std::uint8_t* bytes, std::size_t length) {
         HashUpdate(&context, bytes, length);
         if (verification) verification->Update(bytes, length);
         result.bytes_read += length;
-      });
+      },
+      request.map_long_ranges ? ReadMethod::kMapLongRanges : ReadMethod::kCopy);
   if (read != BlockReadResult::kComplete) {
     result.stopped = read == BlockReadResult::kStopped;
     result.status = HashStatus::kReadFailed;

@@ -30,6 +30,9 @@ struct FileDigestRequest {
   // Checked before each block; when it reads true the pass ends early with
   // `stopped` set and status kReadFailed. May be null.
   const std::atomic<bool>* stop = nullptr;
+  // Mapping long ranges is fastest for one digest at a time; threads that
+  // digest side by side do better with copies (see block_reader.h).
+  bool map_long_ranges = true;
 };
 
 struct FileDigest {

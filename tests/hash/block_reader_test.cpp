@@ -36,18 +36,25 @@ std::string Pattern(std::size_t size) {
 TEST_F(BlockReaderTest, DeliversTheRangeInOrder) {
   const std::string contents = Pattern(3 * kReadBlockSize + 12345);
   const int fd = Open(contents);
-  const std::pair<std::uint64_t, std::uint64_t> ranges[] = {
-      {0, contents.size()}, {1, contents.size() - 1}, {kReadBlockSize - 1, 2 * kReadBlockSize + 7}, {5, 1},
-      {7, kMappedReadMinimum - 1}, {4095, kMappedReadMinimum}};
-  for (const auto& [start, count] : ranges) {
-    std::string seen;
-    EXPECT_EQ(ReadBlocks(fd, start, count, nullptr,
-                         [&seen](const std::uint8_t* bytes, std::size_t length) {
-                           EXPECT_LE(length, kReadBlockSize);
-                           seen.append(reinterpret_cast<const char*>(bytes), length);
-                         }),
-              BlockReadResult::kComplete);
-    EXPECT_TRUE(seen == contents.substr(start, count)) << start << "+" << count;
+  const std::pair<std::uint64_t, std::uint64_t> ranges[] = {{0, contents.size()},
+                                                            {1, contents.size() - 1},
+                                                            {kReadBlockSize - 1, 2 * kReadBlockSize + 7},
+                                                            {5, 1},
+                                                            {7, kMappedReadMinimum - 1},
+                                                            {4095, kMappedReadMinimum}};
+  for (const ReadMethod method : {ReadMethod::kMapLongRanges, ReadMethod::kCopy}) {
+    for (const auto& [start, count] : ranges) {
+      std::string seen;
+      EXPECT_EQ(ReadBlocks(
+                    fd, start, count, nullptr,
+                    [&seen](const std::uint8_t* bytes, std::size_t length) {
+                      EXPECT_LE(length, kReadBlockSize);
+                      seen.append(reinterpret_cast<const char*>(bytes), length);
+                    },
+                    method),
+                BlockReadResult::kComplete);
+      EXPECT_TRUE(seen == contents.substr(start, count)) << start << "+" << count;
+    }
   }
 }
 
