@@ -186,5 +186,49 @@ TEST_F(FileDigestTest, PositionsBeyondFourGibibytes) {
   EXPECT_EQ(text, MemoryDigest(HashAlgorithm::kMd5, "hello"));
 }
 
+// A range read through mappings across the 4 GiB mark: 64-bit mapping offsets.
+TEST_F(FileDigestTest, MappedRangeAcrossFourGibibytes) {
+  const std::string path = dir_.Join("sparse.bin");
+  constexpr std::uint64_t kFour = std::uint64_t{1} << 32;
+  const std::string head = PatternBytes(5000), tail = PatternBytes(300000);
+  {
+    std::ofstream out(path, std::ios::binary);
+    out.seekp(static_cast<std::streamoff>(kFour - head.size()));
+    out << head << tail;
+    if (!out) GTEST_SKIP() << "no sparse files here";
+  }
+  std::string text;
+  ASSERT_EQ(HashFileRange(HashAlgorithm::kCrc32b, path, kFour - head.size(), kFour + 1000000, text),
+            HashStatus::kOk);
+  EXPECT_EQ(text, MemoryDigest(HashAlgorithm::kCrc32b, head + tail));
+}
+
+// A whole file of more than 4 GiB is counted to its last byte. Adler-32 over
+// zeros depends only on their count modulo 65521 (2^32 leaves 225), so 225
+// zeros and the tail give the expected text; a count cut to 32 bits would
+// give another. The file lives on tmpfs, where reading a hole copies the zero
+// page instead of filling the page cache: gigabytes in a fraction of a second.
+TEST(FileDigestLargeFile, FileOfFourGibibytesIsDigestedWhole) {
+  const std::string path = "/dev/shm/orvalin-test-" + std::to_string(::getpid()) + ".bin";
+  constexpr std::uint64_t kFour = std::uint64_t{1} << 32;
+  {
+    std::ofstream out(path, std::ios::binary);
+    out.seekp(static_cast<std::streamoff>(kFour));
+    out << "tail";
+    if (!out) {
+      std::filesystem::remove(path);
+      GTEST_SKIP() << "no tmpfs at /dev/shm";
+    }
+  }
+  FileDigestRequest request;
+  request.algorithm = HashAlgorithm::kAdler32;
+  request.map_long_ranges = false;  // a mapping would fill tmpfs with the zeros
+  const FileDigest digest = DigestFile(path, request);
+  std::filesystem::remove(path);
+  ASSERT_EQ(digest.status, HashStatus::kOk);
+  EXPECT_EQ(digest.bytes_read, kFour + 4);
+  EXPECT_EQ(digest.text, MemoryDigest(HashAlgorithm::kAdler32, std::string(225, '\0') + "tail"));
+}
+
 }  // namespace
 }  // namespace orvalin
