@@ -114,7 +114,8 @@ void SearchRun::RunPhase(SearchPhase phase) {
 
 void SearchRun::Control() {
   for (SearchPhase phase : {SearchPhase::kScan, SearchPhase::kContent, SearchPhase::kDuplicates}) {
-    if (phase != SearchPhase::kScan && monitor_.Control.StopRequested()) break;
+    // A pause taken between phases holds the next one back.
+    if (phase != SearchPhase::kScan && monitor_.Control.ShouldStop()) break;
     RunPhase(phase);
   }
   verification_ = {};  // in memory only for the grouping

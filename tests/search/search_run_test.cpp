@@ -151,6 +151,34 @@ TEST_F(SearchRunTest, StopEndsThePhaseAndStartsNoOther) {
   }
 }
 
+// A pause between phases (as in the gap after one ends) holds the next one
+// back: a suspended search must not go on to compare files.
+TEST_F(SearchRunTest, PauseBetweenPhasesHoldsTheNextPhase) {
+  MakeTree(2, 3);
+  for (const bool resume : {true, false}) {
+    SearchRun run(Criteria());
+    Watch(run, [&](SearchPhase phase, bool started) {
+      if (phase == SearchPhase::kContent && !started) run.Pause();
+    });
+    run.Start();
+    WaitUntil([&] { return run.Paused(); });
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(Events().back(), "end 1");
+    if (resume) {
+      run.Resume();
+      run.Wait();
+      EXPECT_EQ(Events().back(), "end 2");
+      EXPECT_EQ(run.Monitor().Counters.DuplicatesFound.load(), 3);
+    } else {
+      run.Stop();
+      run.Wait();
+      EXPECT_EQ(Events().back(), "end 1");
+      EXPECT_TRUE(run.Results().Duplicates.empty());
+    }
+    events_.clear();
+  }
+}
+
 TEST_F(SearchRunTest, StopWhilePausedReleasesTheWorker) {
   MakeTree(2, 3);
   SearchRun run(Criteria());
