@@ -109,7 +109,10 @@ inline void Steps128(Line& l, Line& r, const std::uint32_t* x, std::integer_sequ
   (Step128<j>(l, r, x), ...);
 }
 
-void CompressRipemd160(std::array<std::uint32_t, 5>& h, const std::uint8_t* blocks, std::size_t count) {
+// Flattened: at -O3 GCC clones the step templates instead of inlining them,
+// which made both RIPEMDs almost three times slower.
+[[gnu::flatten]] void CompressRipemd160(std::array<std::uint32_t, 5>& h, const std::uint8_t* blocks,
+                                        std::size_t count) {
   for (; count > 0; --count, blocks += 64) {
     bytes::PrefetchAhead(blocks);
     std::uint32_t x[16];
@@ -126,7 +129,8 @@ void CompressRipemd160(std::array<std::uint32_t, 5>& h, const std::uint8_t* bloc
   }
 }
 
-void CompressRipemd128(std::array<std::uint32_t, 4>& h, const std::uint8_t* blocks, std::size_t count) {
+[[gnu::flatten]] void CompressRipemd128(std::array<std::uint32_t, 4>& h, const std::uint8_t* blocks,
+                                        std::size_t count) {
   for (; count > 0; --count, blocks += 64) {
     bytes::PrefetchAhead(blocks);
     std::uint32_t x[16];
