@@ -143,11 +143,11 @@ TEST_F(SearchFlowTest, PauseResumeAndStopFromTheProgressWindow) {
     if (qobject_cast<SearchStartDialog*>(&dialog)) return int(QDialog::Accepted);
     auto* progress = qobject_cast<ProgressWindow*>(&dialog);
     progress->show();
-    // Pause once the scan is over and the content step has begun; the gaps
-    // between phases leave time before grouping could start.
+    // Pause once the scan has found every file. Grouping could start only
+    // after the two gaps between phases, and a pause holds it back.
     EXPECT_TRUE(WaitUntil([progress] {
       progress->Refresh();
-      return !progress->Log()->findItems("Calculate checksum", Qt::MatchContains).isEmpty();
+      return progress->CounterLabel(2)->text() == QStringLiteral("Files scanned: 5");
     }));
     progress->TogglePause();
     EXPECT_EQ(progress->PauseButton()->text(), QStringLiteral("Resume"));
