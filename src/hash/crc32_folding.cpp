@@ -75,15 +75,4 @@ std::uint32_t UpdateReflectedFolding(std::uint32_t reg, const std::uint8_t* data
 
 }  // namespace orvalin::crc32
 
-#else  // no carry-less multiplication on this architecture
-
-namespace orvalin::crc32 {
-std::uint32_t UpdateMsbFirstFolding(std::uint32_t reg, const std::uint8_t* data, std::size_t length) {
-  return UpdateMsbFirstPortable(reg, data, length);
-}
-std::uint32_t UpdateReflectedFolding(std::uint32_t reg, const std::uint8_t* data, std::size_t length) {
-  return UpdateReflectedPortable(reg, data, length);
-}
-}  // namespace orvalin::crc32
-
 #endif

@@ -14,6 +14,7 @@
 
 #include "hash/byte_order.h"
 #include "hash/crc32_fold_constants.h"
+#include "hash/crc32_lane_finish.h"
 
 namespace orvalin::crc32 {
 namespace {
@@ -76,13 +77,10 @@ std::uint32_t UpdateMsbFirstAvx512Folding(std::uint32_t reg, const std::uint8_t*
   const __m512i swap = _mm512_set_epi64(0x0001020304050607LL, 0x08090A0B0C0D0E0FLL, 0x0001020304050607LL,
                                         0x08090A0B0C0D0E0FLL, 0x0001020304050607LL, 0x08090A0B0C0D0E0FLL,
                                         0x0001020304050607LL, 0x08090A0B0C0D0E0FLL);
-  const __m128i swap128 = _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
   const auto prepare = [swap](__m512i v) { return _mm512_shuffle_epi8(v, swap); };
   const __m128i lane =
       FoldAll(_mm_set_epi32(static_cast<int>(reg), 0, 0, 0), data, length, fold::MsbFirst, prepare);
-  alignas(16) std::uint8_t last[16];
-  _mm_store_si128(reinterpret_cast<__m128i*>(last), _mm_shuffle_epi8(lane, swap128));
-  return UpdateMsbFirstFolding(UpdateMsbFirstPortable(0, last, 16), data, length);
+  return FinishMsbFirstLane(lane, data, length);
 }
 
 std::uint32_t UpdateReflectedAvx512Folding(std::uint32_t reg, const std::uint8_t* data, std::size_t length) {
@@ -90,22 +88,9 @@ std::uint32_t UpdateReflectedAvx512Folding(std::uint32_t reg, const std::uint8_t
   const auto prepare = [](__m512i v) { return v; };
   const __m128i lane =
       FoldAll(_mm_cvtsi32_si128(static_cast<int>(reg)), data, length, fold::Reflected, prepare);
-  alignas(16) std::uint8_t last[16];
-  _mm_store_si128(reinterpret_cast<__m128i*>(last), lane);
-  return UpdateReflectedFolding(UpdateReflectedPortable(0, last, 16), data, length);
+  return FinishReflectedLane(lane, data, length);
 }
 
-}  // namespace orvalin::crc32
-
-#else
-
-namespace orvalin::crc32 {
-std::uint32_t UpdateMsbFirstAvx512Folding(std::uint32_t reg, const std::uint8_t* data, std::size_t length) {
-  return UpdateMsbFirstFolding(reg, data, length);
-}
-std::uint32_t UpdateReflectedAvx512Folding(std::uint32_t reg, const std::uint8_t* data, std::size_t length) {
-  return UpdateReflectedFolding(reg, data, length);
-}
 }  // namespace orvalin::crc32
 
 #endif

@@ -11,6 +11,7 @@
 
 #include "hash/byte_order.h"
 #include "hash/crc32_fold_constants.h"
+#include "hash/crc32_lane_finish.h"
 
 namespace orvalin::crc32 {
 namespace {
@@ -68,9 +69,7 @@ std::uint32_t UpdateMsbFirstWideFolding(std::uint32_t reg, const std::uint8_t* d
   const auto prepare = [swap](__m256i v) { return _mm256_shuffle_epi8(v, swap); };
   const __m128i lane =
       FoldAll(_mm_set_epi32(static_cast<int>(reg), 0, 0, 0), data, length, fold::MsbFirst, prepare);
-  alignas(16) std::uint8_t last[16];
-  _mm_store_si128(reinterpret_cast<__m128i*>(last), _mm_shuffle_epi8(lane, _mm256_castsi256_si128(swap)));
-  return UpdateMsbFirstFolding(UpdateMsbFirstPortable(0, last, 16), data, length);
+  return FinishMsbFirstLane(lane, data, length);
 }
 
 std::uint32_t UpdateReflectedWideFolding(std::uint32_t reg, const std::uint8_t* data, std::size_t length) {
@@ -78,22 +77,9 @@ std::uint32_t UpdateReflectedWideFolding(std::uint32_t reg, const std::uint8_t* 
   const auto prepare = [](__m256i v) { return v; };
   const __m128i lane =
       FoldAll(_mm_cvtsi32_si128(static_cast<int>(reg)), data, length, fold::Reflected, prepare);
-  alignas(16) std::uint8_t last[16];
-  _mm_store_si128(reinterpret_cast<__m128i*>(last), lane);
-  return UpdateReflectedFolding(UpdateReflectedPortable(0, last, 16), data, length);
+  return FinishReflectedLane(lane, data, length);
 }
 
-}  // namespace orvalin::crc32
-
-#else
-
-namespace orvalin::crc32 {
-std::uint32_t UpdateMsbFirstWideFolding(std::uint32_t reg, const std::uint8_t* data, std::size_t length) {
-  return UpdateMsbFirstFolding(reg, data, length);
-}
-std::uint32_t UpdateReflectedWideFolding(std::uint32_t reg, const std::uint8_t* data, std::size_t length) {
-  return UpdateReflectedFolding(reg, data, length);
-}
 }  // namespace orvalin::crc32
 
 #endif

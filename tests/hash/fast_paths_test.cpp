@@ -28,6 +28,20 @@ TEST(Crc32Tables, StandardEntries) {
 
 TEST(Crc32FastPath, MatchesPortableOnRandomLengthsAndAlignments) {
   if (!crc32::HasFoldingPath()) GTEST_SKIP() << "no carry-less multiplication on this CPU";
+  using Update = std::uint32_t (*)(std::uint32_t, const std::uint8_t*, std::size_t);
+  struct FoldingPath {
+    const char* name;
+    bool available;
+    Update msb_first;
+    Update reflected;
+  };
+  const FoldingPath paths[] = {
+      {"128-bit", true, crc32::UpdateMsbFirstFolding, crc32::UpdateReflectedFolding},
+      {"256-bit", crc32::HasWideFoldingPath(), crc32::UpdateMsbFirstWideFolding,
+       crc32::UpdateReflectedWideFolding},
+      {"512-bit", crc32::HasAvx512FoldingPath(), crc32::UpdateMsbFirstAvx512Folding,
+       crc32::UpdateReflectedAvx512Folding},
+  };
   std::mt19937 random(20261214);
   const std::vector<std::uint8_t> data = RandomBytes(70000, random);
   std::vector<std::size_t> lengths = {0,   1,    15,   16,   255,  256,  257,  383,
@@ -37,25 +51,12 @@ TEST(Crc32FastPath, MatchesPortableOnRandomLengthsAndAlignments) {
     const std::size_t offset = random() % 16;
     const std::uint32_t reg = random();
     const std::uint8_t* p = data.data() + offset;
-    ASSERT_EQ(crc32::UpdateMsbFirstFolding(reg, p, length), crc32::UpdateMsbFirstPortable(reg, p, length))
-        << "length " << length << " offset " << offset;
-    ASSERT_EQ(crc32::UpdateReflectedFolding(reg, p, length), crc32::UpdateReflectedPortable(reg, p, length))
-        << "length " << length << " offset " << offset;
-    if (crc32::HasWideFoldingPath()) {
-      ASSERT_EQ(crc32::UpdateMsbFirstWideFolding(reg, p, length),
-                crc32::UpdateMsbFirstPortable(reg, p, length))
-          << "length " << length << " offset " << offset;
-      ASSERT_EQ(crc32::UpdateReflectedWideFolding(reg, p, length),
-                crc32::UpdateReflectedPortable(reg, p, length))
-          << "length " << length << " offset " << offset;
-    }
-    if (crc32::HasAvx512FoldingPath()) {
-      ASSERT_EQ(crc32::UpdateMsbFirstAvx512Folding(reg, p, length),
-                crc32::UpdateMsbFirstPortable(reg, p, length))
-          << "length " << length << " offset " << offset;
-      ASSERT_EQ(crc32::UpdateReflectedAvx512Folding(reg, p, length),
-                crc32::UpdateReflectedPortable(reg, p, length))
-          << "length " << length << " offset " << offset;
+    for (const FoldingPath& path : paths) {
+      if (!path.available) continue;
+      ASSERT_EQ(path.msb_first(reg, p, length), crc32::UpdateMsbFirstPortable(reg, p, length))
+          << path.name << " length " << length << " offset " << offset;
+      ASSERT_EQ(path.reflected(reg, p, length), crc32::UpdateReflectedPortable(reg, p, length))
+          << path.name << " length " << length << " offset " << offset;
     }
   }
 }
