@@ -51,6 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                       crc32::UpdateReflectedWideFolding(seed, data, size) != reflected)) {
     std::abort();
   }
+  if (crc32::HasAvx512FoldingPath() && (crc32::UpdateMsbFirstAvx512Folding(seed, data, size) != msb ||
+                                        crc32::UpdateReflectedAvx512Folding(seed, data, size) != reflected)) {
+    std::abort();
+  }
   const std::uint32_t adler_start = seed % 65521;
   if (orvalin::adler32::HasVectorPath() && orvalin::adler32::UpdateAvx2(adler_start, data, size) !=
                                                orvalin::adler32::UpdatePortable(adler_start, data, size)) {
