@@ -4,7 +4,9 @@
 // hexadecimal; callers that show them write "$ " and the text in capitals.
 //
 // Threads: the engine has no mutable globals (its tables are constant), so any
-// number of threads may call it at once, each with its own HashContext.
+// number of threads may call it at once, each with its own HashContext. (The
+// first file read through a mapping installs a process-wide SIGBUS handler,
+// once; see platform/bus_error_guard.h.)
 //
 // Files: only regular files are opened (a symbolic link to one is fine). A
 // FIFO, socket or device answers kOpenFailed without being opened, because
