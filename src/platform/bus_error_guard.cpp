@@ -66,7 +66,12 @@ bool RunWithBusErrorGuard(const void* begin, std::size_t length, const std::func
   // Saves the signal mask, so SIGBUS is unblocked again after a jump.
   if (sigsetjmp(guard.jump, 1) != 0) return false;
   t_guard = &guard;
-  body();
+  try {
+    body();
+  } catch (...) {
+    t_guard = nullptr;  // never leave a dead frame as the jump target
+    throw;
+  }
   t_guard = nullptr;
   return true;
 }

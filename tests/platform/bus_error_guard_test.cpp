@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "support/temp_dir.h"
@@ -52,6 +53,14 @@ TEST(BusErrorGuard, TurnsAFaultInTheRangeIntoFalseAndKeepsWorking) {
     }));
     EXPECT_FALSE(finished);
   }
+}
+
+TEST(BusErrorGuard, AnExceptionFromTheBodyPassesAndDisarmsTheGuard) {
+  testing::TempDir dir;
+  const ShrunkMapping mapping(dir);
+  EXPECT_THROW(RunWithBusErrorGuard(mapping.begin(), mapping.length(), [] { throw std::runtime_error("x"); }),
+               std::runtime_error);
+  EXPECT_FALSE(RunWithBusErrorGuard(mapping.begin(), mapping.length(), [&] { mapping.ReadPage(2); }));
 }
 
 TEST(BusErrorGuardDeathTest, AFaultOutsideAGuardStillEndsTheProgram) {
