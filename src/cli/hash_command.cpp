@@ -10,6 +10,7 @@
 #include "command_registry.h"
 #include "hash/hash_engine.h"
 #include "json_writer.h"
+#include "tags/tag_text.h"
 
 namespace orvalin::cli {
 namespace {
@@ -85,9 +86,7 @@ void PrintText(std::ostream& out, const std::vector<Row>& rows) {
   for (const Row& row : rows) {
     out << HashAlgorithmName(row.algorithm) << "  ";
     if (row.status == HashStatus::kOk) {
-      std::string upper = row.text;
-      for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-      out << "$ " << upper;
+      out << "$ " << AsciiUpper(row.text);
     } else {
       out << "Error: " << HashErrorText(row.status);
     }

@@ -81,12 +81,12 @@ struct MappedProgress {
 BlockReadResult ReadMapped(int fd, std::uint64_t start, std::uint64_t count, const std::atomic<bool>* stop,
                            const BlockConsumer& consume, MappedProgress& progress) {
   static const std::uint64_t page_size = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+  // Mapped bytes past the end of the file read as zeros or fault, so each
+  // window covers only what the file holds now.
+  std::optional<std::uint64_t> size = CurrentSize(fd);
   while (progress.done < count) {
     if (StopRequested(stop)) return BlockReadResult::kStopped;
     const std::uint64_t position = start + progress.done;
-    // Mapped bytes past the end of the file read as zeros or fault, so each
-    // window covers only what the file holds now.
-    const std::optional<std::uint64_t> size = CurrentSize(fd);
     if (!size || *size <= position) return BlockReadResult::kFailed;
     const std::uint64_t lead = position % page_size;
     const std::uint64_t length = std::min({count - progress.done, kMapWindowSize - lead, *size - position});
@@ -111,9 +111,10 @@ BlockReadResult ReadMapped(int fd, std::uint64_t start, std::uint64_t count, con
     });
     if (!read_all) return BlockReadResult::kFailed;  // the file shrank under the mapping
     if (stopped) return BlockReadResult::kStopped;
-    // A shrink inside the last page reads as zeros rather than faulting.
-    const std::optional<std::uint64_t> size_after = CurrentSize(fd);
-    if (!size_after || *size_after < position + length) return BlockReadResult::kFailed;
+    // A shrink inside the last page reads as zeros rather than faulting. The
+    // size read here also bounds the next window.
+    size = CurrentSize(fd);
+    if (!size || *size < position + length) return BlockReadResult::kFailed;
   }
   return BlockReadResult::kComplete;
 }

@@ -93,14 +93,7 @@ DateTime UnixToLocalDateTime(std::int64_t seconds, std::int64_t nanoseconds) {
 }
 
 std::int64_t LocalDateTimeToUnix(DateTime value) {
-  const CivilDateTime c = DecodeDateTime(value);
-  std::tm local{};
-  local.tm_year = c.year - 1900;
-  local.tm_mon = c.month - 1;
-  local.tm_mday = c.day;
-  local.tm_hour = c.hour;
-  local.tm_min = c.minute;
-  local.tm_sec = c.second;
+  std::tm local = ToTm(value);
   local.tm_isdst = -1;
   return static_cast<std::int64_t>(mktime(&local));
 }

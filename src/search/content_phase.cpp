@@ -8,6 +8,7 @@
 #include "hash/file_digest.h"
 #include "hash/hash_status.h"
 #include "tags/media_tags.h"
+#include "tags/tag_text.h"
 
 namespace orvalin {
 namespace {
@@ -23,8 +24,7 @@ WantedTagSources SourcesFor(std::string_view path, WantedTagSources wanted) {
   const std::size_t dot = name.rfind('.');
   WantedTagSources sources;
   if (dot == std::string_view::npos) return sources;
-  std::string extension(name.substr(dot));
-  for (char& c : extension) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+  const std::string extension = AsciiUpper(name.substr(dot));
   sources.mp3 = wanted.mp3 && extension == ".MP3";
   sources.ogg = wanted.ogg && extension == ".OGG";
   sources.wma = wanted.wma && extension == ".WMA";
@@ -197,8 +197,7 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
     FileDigest digest = DigestFile(record.FullPath, request);
     if (digest.stopped) return false;  // the key stays empty, as for rows never reached
     if (digest.status == HashStatus::kOk) {
-      for (char& c : digest.text) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-      record.ContentKey = "$ " + digest.text;
+      record.ContentKey = "$ " + AsciiUpper(digest.text);
       if (job.verification) *job.verification = digest.verification;
     } else {
       record.ContentKey = "Error: " + std::string(HashErrorText(digest.status));

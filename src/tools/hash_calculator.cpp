@@ -5,6 +5,7 @@
 
 #include "hash/hash_engine.h"
 #include "hash/hash_status.h"
+#include "tags/tag_text.h"
 
 namespace orvalin {
 
@@ -14,13 +15,6 @@ namespace {
 bool FileExists(const std::string& path) {
   std::error_code error;
   return !path.empty() && std::filesystem::is_regular_file(path, error);
-}
-
-std::string AsciiUpper(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "result_table_model.h"
 #include "result_list_view.h"
 #include "settings_page.h"
+#include "support/result_rows.h"
 
 namespace orvalin::gui {
 namespace {
@@ -22,21 +23,11 @@ namespace {
 using testing::FakePrompts;
 using testing::ScopedDataHome;
 
-SearchFileRow FileRow(int number, const std::string& path, std::int64_t size, bool marked) {
-  SearchFileRow row;
-  row.Data.Number = number;
-  row.Data.FullPath = path;
-  row.Data.Size = size;
-  row.Marked = marked;
-  return row;
-}
+using orvalin::testing::DuplicateRow;
 
-DuplicateFileRow DupeRow(int group, const std::string& path, std::int64_t size, bool marked) {
-  DuplicateFileRow row;
-  row.Data.GroupNumber = group;
-  row.Data.FullPath = path;
-  row.Data.Size = size;
-  row.Marked = marked;
+SearchFileRow FileRow(int number, const std::string& path, std::int64_t size, bool marked) {
+  SearchFileRow row = orvalin::testing::SearchedRow(path, size, marked);
+  row.Data.Number = number;
   return row;
 }
 
@@ -52,7 +43,7 @@ class ProjectFlowTest : public ::testing::Test {
     window.Settings()->AddNamedFiles();
     ResultPage* results = window.Results();
     results->Searched() = {FileRow(1, "/data/a.jpg", 10, false), FileRow(2, "/data/b.jpg", 10, true)};
-    results->Duplicates() = {DupeRow(1, "/data/a.jpg", 10, false), DupeRow(0, "/data/b.jpg", 10, true)};
+    results->Duplicates() = {DuplicateRow("/data/a.jpg", 1, false, 10), DuplicateRow("/data/b.jpg", 0, true, 10)};
     results->ReloadLists();
     results->RecountTotals();
   }

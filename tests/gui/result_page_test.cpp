@@ -17,16 +17,13 @@
 #include "preview_panel.h"
 #include "result_list_view.h"
 #include "result_table_model.h"
+#include "support/result_rows.h"
 
 namespace orvalin::gui {
 namespace {
 
 DuplicateFileRow Dupe(int group, const std::string& path, std::int64_t size) {
-  DuplicateFileRow row;
-  row.Data.GroupNumber = group;
-  row.Data.FullPath = path;
-  row.Data.Size = size;
-  return row;
+  return orvalin::testing::DuplicateRow(path, group, false, size);
 }
 
 class ResultPageTest : public ::testing::Test {

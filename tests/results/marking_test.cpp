@@ -4,7 +4,7 @@
 
 #include "results/clear_deleted_items.h"
 #include "results/group_navigation.h"
-#include "results/rows.h"
+#include "support/result_rows.h"
 
 namespace orvalin {
 namespace {

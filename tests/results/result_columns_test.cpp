@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "results/rows.h"
+#include "support/result_rows.h"
 #include "tags/media_tags.h"
 
 namespace orvalin {

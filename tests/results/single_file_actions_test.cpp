@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "results/copy_naming.h"
-#include "results/rows.h"
+#include "support/result_rows.h"
 #include "support/temp_dir.h"
 
 namespace orvalin {

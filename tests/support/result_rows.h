@@ -1,4 +1,4 @@
-// Small builders of result rows for the results tests.
+// Small builders of result rows for tests.
 #pragma once
 
 #include <string>
