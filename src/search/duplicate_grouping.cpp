@@ -40,9 +40,6 @@ struct Buckets {
   std::vector<std::uint32_t> named_class;  // per named file: the class its key falls in
 };
 
-// Numbers the distinct keys of `files` in order of first appearance. An open
-// addressing table of record indices: no node per key, and keys are read back
-// from the records, so it costs 8 bytes a slot.
 // Spreads hashes that are near-identity (std::hash of integers) over the table.
 inline std::uint64_t Mix(std::uint64_t x) {
   x ^= x >> 30;
@@ -52,6 +49,9 @@ inline std::uint64_t Mix(std::uint64_t x) {
   return x ^ (x >> 31);
 }
 
+// Numbers the distinct keys of `files` in order of first appearance. An open
+// addressing table of record indices: no node per key, and keys are read back
+// from the records, so it costs 12 bytes a slot.
 template <class Key, class Hash, class KeyOf>
 class ClassTable {
  public:
