@@ -78,7 +78,7 @@ FileDigest DigestFile(const std::string& path, const FileDigestRequest& request)
         if (verification) verification->Update(bytes, length);
         result.bytes_read += length;
       },
-      request.map_long_ranges ? ReadMethod::kMapLongRanges : ReadMethod::kCopy);
+      request.read_method);
   if (read != BlockReadResult::kComplete) {
     result.stopped = read == BlockReadResult::kStopped;
     result.status = HashStatus::kReadFailed;

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "hash/block_reader.h"
 #include "hash/hash_algorithm.h"
 #include "hash/hash_status.h"
 #include "hash/verification_digest.h"
@@ -32,7 +33,7 @@ struct FileDigestRequest {
   const std::atomic<bool>* stop = nullptr;
   // Mapping long ranges is fastest for one digest at a time; threads that
   // digest side by side do better with copies (see block_reader.h).
-  bool map_long_ranges = true;
+  ReadMethod read_method = ReadMethod::kMapLongRanges;
 };
 
 struct FileDigest {

@@ -178,7 +178,7 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
   if (limit > 0) request.last_position = static_cast<std::uint64_t>(limit);
   request.want_verification = verify;
   request.stop = &monitor.Control.StopFlag();
-  request.map_long_ranges = threads < 2;
+  request.read_method = threads < 2 ? ReadMethod::kMapLongRanges : ReadMethod::kCopy;
 
   ForEachInParallel(jobs.size(), threads, monitor.Control, [&](std::size_t j) {
     Job& job = jobs[j];

@@ -222,7 +222,7 @@ TEST(FileDigestLargeFile, FileOfFourGibibytesIsDigestedWhole) {
   }
   FileDigestRequest request;
   request.algorithm = HashAlgorithm::kAdler32;
-  request.map_long_ranges = false;  // a mapping would fill tmpfs with the zeros
+  request.read_method = ReadMethod::kCopy;  // a mapping would fill tmpfs with the zeros
   const FileDigest digest = DigestFile(path, request);
   std::filesystem::remove(path);
   ASSERT_EQ(digest.status, HashStatus::kOk);
