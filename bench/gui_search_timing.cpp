@@ -10,7 +10,6 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -26,8 +25,8 @@
 
 namespace {
 
-using orvalin::gui::PromptAnswer;
 using orvalin::gui::ProgressWindow;
+using orvalin::gui::PromptAnswer;
 using orvalin::gui::SearchStartDialog;
 
 // Accepts the confirmation and runs the progress window modally, as the
@@ -43,7 +42,8 @@ class BenchPrompts : public orvalin::gui::UserPrompts {
   QStringList ChooseFilesToOpen(QWidget*, const QString&, const QString&, const QString&, bool) override {
     return {};
   }
-  QString ChooseFileToSave(QWidget*, const QString&, const QString&, const QString&, const QString&) override {
+  QString ChooseFileToSave(QWidget*, const QString&, const QString&, const QString&,
+                           const QString&) override {
     return {};
   }
   int Run(QDialog& dialog) override {
@@ -105,10 +105,10 @@ int main(int argc, char** argv) {
     controls.match_contents->setChecked(items.contains(QStringLiteral("contents")));
   }
   const orvalin::SearchCriteria criteria = window.Settings()->ReadCriteria();
-  std::printf("criteria: name=%d size=%d contents=%d algorithm=%s limit=%s (%lld bytes)\n",
-              criteria.MatchByName, criteria.MatchBySize, criteria.MatchByContents,
-              qPrintable(window.Settings()->AlgorithmName()), qPrintable(controls.content_limit->currentText()),
-              static_cast<long long>(criteria.ContentLimit));
+  std::printf(
+      "criteria: name=%d size=%d contents=%d algorithm=%s limit=%s (%lld bytes)\n", criteria.MatchByName,
+      criteria.MatchBySize, criteria.MatchByContents, qPrintable(window.Settings()->AlgorithmName()),
+      qPrintable(controls.content_limit->currentText()), static_cast<long long>(criteria.ContentLimit));
 
   std::vector<double> times;
   for (int run = 0; run < runs; ++run) {
@@ -118,8 +118,8 @@ int main(int argc, char** argv) {
     const double total = double(clock.nsecsElapsed()) / 1e6;
     times.push_back(total);
     std::printf("run %d: %.1f ms (progress window until finished %lld ms), %zu files, %zu duplicate rows\n",
-                run + 1, total, static_cast<long long>(prompts.finished_ms), window.Results()->Searched().size(),
-                window.Results()->Duplicates().size());
+                run + 1, total, static_cast<long long>(prompts.finished_ms),
+                window.Results()->Searched().size(), window.Results()->Duplicates().size());
     std::fflush(stdout);
   }
   for (const QString& message : prompts.messages) std::fprintf(stderr, "message: %s\n", qPrintable(message));

@@ -15,6 +15,9 @@ function(orvalin_test_area area)
   endif()
   add_executable(${area}_tests ${_tests})
   target_link_libraries(${area}_tests PRIVATE orvalin_core orvalin_test_support GTest::gtest_main ${ARGN})
+  # Fixtures are found from the source tree, not from __FILE__, which a compiler
+  # cache may turn into a relative path.
+  target_compile_definitions(${area}_tests PRIVATE ORVALIN_TESTS_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   gtest_discover_tests(${area}_tests
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS ${area} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

@@ -12,7 +12,6 @@
 #include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
-
 #include <algorithm>
 
 namespace orvalin::gui {
@@ -51,10 +50,8 @@ ExplorerPage::ExplorerPage(QWidget* parent) : QWidget(parent) {
   layout->addWidget(path_box_);
   layout->addWidget(tree_, 1);
 
-  connect(path_box_->lineEdit(), &QLineEdit::returnPressed, this,
-          [this] { GoTo(path_box_->currentText()); });
-  connect(path_box_, &QComboBox::activated, this,
-          [this](int) { GoTo(path_box_->currentText()); });
+  connect(path_box_->lineEdit(), &QLineEdit::returnPressed, this, [this] { GoTo(path_box_->currentText()); });
+  connect(path_box_, &QComboBox::activated, this, [this](int) { GoTo(path_box_->currentText()); });
   connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) {
             if (!current.isValid()) return;
@@ -128,14 +125,12 @@ void ExplorerPage::RebuildBars() {
   }
   places_->clear();
   const QStandardPaths::StandardLocation kPlaces[] = {
-      QStandardPaths::HomeLocation,     QStandardPaths::DesktopLocation,
-      QStandardPaths::DocumentsLocation, QStandardPaths::PicturesLocation,
-      QStandardPaths::MusicLocation,     QStandardPaths::DownloadLocation};
+      QStandardPaths::HomeLocation,     QStandardPaths::DesktopLocation, QStandardPaths::DocumentsLocation,
+      QStandardPaths::PicturesLocation, QStandardPaths::MusicLocation,   QStandardPaths::DownloadLocation};
   for (const auto place : kPlaces) {
     const QString path = QStandardPaths::writableLocation(place);
     if (path.isEmpty() || !QFileInfo(path).isDir()) continue;
-    QAction* action = places_->addAction(icons.icon(QFileInfo(path)),
-                                         QStandardPaths::displayName(place));
+    QAction* action = places_->addAction(icons.icon(QFileInfo(path)), QStandardPaths::displayName(place));
     action->setToolTip(path);
     connect(action, &QAction::triggered, this, [this, path] { SetPathText(path); });
   }

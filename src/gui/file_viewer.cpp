@@ -1,12 +1,12 @@
 #include "file_viewer.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QImageReader>
-#include <QPixmap>
-#include <QDateTime>
 #include <QLabel>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -75,8 +75,8 @@ QString PictureInfoText(int width, int height, int scale_percent, qint64 file_si
 ViewerMode DetectViewerMode(const QString& path, const QByteArray& head) {
   if (!QImageReader::imageFormat(path).isEmpty()) return ViewerMode::Media;
   const QString suffix = QFileInfo(path).suffix().toLower();
-  if (suffix == QLatin1String("mp3") || suffix == QLatin1String("ogg") ||
-      suffix == QLatin1String("wma") || suffix == QLatin1String("wav"))
+  if (suffix == QLatin1String("mp3") || suffix == QLatin1String("ogg") || suffix == QLatin1String("wma") ||
+      suffix == QLatin1String("wav"))
     return ViewerMode::Media;
   if (head.startsWith("{\\rtf")) return ViewerMode::Rtf;
   if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF")) return ViewerMode::Unicode;
@@ -152,15 +152,14 @@ int FileViewer::ScalePercent() const {
   if (!fit_) return 100;
   const QSize room = picture_area_->viewport()->size();
   if (image_.width() <= room.width() && image_.height() <= room.height()) return 100;
-  const double scale = std::min(double(room.width()) / image_.width(),
-                                double(room.height()) / image_.height());
+  const double scale =
+      std::min(double(room.width()) / image_.width(), double(room.height()) / image_.height());
   return std::max(1, int(scale * 100));
 }
 
 QString FileViewer::PictureInfo() const {
-  return ShowsPicture()
-             ? PictureInfoText(image_.width(), image_.height(), ScalePercent(), file_size_)
-             : QString();
+  return ShowsPicture() ? PictureInfoText(image_.width(), image_.height(), ScalePercent(), file_size_)
+                        : QString();
 }
 
 void FileViewer::RefreshPictureInfo() {
@@ -228,8 +227,7 @@ void FileViewer::RenderPicture() {
   QPixmap pixmap = QPixmap::fromImage(image_);
   const int scale = ScalePercent();
   if (scale != 100)
-    pixmap = pixmap.scaled(image_.size() * scale / 100, Qt::KeepAspectRatio,
-                           Qt::SmoothTransformation);
+    pixmap = pixmap.scaled(image_.size() * scale / 100, Qt::KeepAspectRatio, Qt::SmoothTransformation);
   picture_->setPixmap(pixmap);
   RefreshPictureInfo();
 }

@@ -16,8 +16,8 @@
 
 namespace orvalin::gui {
 
-FolderListPanel::FolderListPanel(const QString& name_suffix, UserPrompts& prompts,
-                                 QString& browse_start, QWidget* parent)
+FolderListPanel::FolderListPanel(const QString& name_suffix, UserPrompts& prompts, QString& browse_start,
+                                 QWidget* parent)
     : QWidget(parent), prompts_(prompts), browse_start_(browse_start) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(2, 2, 2, 2);
@@ -43,8 +43,8 @@ FolderListPanel::FolderListPanel(const QString& name_suffix, UserPrompts& prompt
   edit_ = make(QStringLiteral("ac_Edit%1Folder").arg(name_suffix), QStyle::SP_FileDialogDetailedView);
   delete_all_ = make(QStringLiteral("ac_DelAll%1Folders").arg(name_suffix), QStyle::SP_TrashIcon);
   toolbar->addSeparator();
-  properties_ = make(QStringLiteral("btn_Properties%1Folder").arg(name_suffix),
-                     QStyle::SP_FileDialogInfoView);
+  properties_ =
+      make(QStringLiteral("btn_Properties%1Folder").arg(name_suffix), QStyle::SP_FileDialogInfoView);
   layout->addWidget(toolbar);
 
   list_ = new QListWidget(this);
@@ -63,8 +63,7 @@ FolderListPanel::FolderListPanel(const QString& name_suffix, UserPrompts& prompt
     if (!SelectedPath().isEmpty()) emit PropertiesRequested(SelectedPath());
   });
   connect(list_, &QListWidget::itemDoubleClicked, this, [this] { EditSelectedPath(); });
-  connect(list_, &QListWidget::customContextMenuRequested, this,
-          &FolderListPanel::ShowContextMenu);
+  connect(list_, &QListWidget::customContextMenuRequested, this, &FolderListPanel::ShowContextMenu);
 }
 
 QStringList FolderListPanel::Paths() const {

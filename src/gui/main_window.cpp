@@ -30,30 +30,30 @@
 
 #include "about_dialog.h"
 #include "explorer_page.h"
-#include "hash_calculator_dialog.h"
-#include "language_editor_dialog.h"
-#include "shell_actions.h"
 #include "file_viewer.h"
 #include "folder_list_panel.h"
-#include "i18n/main_window_texts.h"
-#include "i18n/text_format.h"
-#include "preview_panel.h"
-#include "presets_editor.h"
+#include "hash_calculator_dialog.h"
 #include "i18n/language_file.h"
 #include "i18n/language_menu.h"
+#include "i18n/main_window_texts.h"
+#include "i18n/text_format.h"
+#include "language_editor_dialog.h"
+#include "presets_editor.h"
+#include "preview_panel.h"
+#include "progress_window.h"
+#include "result_list_view.h"
+#include "result_page.h"
+#include "result_table_model.h"
+#include "results/result_columns.h"
+#include "search/search_run.h"
+#include "search_start_dialog.h"
+#include "settings_page.h"
+#include "shell_actions.h"
 #include "storage/damaged_file.h"
 #include "storage/data_file_format.h"
 #include "storage/project_session.h"
 #include "storage/recent_lists.h"
 #include "storage/startup_paths.h"
-#include "results/result_columns.h"
-#include "progress_window.h"
-#include "result_list_view.h"
-#include "search/search_run.h"
-#include "result_page.h"
-#include "result_table_model.h"
-#include "search_start_dialog.h"
-#include "settings_page.h"
 #include "themes.h"
 #include "ui_text.h"
 #include "user_prompts.h"
@@ -81,11 +81,16 @@ QMenu* NamedMenu(QMenuBar* bar, const char* name) {
 void SetControlText(QObject* object, const ControlText& entry, const QString& text) {
   switch (entry.slot) {
     case TextSlot::kCaption:
-      if (auto* action = qobject_cast<QAction*>(object)) action->setText(text);
-      else if (auto* menu = qobject_cast<QMenu*>(object)) menu->setTitle(text);
-      else if (auto* button = qobject_cast<QAbstractButton*>(object)) button->setText(text);
-      else if (auto* label = qobject_cast<QLabel*>(object)) label->setText(text);
-      else if (auto* box = qobject_cast<QGroupBox*>(object)) box->setTitle(text);
+      if (auto* action = qobject_cast<QAction*>(object))
+        action->setText(text);
+      else if (auto* menu = qobject_cast<QMenu*>(object))
+        menu->setTitle(text);
+      else if (auto* button = qobject_cast<QAbstractButton*>(object))
+        button->setText(text);
+      else if (auto* label = qobject_cast<QLabel*>(object))
+        label->setText(text);
+      else if (auto* box = qobject_cast<QGroupBox*>(object))
+        box->setTitle(text);
       else if (auto* page = qobject_cast<QWidget*>(object)) {
         // A tab page: its caption lives in the tab widget around it.
         for (QWidget* up = page->parentWidget(); up; up = up->parentWidget()) {
@@ -105,7 +110,8 @@ void SetControlText(QObject* object, const ControlText& entry, const QString& te
         view->model()->setHeaderData(entry.index, Qt::Horizontal, text);
       break;
     case TextSlot::kPresetsButton:
-      if (auto* button = object->parent()->findChild<QToolButton*>(object->objectName() + QStringLiteral("Presets")))
+      if (auto* button =
+              object->parent()->findChild<QToolButton*>(object->objectName() + QStringLiteral("Presets")))
         button->setText(text);
       break;
     case TextSlot::kUnitSuffix:
@@ -225,12 +231,16 @@ void MainWindow::BuildMenus() {
   };
   add(file_menu_, "mmRunExplorer", [this] { shell_->RunFileManager(); });
   file_menu_->addSeparator();
-  add(file_menu_, "ac_NewProject", [this] { NewProject(); }, QKeySequence(QStringLiteral("Ctrl+N")));
-  add(file_menu_, "ac_OpenProject", [this] { OpenProject(); }, QKeySequence(QStringLiteral("Ctrl+O")));
+  add(
+      file_menu_, "ac_NewProject", [this] { NewProject(); }, QKeySequence(QStringLiteral("Ctrl+N")));
+  add(
+      file_menu_, "ac_OpenProject", [this] { OpenProject(); }, QKeySequence(QStringLiteral("Ctrl+O")));
   reopen_menu_ = file_menu_->addMenu(QString());
   reopen_menu_->setObjectName(QStringLiteral("mmReopenRroject"));
-  add(file_menu_, "ac_SaveProject", [this] { SaveProject(); }, QKeySequence(QStringLiteral("Ctrl+S")));
-  add(file_menu_, "ac_SaveProjectAs", [this] { SaveProjectAs(); },
+  add(
+      file_menu_, "ac_SaveProject", [this] { SaveProject(); }, QKeySequence(QStringLiteral("Ctrl+S")));
+  add(
+      file_menu_, "ac_SaveProjectAs", [this] { SaveProjectAs(); },
       QKeySequence(QStringLiteral("Ctrl+Alt+S")));
   file_menu_->addSeparator();
   // Linux mounts shares through the file manager.
@@ -248,9 +258,9 @@ void MainWindow::BuildMenus() {
 
   themes_menu_ = view->addMenu(QString());
   themes_menu_->setObjectName(QStringLiteral("mmThemes"));
-  show_folder_browser_ = add(view, "mmShowFolderBrowser", [this](bool shown) {
-    left_tabs_->setVisible(shown);
-  }, QKeySequence(Qt::Key_F12));
+  show_folder_browser_ = add(
+      view, "mmShowFolderBrowser", [this](bool shown) { left_tabs_->setVisible(shown); },
+      QKeySequence(Qt::Key_F12));
   show_folder_browser_->setCheckable(true);
   show_folder_browser_->setChecked(true);
 
@@ -263,12 +273,16 @@ void MainWindow::BuildMenus() {
   connect(dupes_menu_, &QMenu::aboutToShow, this, [this] { results_->RefreshOpenItems(true); });
   dupes_menu_->setEnabled(false);
 
-  add(tools, "ac_FileHashCalculator", [this] {
-    HashCalculatorDialog calculator(options_path_.toStdString(), language_, prompts_, this);
-    prompts_.Run(calculator);
-  },
+  add(
+      tools, "ac_FileHashCalculator",
+      [this] {
+        HashCalculatorDialog calculator(options_path_.toStdString(), language_, prompts_, this);
+        prompts_.Run(calculator);
+      },
       QKeySequence(Qt::Key_F7));
-  add(tools, "ac_BatchRename", [this] { ShowPlaceholder(FindAction(QStringLiteral("ac_BatchRename"))->text()); },
+  add(
+      tools, "ac_BatchRename",
+      [this] { ShowPlaceholder(FindAction(QStringLiteral("ac_BatchRename"))->text()); },
       QKeySequence(Qt::Key_F6));
 
   language_list_menu_ = language->addMenu(QStringLiteral("Languages list"));
@@ -277,8 +291,7 @@ void MainWindow::BuildMenus() {
   add(language, "ac_LangEditor", [this] {
     LanguageEditorDialog editor(folders_.settings, prompts_, this);
     prompts_.Run(editor);
-  })
-      ->setText(QStringLiteral("Language Editor"));
+  })->setText(QStringLiteral("Language Editor"));
   connect(language, &QMenu::aboutToShow, this, &MainWindow::RefreshLanguageMenu);
 
   add(help, "mmmHelpContent", [this] { shell_->OpenHelp(); });
@@ -353,7 +366,9 @@ void MainWindow::SetProjectModified() {
 }
 
 bool MainWindow::ProjectModified() const { return session_->project_modified; }
-QString MainWindow::CurrentProjectPath() const { return QString::fromStdString(session_->current_project_path); }
+QString MainWindow::CurrentProjectPath() const {
+  return QString::fromStdString(session_->current_project_path);
+}
 QString MainWindow::ProjectName() const { return QString::fromStdString(session_->project_name); }
 
 void MainWindow::SetTitle() { setWindowTitle(QString::fromStdString(session_->WindowTitle())); }
@@ -361,9 +376,12 @@ void MainWindow::SetTitle() { setWindowTitle(QString::fromStdString(session_->Wi
 void MainWindow::BuildProjectUi() {
   project_ui_.ask_to_save = [this](const std::string& message) {
     switch (prompts_.Ask(this, UiText(language_, 230), QString::fromStdString(message), true)) {
-      case PromptAnswer::Yes: return SaveAnswer::kYes;
-      case PromptAnswer::No: return SaveAnswer::kNo;
-      case PromptAnswer::Cancel: break;
+      case PromptAnswer::Yes:
+        return SaveAnswer::kYes;
+      case PromptAnswer::No:
+        return SaveAnswer::kNo;
+      case PromptAnswer::Cancel:
+        break;
     }
     return SaveAnswer::kCancel;
   };
@@ -374,10 +392,11 @@ void MainWindow::BuildProjectUi() {
     return chosen.first().toStdString();
   };
   project_ui_.choose_file_to_save = [this](std::string_view suggested) -> std::optional<std::string> {
-    const QString path = prompts_.ChooseFileToSave(
-        this, UiText(language_, 235),
-        QString::fromStdString(folders_.projects) + QString::fromUtf8(suggested.data(), qsizetype(suggested.size())),
-        kProjectFilter, QStringLiteral("orvproj"));
+    const QString path =
+        prompts_.ChooseFileToSave(this, UiText(language_, 235),
+                                  QString::fromStdString(folders_.projects) +
+                                      QString::fromUtf8(suggested.data(), qsizetype(suggested.size())),
+                                  kProjectFilter, QStringLiteral("orvproj"));
     if (path.isEmpty()) return std::nullopt;
     return path.toStdString();
   };
@@ -440,9 +459,10 @@ void MainWindow::ProjectToControls() {
   results_->Preview()->FullSizeBox()->setChecked(settings.preview_actual_size);
   QList<int> result_sizes = results_->Splitter()->sizes();
   const int total = std::max(600, result_sizes.value(0) + result_sizes.value(1) + result_sizes.value(2));
-  results_->Splitter()->setSizes({settings.searched_panel_height,
-                                  std::max(50, total - settings.searched_panel_height - settings.preview_panel_height),
-                                  settings.preview_panel_height});
+  results_->Splitter()->setSizes(
+      {settings.searched_panel_height,
+       std::max(50, total - settings.searched_panel_height - settings.preview_panel_height),
+       settings.preview_panel_height});
   const int width = std::max(800, main_splitter_->width());
   main_splitter_->setSizes({settings.tab_pane_width, width - settings.tab_pane_width});
   const int height = std::max(400, folders_splitter_->height());
@@ -514,7 +534,8 @@ void MainWindow::RefreshLanguageMenu() {
 }
 
 void MainWindow::ChooseLanguage(const QString& path) {
-  const LanguageFileResult result = orvalin::ChooseLanguage(path.toStdString(), language_, options_.language_path);
+  const LanguageFileResult result =
+      orvalin::ChooseLanguage(path.toStdString(), language_, options_.language_path);
   if (!result) {
     ReportError(QString::fromStdString(result.error));
     return;
@@ -642,7 +663,8 @@ void MainWindow::LoadOptions() {
     QString message = QString::fromStdString(error.what());
     if (message.toStdString() == data_file_format::kInvalidFileFormat) {
       const std::string aside = SetAsideDamagedFile(options_path_.toStdString());
-      if (!aside.empty()) message += QStringLiteral("\nThe damaged file was kept as %1.").arg(QString::fromStdString(aside));
+      if (!aside.empty())
+        message += QStringLiteral("\nThe damaged file was kept as %1.").arg(QString::fromStdString(aside));
     }
     ReportError(message);
   }
@@ -714,9 +736,8 @@ void MainWindow::StartSearch() {
   SearchStartDialog dialog(language_, settings_->Controls().subfolders->text(), this);
   dialog.SetProcessSubfolders(settings_->Controls().subfolders->isChecked());
   const bool from_explorer = left_tabs_->currentWidget() == explorer_;
-  const QStringList folders = from_explorer
-                                  ? explorer_->SelectedFolders()
-                                  : FoldersLessExcluded(included_->Paths(), excluded_->Paths());
+  const QStringList folders = from_explorer ? explorer_->SelectedFolders()
+                                            : FoldersLessExcluded(included_->Paths(), excluded_->Paths());
   for (const QString& folder : folders) dialog.AddFolder(folder);
   if (prompts_.Run(dialog) == QDialog::Accepted) {
     SearchCriteria criteria = settings_->ReadCriteria();
@@ -732,8 +753,9 @@ void MainWindow::StartSearch() {
         if (columns[column].content == ColumnContent::kHash) {
           view->setColumnHidden(index, !criteria.MatchByContents);
           if (criteria.MatchByContents)
-            view->model()->setHeaderData(index, Qt::Horizontal,
-                                         UiText(language_, 106) + QStringLiteral(": ") + settings_->AlgorithmName());
+            view->model()->setHeaderData(
+                index, Qt::Horizontal,
+                UiText(language_, 106) + QStringLiteral(": ") + settings_->AlgorithmName());
         } else if (columns[column].content == ColumnContent::kTag) {
           view->setColumnHidden(index, !criteria.TagChoices[std::size_t(columns[column].tag_index)]);
         }

@@ -12,9 +12,9 @@
 #include <memory>
 
 #include "i18n/language_table.h"
+#include "search/file_records.h"
 #include "storage/app_folders.h"
 #include "storage/options.h"
-#include "search/file_records.h"
 #include "storage/project_session.h"
 
 class QAction;
@@ -120,7 +120,7 @@ class MainWindow : public QMainWindow {
   Options options_;  // language path, look, presets, recent projects
   QString options_path_;
   QString browse_start_;
-  QString algorithm_name_;  // of the last search, for the hash export
+  QString algorithm_name_;                   // of the last search, for the hash export
   std::unique_ptr<ProjectSession> session_;  // after options_: it keeps the recent list
   ProjectUi project_ui_;
   bool applying_project_ = false;

@@ -11,8 +11,7 @@
 
 namespace orvalin::gui {
 
-PresetsEditor::PresetsEditor(const LanguageTable& table, const Presets& presets,
-                             QWidget* parent)
+PresetsEditor::PresetsEditor(const LanguageTable& table, const Presets& presets, QWidget* parent)
     : QDialog(parent) {
   setObjectName(QStringLiteral("fPresetsEditor"));
   setWindowTitle(UiText(table, 139));

@@ -19,8 +19,7 @@ namespace orvalin::gui {
 class PresetsEditor : public QDialog {
   Q_OBJECT
  public:
-  PresetsEditor(const LanguageTable& table, const Presets& presets,
-                QWidget* parent = nullptr);
+  PresetsEditor(const LanguageTable& table, const Presets& presets, QWidget* parent = nullptr);
 
   Presets Result() const;
   QTableWidget* Table() const { return table_; }

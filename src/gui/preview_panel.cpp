@@ -15,8 +15,8 @@
 namespace orvalin::gui {
 
 namespace {
-constexpr const char* kModeNames[] = {"chkModeText",  "chkModeBinary",  "chkModeHex", "chkModeMedia",
-                                      "chkModeWeb",   "chkModeUnicode", "chkModeRTF"};
+constexpr const char* kModeNames[] = {"chkModeText", "chkModeBinary",  "chkModeHex", "chkModeMedia",
+                                      "chkModeWeb",  "chkModeUnicode", "chkModeRTF"};
 }
 
 PreviewPanel::PreviewPanel(QWidget* parent) : QWidget(parent) {

@@ -14,7 +14,6 @@
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
-
 #include <chrono>
 #include <thread>
 
@@ -103,7 +102,8 @@ ProgressWindow::ProgressWindow(const LanguageTable& table, SearchRun& run, UserP
 
   // Events come on the run's controller thread: hand them to ours.
   run_.SetPhaseEvent([this](SearchPhase phase, bool started) {
-    QMetaObject::invokeMethod(this, [this, phase, started] { OnPhase(phase, started); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, phase, started] { OnPhase(phase, started); }, Qt::QueuedConnection);
     // A short pause between phases lets the window paint its new state; a
     // stop cuts it short.
     if (!started && phase != SearchPhase::kDuplicates) {
@@ -111,7 +111,10 @@ ProgressWindow::ProgressWindow(const LanguageTable& table, SearchRun& run, UserP
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
   });
-  run_.SetFinishedEvent([this] { QMetaObject::invokeMethod(this, [this] { OnFinished(); }, Qt::QueuedConnection); });
+  run_.SetFinishedEvent([this] {
+    QMetaObject::invokeMethod(
+        this, [this] { OnFinished(); }, Qt::QueuedConnection);
+  });
   Refresh();
 }
 
@@ -182,9 +185,11 @@ void ProgressWindow::Refresh() {
   content_bar_->setMaximum(BarValue(monitor.ContentBar.Maximum.load()));
   content_bar_->setValue(std::min(content_bar_->maximum(), BarValue(monitor.ContentBar.Position.load())));
   duplicate_bar_->setMaximum(BarValue(monitor.DuplicateBar.Maximum.load()));
-  duplicate_bar_->setValue(std::min(duplicate_bar_->maximum(), BarValue(monitor.DuplicateBar.Position.load())));
+  duplicate_bar_->setValue(
+      std::min(duplicate_bar_->maximum(), BarValue(monitor.DuplicateBar.Position.load())));
   const QString item = QString::fromStdString(monitor.CurrentItem());
-  current_item_->setText(current_item_->fontMetrics().elidedText(item, Qt::ElideMiddle, current_item_->width()));
+  current_item_->setText(
+      current_item_->fontMetrics().elidedText(item, Qt::ElideMiddle, current_item_->width()));
   const std::vector<std::string> lines = monitor.Log.Drain();
   if (!lines.empty()) {
     for (const std::string& line : lines) log_->addItem(QString::fromStdString(line));

@@ -7,8 +7,7 @@
 
 namespace orvalin::gui {
 
-ResultListView::ResultListView(ResultTableModel* model, const QString& object_name,
-                               QWidget* parent)
+ResultListView::ResultListView(ResultTableModel* model, const QString& object_name, QWidget* parent)
     : QTableView(parent), model_(model) {
   setObjectName(object_name);
   setModel(model);
@@ -69,7 +68,8 @@ void ResultListView::ApplyLayout(const ColumnLayout& layout) {
   const int columns = model_->columnCount();
   for (int column = 0; column < columns; ++column) {
     const auto index = static_cast<std::size_t>(column);
-    if (index < layout.widths.size() && layout.widths[index] > 0) header->resizeSection(column, layout.widths[index]);
+    if (index < layout.widths.size() && layout.widths[index] > 0)
+      header->resizeSection(column, layout.widths[index]);
     if (index < layout.visible.size()) header->setSectionHidden(column, !layout.visible[index]);
   }
   // Positions last, moving each column to its place in order of position.

@@ -12,17 +12,16 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
-
 #include <functional>
 
 #include "file_viewer.h"
 #include "preview_panel.h"
+#include "result_list_view.h"
+#include "result_table_model.h"
 #include "results/clear_deleted_items.h"
 #include "results/group_navigation.h"
 #include "results/marking.h"
 #include "results/result_columns.h"
-#include "result_list_view.h"
-#include "result_table_model.h"
 #include "ui_text.h"
 
 namespace orvalin::gui {
@@ -57,14 +56,25 @@ class FileLabel : public QLabel {
 };
 
 // Commands of later issues (file operations, export, rename, properties).
-constexpr const char* kLaterCommands[] = {
-    "ac_1DeleteAllMarkedFiles", "ac_1DeleteAllFiles",     "ac_CopyFileTo1",
-    "ac_1CopyAllMarkedFiles",   "ac_1CopyAllFiles",       "ac_1MoveAllMarkedFiles",
-    "ac_1MoveAllFiles",         "ac_ExportHashSearched",  "ac_DeleteFile",
-    "ac_DeleteAllMarkedFiles",  "ac_DeleteAllFiles",      "ac_CopyFileTo",
-    "ac_CopyAllMarkedFilesTo",  "ac_CopyAllFilesTo",      "ac_MoveFileTo",
-    "ac_MoveAllMarkedFilesTo",  "ac_MoveAllFilesTo",      "ac_ExportHashDupes",
-    "ac_RenameFile2"};
+constexpr const char* kLaterCommands[] = {"ac_1DeleteAllMarkedFiles",
+                                          "ac_1DeleteAllFiles",
+                                          "ac_CopyFileTo1",
+                                          "ac_1CopyAllMarkedFiles",
+                                          "ac_1CopyAllFiles",
+                                          "ac_1MoveAllMarkedFiles",
+                                          "ac_1MoveAllFiles",
+                                          "ac_ExportHashSearched",
+                                          "ac_DeleteFile",
+                                          "ac_DeleteAllMarkedFiles",
+                                          "ac_DeleteAllFiles",
+                                          "ac_CopyFileTo",
+                                          "ac_CopyAllMarkedFilesTo",
+                                          "ac_CopyAllFilesTo",
+                                          "ac_MoveFileTo",
+                                          "ac_MoveAllMarkedFilesTo",
+                                          "ac_MoveAllFilesTo",
+                                          "ac_ExportHashDupes",
+                                          "ac_RenameFile2"};
 
 }  // namespace
 
@@ -112,8 +122,7 @@ ResultPage::ResultPage(const LanguageTable& table, SearchFileList& searched, Dup
       (dupes ? duplicates_menu_ : searched_menu_)->exec(view->viewport()->mapToGlobal(at));
     });
   }
-  connect(searched_view_, &QAbstractItemView::doubleClicked, this,
-          [this] { OpenFocusedFile(false, false); });
+  connect(searched_view_, &QAbstractItemView::doubleClicked, this, [this] { OpenFocusedFile(false, false); });
 }
 
 QAction* ResultPage::MakeAction(const char* name, const QString& shortcut_hint) {
@@ -135,8 +144,7 @@ void ResultPage::BuildActions() {
     MakeAction(name);
   for (const char* name : kLaterCommands) {
     QAction* action = MakeAction(name);
-    connect(action, &QAction::triggered, this,
-            [this, action] { emit PlaceholderRequested(action->text()); });
+    connect(action, &QAction::triggered, this, [this, action] { emit PlaceholderRequested(action->text()); });
   }
   for (int list = 0; list < 2; ++list) {
     open_folder_[list] = new QAction(this);
@@ -187,12 +195,29 @@ void ResultPage::BuildActions() {
   searched_menu_->setObjectName(QStringLiteral("pm_SearchedFiles"));
   searched_menu_->addAction(open_folder_[0]);
   searched_menu_->addAction(open_file_[0]);
-  add_all(searched_menu_,
-          {nullptr, "pmMarkFile1", "pmUnMarkFile1", nullptr, "ac_1MarkAllFiles", "ac_1UnMarkAllFiles",
-           "ac_1InvertMarkers", nullptr, "ac_1DeleteAllMarkedFiles", "ac_1DeleteAllFiles", nullptr,
-           "ac_CopyFileTo1", "ac_1CopyAllMarkedFiles", "ac_1CopyAllFiles", nullptr,
-           "ac_1MoveAllMarkedFiles", "ac_1MoveAllFiles", nullptr, "ac_ExportHashSearched", nullptr,
-           "ac_ClearDeletedItems1", nullptr, "pmPropertiesFiles1"});
+  add_all(searched_menu_, {nullptr,
+                           "pmMarkFile1",
+                           "pmUnMarkFile1",
+                           nullptr,
+                           "ac_1MarkAllFiles",
+                           "ac_1UnMarkAllFiles",
+                           "ac_1InvertMarkers",
+                           nullptr,
+                           "ac_1DeleteAllMarkedFiles",
+                           "ac_1DeleteAllFiles",
+                           nullptr,
+                           "ac_CopyFileTo1",
+                           "ac_1CopyAllMarkedFiles",
+                           "ac_1CopyAllFiles",
+                           nullptr,
+                           "ac_1MoveAllMarkedFiles",
+                           "ac_1MoveAllFiles",
+                           nullptr,
+                           "ac_ExportHashSearched",
+                           nullptr,
+                           "ac_ClearDeletedItems1",
+                           nullptr,
+                           "pmPropertiesFiles1"});
   connect(searched_menu_, &QMenu::aboutToShow, this, [this] { RefreshOpenItems(false); });
 
   duplicates_menu_ = new QMenu(this);
@@ -210,18 +235,19 @@ void ResultPage::BuildActions() {
   submenu("mmmDeleteForDupes", {"ac_DeleteFile", "ac_DeleteAllMarkedFiles", "ac_DeleteAllFiles"});
   submenu("mmmCopyForDupes", {"ac_CopyFileTo", "ac_CopyAllMarkedFilesTo", "ac_CopyAllFilesTo"});
   submenu("mmmMoveForDupes", {"ac_MoveFileTo", "ac_MoveAllMarkedFilesTo", "ac_MoveAllFilesTo"});
-  add_all(duplicates_menu_, {nullptr, "ac_NextDupes", "ac_PrevDupes", nullptr, "ac_ExportHashDupes",
-                             nullptr, "ac_ClearDeletedItems2", nullptr, "ac_RenameFile2", nullptr,
-                             "pmPropertiesFiles2"});
+  add_all(duplicates_menu_,
+          {nullptr, "ac_NextDupes", "ac_PrevDupes", nullptr, "ac_ExportHashDupes", nullptr,
+           "ac_ClearDeletedItems2", nullptr, "ac_RenameFile2", nullptr, "pmPropertiesFiles2"});
   connect(duplicates_menu_, &QMenu::aboutToShow, this, [this] { RefreshOpenItems(true); });
 }
 
 QList<QAction*> ResultPage::DupesMenuActions() const {
   QList<QAction*> items{open_folder_[1], open_file_[1], nullptr};
-  for (const char* name : std::initializer_list<const char*>{"ac_MarkDupes", "ac_MarkAllFiles", "ac_UnmarkAllFiles", "ac_InvertMarkers", nullptr,
-        "ac_DeleteFile", "ac_DeleteAllMarkedFiles", "ac_DeleteAllFiles", nullptr, "ac_CopyFileTo",
-        "ac_CopyAllMarkedFilesTo", "ac_CopyAllFilesTo", nullptr, "ac_MoveFileTo",
-        "ac_MoveAllMarkedFilesTo", "ac_MoveAllFilesTo", nullptr, "pmmPropertiesFiles2"})
+  for (const char* name : std::initializer_list<const char*>{
+           "ac_MarkDupes", "ac_MarkAllFiles", "ac_UnmarkAllFiles", "ac_InvertMarkers", nullptr,
+           "ac_DeleteFile", "ac_DeleteAllMarkedFiles", "ac_DeleteAllFiles", nullptr, "ac_CopyFileTo",
+           "ac_CopyAllMarkedFilesTo", "ac_CopyAllFilesTo", nullptr, "ac_MoveFileTo",
+           "ac_MoveAllMarkedFilesTo", "ac_MoveAllFilesTo", nullptr, "pmmPropertiesFiles2"})
     items << (name ? Action(QString::fromLatin1(name)) : nullptr);
   return items;
 }
@@ -277,7 +303,8 @@ QWidget* ResultPage::BuildDuplicatesPanel() {
   layout->addLayout(first);
   auto* second = new QHBoxLayout;
   for (const char* name : {"Delete", "Copy", "Move"}) {
-    QMenu* menu = duplicates_menu_->findChild<QMenu*>(QStringLiteral("mmm%1ForDupes").arg(QLatin1String(name)));
+    QMenu* menu =
+        duplicates_menu_->findChild<QMenu*>(QStringLiteral("mmm%1ForDupes").arg(QLatin1String(name)));
     second->addWidget(button(QStringLiteral("btn%1ForDupes").arg(QLatin1String(name)).toLatin1().constData(),
                              nullptr, menu));
   }
@@ -310,8 +337,7 @@ void ResultPage::RefreshOpenItems(bool duplicates_list) {
 
 void ResultPage::RecountTotals() {
   searched_totals_->setText(QString::fromStdString(SearchedTotalsText(CountMarked(searched_), table_)));
-  duplicates_totals_->setText(
-      QString::fromStdString(DuplicatesTotalsText(CountMarked(duplicates_), table_)));
+  duplicates_totals_->setText(QString::fromStdString(DuplicatesTotalsText(CountMarked(duplicates_), table_)));
 }
 
 void ResultPage::ReloadLists() {
@@ -372,10 +398,18 @@ void ResultPage::SetFocusedMark(bool dupes, bool marked) {
 void ResultPage::BulkMarkCommand(bool dupes, BulkMark rule) {
   bulk_change_ = true;
   switch (rule) {
-    case BulkMark::kMarkDupes: MarkDupes(duplicates_); break;
-    case BulkMark::kMarkAll: dupes ? MarkAll(duplicates_) : MarkAll(searched_); break;
-    case BulkMark::kUnmarkAll: dupes ? UnmarkAll(duplicates_) : UnmarkAll(searched_); break;
-    case BulkMark::kInvert: dupes ? InvertMarks(duplicates_) : InvertMarks(searched_); break;
+    case BulkMark::kMarkDupes:
+      MarkDupes(duplicates_);
+      break;
+    case BulkMark::kMarkAll:
+      dupes ? MarkAll(duplicates_) : MarkAll(searched_);
+      break;
+    case BulkMark::kUnmarkAll:
+      dupes ? UnmarkAll(duplicates_) : UnmarkAll(searched_);
+      break;
+    case BulkMark::kInvert:
+      dupes ? InvertMarks(duplicates_) : InvertMarks(searched_);
+      break;
   }
   bulk_change_ = false;
   ResultTableModel* model = (dupes ? duplicates_view_ : searched_view_)->Model();

@@ -6,19 +6,24 @@
 #include <QFileInfo>
 #include <QFont>
 
-
 namespace orvalin::gui {
 
 namespace {
 
 QColor Colour(CellColour colour) {
   switch (colour) {
-    case CellColour::kSilver: return QColor(192, 192, 192);
-    case CellColour::kRed: return Qt::red;
-    case CellColour::kBlue: return Qt::blue;
-    case CellColour::kNavy: return QColor(0, 0, 128);
-    case CellColour::kGreen: return QColor(0, 128, 0);
-    case CellColour::kNormal: break;
+    case CellColour::kSilver:
+      return QColor(192, 192, 192);
+    case CellColour::kRed:
+      return Qt::red;
+    case CellColour::kBlue:
+      return Qt::blue;
+    case CellColour::kNavy:
+      return QColor(0, 0, 128);
+    case CellColour::kGreen:
+      return QColor(0, 128, 0);
+    case CellColour::kNormal:
+      break;
   }
   return {};
 }
@@ -136,7 +141,8 @@ QVariant ResultTableModel::data(const QModelIndex& index, int role) const {
       if (layout.alignment == CellAlignment::kRight) return int(Qt::AlignRight | Qt::AlignVCenter);
       if (layout.alignment == CellAlignment::kCenter) return int(Qt::AlignCenter);
       return int(Qt::AlignLeft | Qt::AlignVCenter);
-    default: return {};
+    default:
+      return {};
   }
 }
 
@@ -158,8 +164,8 @@ QVariant ResultTableModel::headerData(int section, Qt::Orientation orientation, 
   return {};
 }
 
-bool ResultTableModel::setHeaderData(int section, Qt::Orientation orientation,
-                                     const QVariant& value, int role) {
+bool ResultTableModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
+                                     int role) {
   if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::EditRole) || section < 0 ||
       section >= headers_.size())
     return false;

@@ -35,8 +35,7 @@ class ResultTableModel : public QAbstractTableModel {
   bool setData(const QModelIndex& index, const QVariant& value, int role) override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-  bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
-                     int role) override;
+  bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role) override;
 
   bool IsMarked(int row) const;
   // Sets one mark and emits MarkChanged when it changed.

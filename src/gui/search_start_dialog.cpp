@@ -79,8 +79,8 @@ void SearchStartDialog::SetTicked(int row, bool ticked) {
 std::vector<IncludedFolder> SearchStartDialog::Folders() const {
   std::vector<IncludedFolder> folders;
   for (int row = 0; row < folders_->count(); ++row)
-    folders.push_back({folders_->item(row)->text().toStdString(),
-                       folders_->item(row)->checkState() == Qt::Checked});
+    folders.push_back(
+        {folders_->item(row)->text().toStdString(), folders_->item(row)->checkState() == Qt::Checked});
   return folders;
 }
 

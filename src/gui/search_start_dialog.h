@@ -20,8 +20,7 @@ namespace orvalin::gui {
 class SearchStartDialog : public QDialog {
   Q_OBJECT
  public:
-  SearchStartDialog(const LanguageTable& table, const QString& subfolders_caption,
-                    QWidget* parent = nullptr);
+  SearchStartDialog(const LanguageTable& table, const QString& subfolders_caption, QWidget* parent = nullptr);
 
   void AddFolder(const QString& path);
   void SetProcessSubfolders(bool on);

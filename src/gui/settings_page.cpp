@@ -19,14 +19,13 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-
 #include <algorithm>
 #include <set>
 
 #include "hash/hash_algorithm.h"
-#include "storage/project.h"
 #include "result_list_view.h"
 #include "result_table_model.h"
+#include "storage/project.h"
 #include "ui_text.h"
 #include "user_prompts.h"
 
@@ -35,10 +34,9 @@ namespace orvalin::gui {
 namespace {
 
 constexpr const char* kTagBoxNames[kTagCount] = {
-    "cbArtistMP3_1", "cbAlbumMP3_1", "cbTitleMP3_1", "cbCommentMP3_1",
-    "cbArtistMP3_2", "cbAlbumMP3_2", "cbTitleMP3_2", "cbCommentMP3_2",
-    "cbArtistWMA",   "cbAlbumWMA",   "cbTitleWMA",   "cbCommentWMA",
-    "cbArtistOGG",   "cbAlbumOGG",   "cbTitleOGG",   "cbCommentOGG"};
+    "cbArtistMP3_1", "cbAlbumMP3_1",   "cbTitleMP3_1", "cbCommentMP3_1", "cbArtistMP3_2", "cbAlbumMP3_2",
+    "cbTitleMP3_2",  "cbCommentMP3_2", "cbArtistWMA",  "cbAlbumWMA",     "cbTitleWMA",    "cbCommentWMA",
+    "cbArtistOGG",   "cbAlbumOGG",     "cbTitleOGG",   "cbCommentOGG"};
 constexpr const char* kTagTabs[] = {"MP3 v1", "MP3 v2", "WMA", "OGG"};
 
 template <typename T>
@@ -47,9 +45,7 @@ T* Named(T* widget, const char* name) {
   return widget;
 }
 
-QLabel* NamedLabel(QWidget* parent, const char* name) {
-  return Named(new QLabel(parent), name);
-}
+QLabel* NamedLabel(QWidget* parent, const char* name) { return Named(new QLabel(parent), name); }
 
 DateTime ToDateTime(const QDateTime& when) {
   CivilDateTime civil;
@@ -256,8 +252,7 @@ QWidget* SettingsPage::BuildNamedFilesArea() {
               named_model_->SetMarked(row, !named_model_->IsMarked(row));
             else if (key == Qt::Key_Delete)
               DeleteSelectedNamedFiles();
-            else if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
-                     (modifiers & Qt::ControlModifier))
+            else if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (modifiers & Qt::ControlModifier))
               emit PropertiesRequested(named_model_->FullPath(row));
           });
   connect(named_model_, &ResultTableModel::MarkChanged, this, [this] { emit Changed(); });
@@ -394,8 +389,7 @@ void SettingsPage::RefreshNamedFiles() {
 }
 
 void SettingsPage::AddNamedFiles() {
-  const QStringList files = prompts_.ChooseFilesToOpen(this, UiText(table_, 224), QString(),
-                                                       QString(), true);
+  const QStringList files = prompts_.ChooseFilesToOpen(this, UiText(table_, 224), QString(), QString(), true);
   if (files.isEmpty()) return;
   auto count = static_cast<std::int32_t>(named_files_.size());
   for (const QString& path : files) {
@@ -417,8 +411,8 @@ void SettingsPage::DeleteSelectedNamedFiles() {
 void SettingsPage::EditFocusedNamedFile() {
   const int row = named_view_->FocusedRow();
   if (row < 0) return;
-  const QStringList files = prompts_.ChooseFilesToOpen(this, UiText(table_, 226),
-                                                       named_model_->FullPath(row), QString(), false);
+  const QStringList files =
+      prompts_.ChooseFilesToOpen(this, UiText(table_, 226), named_model_->FullPath(row), QString(), false);
   if (files.isEmpty()) return;
   std::int32_t count = named_files_[row].Data.Number - 1;
   auto record = MakeNamedFileRecord(files.first().toStdString(), count);
@@ -444,12 +438,13 @@ void SettingsPage::ShowNamedFilesMenu(const QPoint& where) {
   if (row >= 0) {
     const QString path = named_model_->FullPath(row);
     const QString folder = QFileInfo(path).path();
-    connect(menu.addAction(folder), &QAction::triggered, this, [this, folder] { emit OpenPathRequested(folder); });
+    connect(menu.addAction(folder), &QAction::triggered, this,
+            [this, folder] { emit OpenPathRequested(folder); });
     connect(menu.addAction(path), &QAction::triggered, this, [this, path] { emit OpenPathRequested(path); });
     menu.addSeparator();
   }
-  for (const char* name : {"ac_AddSearchFile", "ac_DelSearchFile", "ac_EditSearchFile",
-                           "ac_DelAllSearchFile", "ac_MarkAllSF", "ac_UnMarkAllSF"})
+  for (const char* name : {"ac_AddSearchFile", "ac_DelSearchFile", "ac_EditSearchFile", "ac_DelAllSearchFile",
+                           "ac_MarkAllSF", "ac_UnMarkAllSF"})
     menu.addAction(findChild<QAction*>(QString::fromLatin1(name)));
   if (row >= 0) {
     menu.addSeparator();

@@ -22,7 +22,7 @@ class QToolButton;
 namespace orvalin {
 class LanguageTable;
 struct ProjectSettings;
-}
+}  // namespace orvalin
 
 namespace orvalin::gui {
 
@@ -37,25 +37,25 @@ struct SettingsControls {
   QComboBox* algorithm;       // cbContentsType
   QComboBox* content_limit;   // cbContentsSize
   std::array<QCheckBox*, kTagCount> tags;
-  QPushButton* tags_reset;    // btnTagsReset
-  QLineEdit* mask;            // edFileMask
-  QToolButton* presets;       // the "Presets" button of edFileMask
-  QCheckBox* use_date;        // cbUseFilterOnDate
-  QComboBox* date_access;     // cbDateFilterFileAccess
-  QComboBox* date_kind;       // cbDateFilterKind
+  QPushButton* tags_reset;  // btnTagsReset
+  QLineEdit* mask;          // edFileMask
+  QToolButton* presets;     // the "Presets" button of edFileMask
+  QCheckBox* use_date;      // cbUseFilterOnDate
+  QComboBox* date_access;   // cbDateFilterFileAccess
+  QComboBox* date_kind;     // cbDateFilterKind
   QDateTimeEdit* date1;
   QDateTimeEdit* date2;
-  QCheckBox* use_size;        // cbUseFilterOnSize
-  QComboBox* size_relation;   // cbFilterOnSize
-  QSpinBox* size_limit;       // edFileSize
+  QCheckBox* use_size;       // cbUseFilterOnSize
+  QComboBox* size_relation;  // cbFilterOnSize
+  QSpinBox* size_limit;      // edFileSize
   QCheckBox* read_only;
   QCheckBox* hidden;
   QCheckBox* archive;
   QCheckBox* system;
-  QCheckBox* only_named;      // cbSearchOnlyForFiles
-  QCheckBox* subfolders;      // cbProcessSubfolders
-  QCheckBox* skip_zero;       // cbSkipZeroLengthFiles
-  QPushButton* start;         // btnStartSearch
+  QCheckBox* only_named;  // cbSearchOnlyForFiles
+  QCheckBox* subfolders;  // cbProcessSubfolders
+  QCheckBox* skip_zero;   // cbSkipZeroLengthFiles
+  QPushButton* start;     // btnStartSearch
 };
 
 class SettingsPage : public QWidget {

@@ -24,22 +24,19 @@ void QtUserPrompts::Tell(QWidget* parent, const QString& title, const QString& t
     QMessageBox::information(parent, title, text);
 }
 
-QString QtUserPrompts::ChooseFolder(QWidget* parent, const QString& headline,
-                                    const QString& start) {
+QString QtUserPrompts::ChooseFolder(QWidget* parent, const QString& headline, const QString& start) {
   return QFileDialog::getExistingDirectory(parent, headline, start, QFileDialog::ShowDirsOnly);
 }
 
-QStringList QtUserPrompts::ChooseFilesToOpen(QWidget* parent, const QString& title,
-                                             const QString& start, const QString& filter,
-                                             bool multiple) {
+QStringList QtUserPrompts::ChooseFilesToOpen(QWidget* parent, const QString& title, const QString& start,
+                                             const QString& filter, bool multiple) {
   if (multiple) return QFileDialog::getOpenFileNames(parent, title, start, filter);
   const QString file = QFileDialog::getOpenFileName(parent, title, start, filter);
   return file.isEmpty() ? QStringList() : QStringList{file};
 }
 
-QString QtUserPrompts::ChooseFileToSave(QWidget* parent, const QString& title,
-                                        const QString& start, const QString& filter,
-                                        const QString& default_suffix) {
+QString QtUserPrompts::ChooseFileToSave(QWidget* parent, const QString& title, const QString& start,
+                                        const QString& filter, const QString& default_suffix) {
   QFileDialog dialog(parent, title, start, filter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(default_suffix);

@@ -18,16 +18,14 @@ class UserPrompts {
   virtual ~UserPrompts() = default;
 
   // A question with Yes and No (and Cancel when `with_cancel`).
-  virtual PromptAnswer Ask(QWidget* parent, const QString& title, const QString& text,
-                           bool with_cancel) = 0;
+  virtual PromptAnswer Ask(QWidget* parent, const QString& title, const QString& text, bool with_cancel) = 0;
   // A message the user only acknowledges; `error` picks the critical icon.
   virtual void Tell(QWidget* parent, const QString& title, const QString& text, bool error) = 0;
   // A folder, or "" when cancelled.
   virtual QString ChooseFolder(QWidget* parent, const QString& headline, const QString& start) = 0;
   // Existing files, or an empty list when cancelled.
-  virtual QStringList ChooseFilesToOpen(QWidget* parent, const QString& title,
-                                        const QString& start, const QString& filter,
-                                        bool multiple) = 0;
+  virtual QStringList ChooseFilesToOpen(QWidget* parent, const QString& title, const QString& start,
+                                        const QString& filter, bool multiple) = 0;
   // A file to write (the dialog asks before overwriting), or "" when cancelled.
   virtual QString ChooseFileToSave(QWidget* parent, const QString& title, const QString& start,
                                    const QString& filter, const QString& default_suffix) = 0;
@@ -38,14 +36,13 @@ class UserPrompts {
 // The real dialogs.
 class QtUserPrompts : public UserPrompts {
  public:
-  PromptAnswer Ask(QWidget* parent, const QString& title, const QString& text,
-                   bool with_cancel) override;
+  PromptAnswer Ask(QWidget* parent, const QString& title, const QString& text, bool with_cancel) override;
   void Tell(QWidget* parent, const QString& title, const QString& text, bool error) override;
   QString ChooseFolder(QWidget* parent, const QString& headline, const QString& start) override;
   QStringList ChooseFilesToOpen(QWidget* parent, const QString& title, const QString& start,
                                 const QString& filter, bool multiple) override;
-  QString ChooseFileToSave(QWidget* parent, const QString& title, const QString& start,
-                           const QString& filter, const QString& default_suffix) override;
+  QString ChooseFileToSave(QWidget* parent, const QString& title, const QString& start, const QString& filter,
+                           const QString& default_suffix) override;
   int Run(QDialog& dialog) override;
 };
 

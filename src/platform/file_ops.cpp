@@ -67,7 +67,8 @@ bool EqualIgnoringAsciiCase(const std::string& a, const std::string& b) {
 bool IsCaseOnlyRenameOfOneEntry(const std::string& from, const std::string& to) {
   if (from == to || ParentOf(from) != ParentOf(to) || !EqualIgnoringAsciiCase(NameOf(from), NameOf(to)))
     return false;
-  struct stat a {}, b{};
+  struct stat a {
+  }, b{};
   if (::lstat(from.c_str(), &a) != 0 || ::lstat(to.c_str(), &b) != 0) return false;
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_nlink == 1;
 }

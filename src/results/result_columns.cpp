@@ -13,8 +13,13 @@ constexpr int kFirstTagHeaderId = 107;
 template <std::size_t N>
 constexpr std::array<ResultColumn, N> WithTags(std::array<ResultColumn, N> columns, std::size_t first_tag) {
   for (std::size_t i = 0; i < kMediaTagCount; ++i) {
-    columns[first_tag + i] = {ColumnContent::kTag,  kFirstTagHeaderId + static_cast<int>(i), 85, 0,
-                              CellAlignment::kLeft, ColumnBackground::kNormal,               static_cast<int>(i)};
+    columns[first_tag + i] = {ColumnContent::kTag,
+                              kFirstTagHeaderId + static_cast<int>(i),
+                              85,
+                              0,
+                              CellAlignment::kLeft,
+                              ColumnBackground::kNormal,
+                              static_cast<int>(i)};
   }
   return columns;
 }
@@ -112,7 +117,8 @@ std::string SearchedCellText(const SearchFileRow& row, int column, const CellTex
 std::string DuplicateCellText(const DuplicateFileRow& row, int column, const CellTextContext& context) {
   const ResultColumn* info = ColumnAt(ResultListKind::kDuplicates, column);
   if (!info) return {};
-  if (info->content == C::kNumber) return row.Data.GroupNumber == 0 ? "" : std::to_string(row.Data.GroupNumber);
+  if (info->content == C::kNumber)
+    return row.Data.GroupNumber == 0 ? "" : std::to_string(row.Data.GroupNumber);
   if (info->content == C::kStatus) return DuplicateStatusText(row, context.texts);
   return CommonCellText(row.Data, info->content, info->tag_index, context);
 }

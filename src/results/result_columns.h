@@ -19,7 +19,17 @@ enum class CellAlignment { kLeft, kCenter, kRight };
 enum class ColumnBackground { kNormal, kSkyBlue, kCream };
 enum class CellColour { kNormal, kSilver, kRed, kBlue, kNavy, kGreen };
 
-enum class ColumnContent { kNumber, kPath, kSize, kCreationTime, kAccessTime, kWriteTime, kHash, kStatus, kTag };
+enum class ColumnContent {
+  kNumber,
+  kPath,
+  kSize,
+  kCreationTime,
+  kAccessTime,
+  kWriteTime,
+  kHash,
+  kStatus,
+  kTag
+};
 
 struct ResultColumn {
   ColumnContent content;

@@ -58,7 +58,7 @@ struct ProjectSettings {
   bool match_by_name = true;
   bool match_by_size = true;
   bool match_by_contents = false;
-  int content_algorithm_index = 1;  // "CRC32"
+  int content_algorithm_index = 1;                      // "CRC32"
   int content_limit_index = kDefaultContentLimitIndex;  // a project file without the record reads 5
   int size_limit = 0;
   DateTime date1 = 0;

@@ -56,9 +56,8 @@ class RenameInputList {
   // number; stored in the rows and returned as the preview. `now` is asked
   // anew for each file.
   std::vector<TRenameFilesPreview> RefreshPreview(
-      const RenameTemplate& templ, const std::function<CivilDateTime()>& now = [] {
-        return DecodeDateTime(NowLocal());
-      });
+      const RenameTemplate& templ,
+      const std::function<CivilDateTime()>& now = [] { return DecodeDateTime(NowLocal()); });
 
   bool Contains(const std::string& path) const { return paths_.count(path) != 0; }
   const std::vector<TRenameFilesSource>& rows() const { return rows_; }

@@ -38,27 +38,45 @@ std::string Trimmed(std::string_view text) {
 
 // `number` in decimal with leading zeros up to `width` digits; a longer number stays whole.
 std::string PaddedNumber(long long number, std::size_t width) {
-  std::string digits = std::to_string(number < 0 ? -(number + 1) + 1ULL : static_cast<unsigned long long>(number));
+  std::string digits =
+      std::to_string(number < 0 ? -(number + 1) + 1ULL : static_cast<unsigned long long>(number));
   if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
   return number < 0 ? "-" + digits : digits;
 }
 
 }  // namespace
 
-const std::array<std::string_view, 27> kBuiltInRenameTemplates = {
-    "archive-##",           "audio-##",           "song-###",
-    "music-[###]",          "file-####",          "pic-####",
-    "pic_####",             "pic-####-*",         "pic-$Y-$M-$D-####",
-    "pic_$Y-$M-$D_####",    "pic-[$Y-$M-$D]-####", "pic-($Y-$M-$D)-####",
-    "pic_$Y-$M-$D_####_*",  "pic-$Y-$M-$D-$H-$N-####", "picture-###",
-    "picture_###",          "picture-$Y-$M-$D-###", "picture-$D-$M-$Y-###",
-    "photo-###",            "photo_###",          "photo-$Y-$M-$D-###",
-    "photo-[$Y-$M-$D]-###", "photo-$D-$M-$Y-###", "image-#####",
-    "image_#####",          "image-$Y-$M-$D-###", "image-[$Y-$M-$D]-###"};
+const std::array<std::string_view, 27> kBuiltInRenameTemplates = {"archive-##",
+                                                                  "audio-##",
+                                                                  "song-###",
+                                                                  "music-[###]",
+                                                                  "file-####",
+                                                                  "pic-####",
+                                                                  "pic_####",
+                                                                  "pic-####-*",
+                                                                  "pic-$Y-$M-$D-####",
+                                                                  "pic_$Y-$M-$D_####",
+                                                                  "pic-[$Y-$M-$D]-####",
+                                                                  "pic-($Y-$M-$D)-####",
+                                                                  "pic_$Y-$M-$D_####_*",
+                                                                  "pic-$Y-$M-$D-$H-$N-####",
+                                                                  "picture-###",
+                                                                  "picture_###",
+                                                                  "picture-$Y-$M-$D-###",
+                                                                  "picture-$D-$M-$Y-###",
+                                                                  "photo-###",
+                                                                  "photo_###",
+                                                                  "photo-$Y-$M-$D-###",
+                                                                  "photo-[$Y-$M-$D]-###",
+                                                                  "photo-$D-$M-$Y-###",
+                                                                  "image-#####",
+                                                                  "image_#####",
+                                                                  "image-$Y-$M-$D-###",
+                                                                  "image-[$Y-$M-$D]-###"};
 
 RenameCaseRule RenameCaseRuleOf(int index) {
   return index >= 0 && index < kRenameCaseRuleCount ? static_cast<RenameCaseRule>(index)
-                                                     : RenameCaseRule::kNoChange;
+                                                    : RenameCaseRule::kNoChange;
 }
 
 std::string BatchRenameNewName(std::string_view file_name, std::string_view templ, RenameCaseRule rule,

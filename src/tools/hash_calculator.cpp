@@ -44,7 +44,8 @@ std::string HashCalculatorRowText(std::uint32_t algorithm_id, const std::string&
   if (!FileExists(path)) return std::string(kFileNotFoundText);
   std::string digest;
   const HashStatus status = HashFile(static_cast<HashAlgorithm>(algorithm_id), path, digest);
-  const std::string text = status == HashStatus::kOk ? digest : "Error: " + std::string(HashErrorText(status));
+  const std::string text =
+      status == HashStatus::kOk ? digest : "Error: " + std::string(HashErrorText(status));
   return "$ " + AsciiUpper(text);
 }
 
@@ -62,7 +63,8 @@ bool UpdateHashHistory(std::vector<std::string>& history, const std::string& pat
   return true;
 }
 
-void CalculateCheckedHashRows(const std::string& path, const std::array<bool, kHashCalculatorRowCount>& checked,
+void CalculateCheckedHashRows(const std::string& path,
+                              const std::array<bool, kHashCalculatorRowCount>& checked,
                               std::array<std::string, kHashCalculatorRowCount>& row_texts,
                               std::vector<std::string>& history) {
   for (std::string& text : row_texts) text.clear();

@@ -17,10 +17,10 @@ inline constexpr std::string_view kFileNotFoundText = "File not found";
 inline constexpr std::string_view kPleaseWaitText = "Please wait ...";
 
 struct HashCalculatorRow {
-  std::string_view key;       // stored record name of the row text, "btnAdler32"
-  std::string_view check_key; // stored record name of its check box, "cb_btnAdler32"
-  std::string_view caption;   // button caption, "Adler32"
-  std::uint32_t algorithm_id; // engine id
+  std::string_view key;        // stored record name of the row text, "btnAdler32"
+  std::string_view check_key;  // stored record name of its check box, "cb_btnAdler32"
+  std::string_view caption;    // button caption, "Adler32"
+  std::uint32_t algorithm_id;  // engine id
 };
 
 // The rows in window order: Adler32, CRC32, CRC32b, HAVAL 128/160/192, MD2,
@@ -43,7 +43,8 @@ bool UpdateHashHistory(std::vector<std::string>& history, const std::string& pat
 
 // "Calculate Hash (all types)": empties every row text, updates the history,
 // then computes each checked row in order.
-void CalculateCheckedHashRows(const std::string& path, const std::array<bool, kHashCalculatorRowCount>& checked,
+void CalculateCheckedHashRows(const std::string& path,
+                              const std::array<bool, kHashCalculatorRowCount>& checked,
                               std::array<std::string, kHashCalculatorRowCount>& row_texts,
                               std::vector<std::string>& history);
 

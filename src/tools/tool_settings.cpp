@@ -74,7 +74,8 @@ std::string LoadHashCalculatorSettings(const std::string& options_path, HashCalc
   });
 }
 
-std::string SaveHashCalculatorSettings(const std::string& options_path, const HashCalculatorSettings& settings) {
+std::string SaveHashCalculatorSettings(const std::string& options_path,
+                                       const HashCalculatorSettings& settings) {
   return WithSave(options_path, [&](TDataFile& file) {
     file.WriteWideString(kHashCalculatorSection, "edFilename", settings.file_name);
     const auto& rows = HashCalculatorRows();

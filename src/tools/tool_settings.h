@@ -15,15 +15,15 @@ namespace orvalin {
 struct BatchRenameSettings {
   int case_rule = 0;
   int start_number = 1;
-  std::string folder;                                  // vecPicPath
-  std::string template_text{"image_#####"};            // the text at first start
+  std::string folder;                        // vecPicPath
+  std::string template_text{"image_#####"};  // the text at first start
 };
 
 struct HashCalculatorSettings {
-  std::string file_name;                               // edFilename
+  std::string file_name;  // edFilename
   std::array<std::string, kHashCalculatorRowCount> row_texts;
-  std::array<bool, kHashCalculatorRowCount> checked;   // all on by default
-  std::vector<std::string> history;                    // FilenameWStrings, newest first
+  std::array<bool, kHashCalculatorRowCount> checked;  // all on by default
+  std::vector<std::string> history;                   // FilenameWStrings, newest first
   HashCalculatorSettings() { checked.fill(true); }
 };
 
@@ -33,6 +33,7 @@ struct HashCalculatorSettings {
 std::string LoadBatchRenameSettings(const std::string& options_path, BatchRenameSettings& settings);
 std::string SaveBatchRenameSettings(const std::string& options_path, const BatchRenameSettings& settings);
 std::string LoadHashCalculatorSettings(const std::string& options_path, HashCalculatorSettings& settings);
-std::string SaveHashCalculatorSettings(const std::string& options_path, const HashCalculatorSettings& settings);
+std::string SaveHashCalculatorSettings(const std::string& options_path,
+                                       const HashCalculatorSettings& settings);
 
 }  // namespace orvalin

@@ -49,8 +49,8 @@ TEST_F(ProjectExportTest, DefaultLinesOfTheSearchedFiles) {
 }
 
 TEST_F(ProjectExportTest, ColumnsSeparatorQuoteAndMarkedRows) {
-  CliRun run = Export({path, "--only-marked", "--columns", "name,size,hash", "--separator", ";", "--quote",
-                       "brackets"});
+  CliRun run = Export(
+      {path, "--only-marked", "--columns", "name,size,hash", "--separator", ";", "--quote", "brackets"});
   EXPECT_EQ(run.status, kExitOk) << run.err;
   EXPECT_EQ(run.out, "[b.txt];3;C2412435\r\n");
   run = Export({path, "--dupes", "--columns", "empty,empty,hash"});
@@ -59,7 +59,8 @@ TEST_F(ProjectExportTest, ColumnsSeparatorQuoteAndMarkedRows) {
 
 TEST_F(ProjectExportTest, UnicodeFileOutput) {
   const std::string out = dir.Join("list.txt");
-  const CliRun run = Export({path, "--dupes", "--unicode", "--quote", "none", "--columns", "path", "--output", out});
+  const CliRun run =
+      Export({path, "--dupes", "--unicode", "--quote", "none", "--columns", "path", "--output", out});
   EXPECT_EQ(run.status, kExitOk) << run.err;
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(ReadFileBytes(out), std::string("\xFF\xFE/\0d\0a\0t\0a\0/\0\xE9\0.\0t\0x\0t\0 \0\r\0\n\0", 30));
@@ -75,9 +76,12 @@ TEST_F(ProjectExportTest, ErrorsLoseNothing) {
   EXPECT_EQ(bad.status, kExitFailed);
   EXPECT_NE(bad.err, "");
   for (const std::vector<std::string>& args :
-       std::vector<std::vector<std::string>>{{}, {path, "--columns", "hash,bogus"},
+       std::vector<std::vector<std::string>>{{},
+                                             {path, "--columns", "hash,bogus"},
                                              {path, "--columns", "hash,path,name,size"},
-                                             {path, "--quote", "curly"}, {path, "--output"}, {path, path}}) {
+                                             {path, "--quote", "curly"},
+                                             {path, "--output"},
+                                             {path, path}}) {
     EXPECT_EQ(Export(args).status, kExitUsage);
   }
 }

@@ -50,9 +50,12 @@ TEST(RenameCommand, FailuresGiveStatusOneAndKeepFiles) {
 TEST(RenameCommand, BadArgumentsAreUsageErrors) {
   TempDir dir;
   const std::string a = dir.WriteFile("a.txt", "A");
-  const std::vector<std::vector<std::string>> cases = {
-      {a}, {"--template", "x"}, {"--template"}, {"--template", "x", "--case", "7", a},
-      {"--template", "x", "--start", "1x", a}, {"--bogus", a}};
+  const std::vector<std::vector<std::string>> cases = {{a},
+                                                       {"--template", "x"},
+                                                       {"--template"},
+                                                       {"--template", "x", "--case", "7", a},
+                                                       {"--template", "x", "--start", "1x", a},
+                                                       {"--bogus", a}};
   for (const auto& args : cases) {
     const CliRun run = Rename(args);
     EXPECT_EQ(run.status, kExitUsage) << run.err;

@@ -10,7 +10,7 @@ namespace orvalin::cli {
 namespace {
 
 std::string Fixture(const char* name) {
-  return (std::filesystem::path(__FILE__).parent_path().parent_path() / "tags" / "fixtures" / name).string();
+  return (std::filesystem::path(ORVALIN_TESTS_SOURCE_DIR) / "tags" / "fixtures" / name).string();
 }
 
 struct CliRun {

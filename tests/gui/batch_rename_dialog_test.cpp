@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
-#include <QFileSystemModel>
 #include <QDropEvent>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QMimeData>
 #include <QSpinBox>

@@ -13,8 +13,8 @@
 namespace orvalin::gui {
 namespace {
 
-using testing::FakePrompts;
 using testing::App;
+using testing::FakePrompts;
 
 std::string LineOf(const LanguageFile& file, int id) {
   const std::string prefix = std::to_string(id) + "=";

@@ -1,29 +1,29 @@
 #include "main_window.h"
 
-#include <QAction>
-#include <QListWidget>
-#include <QMenu>
-#include <QTabWidget>
-#include <QTest>
 #include <gtest/gtest.h>
 
-#include "storage/app_folders.h"
-#include "storage/project.h"
-#include "explorer_page.h"
-#include "folder_list_panel.h"
-#include "themes.h"
-#include "gui_test_support.h"
-#include "result_page.h"
-#include "result_list_view.h"
-#include "settings_page.h"
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
 
+#include "explorer_page.h"
+#include "folder_list_panel.h"
+#include "gui_test_support.h"
 #include "i18n/language_file.h"
+#include "result_list_view.h"
+#include "result_page.h"
+#include "settings_page.h"
+#include "storage/app_folders.h"
+#include "storage/project.h"
+#include "themes.h"
 
 namespace orvalin::gui {
 namespace {

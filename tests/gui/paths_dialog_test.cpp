@@ -12,8 +12,8 @@
 namespace orvalin::gui {
 namespace {
 
-using testing::FakePrompts;
 using testing::App;
+using testing::FakePrompts;
 
 class PathsDialogTest : public ::testing::Test {
  protected:

@@ -1,4 +1,6 @@
 // Saving, closing with the prompt and reopening a project through the window.
+#include <gtest/gtest.h>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
@@ -6,14 +8,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <gtest/gtest.h>
 
 #include "folder_list_panel.h"
 #include "gui_test_support.h"
 #include "main_window.h"
+#include "result_list_view.h"
 #include "result_page.h"
 #include "result_table_model.h"
-#include "result_list_view.h"
 #include "settings_page.h"
 #include "support/result_rows.h"
 
@@ -43,7 +44,8 @@ class ProjectFlowTest : public ::testing::Test {
     window.Settings()->AddNamedFiles();
     ResultPage* results = window.Results();
     results->Searched() = {FileRow(1, "/data/a.jpg", 10, false), FileRow(2, "/data/b.jpg", 10, true)};
-    results->Duplicates() = {DuplicateRow("/data/a.jpg", 1, false, 10), DuplicateRow("/data/b.jpg", 0, true, 10)};
+    results->Duplicates() = {DuplicateRow("/data/a.jpg", 1, false, 10),
+                             DuplicateRow("/data/b.jpg", 0, true, 10)};
     results->ReloadLists();
     results->RecountTotals();
   }
@@ -94,7 +96,8 @@ TEST_F(ProjectFlowTest, ClosingSavesThroughThePromptAndOpeningRestoresEverything
   EXPECT_EQ(results->Duplicates()[0].Data.GroupNumber, 1);
   EXPECT_TRUE(results->Duplicates()[1].Marked);
   EXPECT_EQ(results->DuplicatesView()->model()->rowCount(), 2);
-  EXPECT_EQ(results->SearchedTotals()->text(), QStringLiteral("Total 2 files was found. [ 1 ] files ( 0 KB) marked"));
+  EXPECT_EQ(results->SearchedTotals()->text(),
+            QStringLiteral("Total 2 files was found. [ 1 ] files ( 0 KB) marked"));
   ASSERT_EQ(window.Settings()->NamedFiles().size(), 1u);
   EXPECT_EQ(window.Settings()->NamedFiles()[0].Data.FullPath, named_);
   ASSERT_EQ(window.CurrentOptions().recent_projects.size(), 1u);

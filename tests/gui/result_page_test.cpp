@@ -2,6 +2,8 @@
 // "Result" page, driven through its actions, keys and models.
 #include "result_page.h"
 
+#include <gtest/gtest.h>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QImage>
@@ -9,7 +11,6 @@
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "file_viewer.h"
 #include "gui_test_support.h"
@@ -208,7 +209,8 @@ TEST(PreviewPanelTest, FullSizeBoxTurnsFittingOffAndDetectionPicksModes) {
 
   const QString text = QString::fromStdString(home.Dir().WriteFile("notes.txt", "plain words"));
   const QString binary = QString::fromStdString(home.Dir().WriteFile("data.bin", std::string("ab\0cd", 5)));
-  const QString html = QString::fromStdString(home.Dir().WriteFile("page.htm", "<html><body>x</body></html>"));
+  const QString html =
+      QString::fromStdString(home.Dir().WriteFile("page.htm", "<html><body>x</body></html>"));
   EXPECT_EQ(DetectViewerMode(text, "plain words"), ViewerMode::Text);
   EXPECT_EQ(DetectViewerMode(binary, QByteArray("ab\0cd", 5)), ViewerMode::Binary);
   EXPECT_EQ(DetectViewerMode(html, "<html><body>x</body></html>"), ViewerMode::Web);

@@ -1,5 +1,7 @@
 // A search from the start button through the confirmation dialog and the
 // progress window into both lists, with pause, stop, marking and navigation.
+#include <gtest/gtest.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -9,7 +11,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "folder_list_panel.h"
 #include "gui_test_support.h"
@@ -60,7 +61,8 @@ class SearchFlowTest : public ::testing::Test {
       progress->show();
       EXPECT_TRUE(WaitUntil([progress] { return progress->SearchFinished(); }));
       log_lines_.clear();
-      for (int row = 0; row < progress->Log()->count(); ++row) log_lines_ << progress->Log()->item(row)->text();
+      for (int row = 0; row < progress->Log()->count(); ++row)
+        log_lines_ << progress->Log()->item(row)->text();
       duplicates_label_ = progress->CounterLabel(4)->text();
       EXPECT_TRUE(progress->OkButton()->isEnabled());
       QTest::mouseClick(progress->OkButton(), Qt::LeftButton);
@@ -151,7 +153,8 @@ TEST_F(SearchFlowTest, PauseResumeAndStopFromTheProgressWindow) {
     }));
     progress->TogglePause();
     EXPECT_EQ(progress->PauseButton()->text(), QStringLiteral("Resume"));
-    EXPECT_TRUE(progress->Log()->item(progress->Log()->count() - 1)->text().contains("---<<< Suspend ---<<<"));
+    EXPECT_TRUE(
+        progress->Log()->item(progress->Log()->count() - 1)->text().contains("---<<< Suspend ---<<<"));
     progress->TogglePause();
     EXPECT_EQ(progress->PauseButton()->text(), QStringLiteral("Suspend"));
     EXPECT_TRUE(progress->Log()->item(progress->Log()->count() - 1)->text().contains("--->>> Resume --->>>"));

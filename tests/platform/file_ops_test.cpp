@@ -1,7 +1,7 @@
 #include "platform/file_ops.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,7 +100,8 @@ TEST(MoveFileNoReplace, SameVolumeMoveAndTakenTarget) {
 
 TEST(MoveFileNoReplace, AcrossVolumesCopiesThenRemovesTheSource) {
   TempDir dir;
-  struct stat tmp {}, shm{};
+  struct stat tmp {
+  }, shm{};
   if (::stat(dir.path().c_str(), &tmp) != 0 || ::stat("/dev/shm", &shm) != 0 || tmp.st_dev == shm.st_dev ||
       ::access("/dev/shm", W_OK) != 0) {
     GTEST_SKIP() << "no second writable volume";

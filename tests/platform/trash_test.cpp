@@ -91,7 +91,8 @@ TEST(Trash, VolumeTrashRecordsThePathRelativeToTheTop) {
   const std::string trash_dir = trash.VolumeTrash(top.path().string(), error);
   ASSERT_FALSE(error);
   ASSERT_FALSE(trash.MoveToTrashIn(file, trash_dir, top.path().string(), kDeletedAt));
-  EXPECT_EQ(ReadFileBytes(trash_dir + "/info/a b.txt.trashinfo"), TrashInfoText("docs/a%20b.txt", kDeletedAt));
+  EXPECT_EQ(ReadFileBytes(trash_dir + "/info/a b.txt.trashinfo"),
+            TrashInfoText("docs/a%20b.txt", kDeletedAt));
   struct stat st {};
   ASSERT_EQ(::stat(trash_dir.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
@@ -103,14 +104,14 @@ TEST(Trash, EmptyAllClearsHomeAndVolumeTrashes) {
   Trash trash({home.Join("Trash"), uid, {volume.path().string()}});
   ASSERT_FALSE(trash.MoveToTrash(home.WriteFile("a.txt", "a"), kDeletedAt));
   const std::string volume_trash = volume.Join(".Trash-" + std::to_string(uid));
-  ASSERT_FALSE(trash.MoveToTrashIn(volume.WriteFile("b.txt", "b"), volume_trash, volume.path().string(),
-                                   kDeletedAt));
+  ASSERT_FALSE(
+      trash.MoveToTrashIn(volume.WriteFile("b.txt", "b"), volume_trash, volume.path().string(), kDeletedAt));
   volume.WriteFile(".Trash-" + std::to_string(uid) + "/files/folder/inner.txt", "c");
   const std::string keep = volume.WriteFile("keep.txt", "k");
 
   EXPECT_FALSE(trash.EmptyAll());
-  for (const std::string& folder : {home.Join("Trash/files"), home.Join("Trash/info"), volume_trash + "/files",
-                                    volume_trash + "/info"}) {
+  for (const std::string& folder :
+       {home.Join("Trash/files"), home.Join("Trash/info"), volume_trash + "/files", volume_trash + "/info"}) {
     EXPECT_TRUE(fs::is_empty(folder)) << folder;
   }
   EXPECT_TRUE(fs::exists(keep));

@@ -34,7 +34,8 @@ class BulkFileCommandTest : public ::testing::Test {
 
   std::string Path(const char* name) const { return dir.Join(std::string("src/") + name + ".txt"); }
 
-  std::unique_ptr<FileOperationWorker> RunWorker(BulkFileCommand& command, const std::string& destination = {}) {
+  std::unique_ptr<FileOperationWorker> RunWorker(BulkFileCommand& command,
+                                                 const std::string& destination = {}) {
     auto worker = command.MakeWorker(destination);
     worker->Run();
     return worker;

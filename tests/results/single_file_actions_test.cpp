@@ -102,7 +102,8 @@ TEST_F(SingleFileActionsTest, CopyAndMoveIntoANewFolder) {
 TEST_F(SingleFileActionsTest, StatusOfAFileCopiedOrMovedByTheWorker) {
   FileOperationWorker move(FileOperationKind::kMove, {file}, dir.Join("out"));
   move.Run();
-  EXPECT_FALSE(ApplySingleFileResult(searched, duplicates, ResultSide::kSearched, 0, move));  // another row's file
+  EXPECT_FALSE(
+      ApplySingleFileResult(searched, duplicates, ResultSide::kSearched, 0, move));  // another row's file
   EXPECT_FALSE(searched[0].Data.Moved);
   EXPECT_TRUE(ApplySingleFileResult(searched, duplicates, ResultSide::kSearched, 1, move));
   EXPECT_TRUE(searched[1].Data.Moved);

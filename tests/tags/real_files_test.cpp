@@ -13,7 +13,7 @@ namespace orvalin {
 namespace {
 
 std::string Fixture(const char* name) {
-  return (std::filesystem::path(__FILE__).parent_path() / "fixtures" / name).string();
+  return (std::filesystem::path(ORVALIN_TESTS_SOURCE_DIR) / "tags" / "fixtures" / name).string();
 }
 
 std::array<std::string, 4> Strings(const MediaTags& tags, TagSource source) {

@@ -37,10 +37,10 @@ TEST(RenameInputList, RemovingSelectsTheNeighbour) {
     std::size_t left;
   };
   const Case cases[] = {
-      {{1, 2}, 1, 3},            // c was last removed; d follows, now at 1
-      {{4, 3}, 2, 3},            // nothing after: the row before the first removed
+      {{1, 2}, 1, 3},  // c was last removed; d follows, now at 1
+      {{4, 3}, 2, 3},  // nothing after: the row before the first removed
       {{0, 1, 2, 3, 4}, std::nullopt, 0},
-      {{9}, std::nullopt, 5},    // unknown rows are ignored
+      {{9}, std::nullopt, 5},  // unknown rows are ignored
   };
   for (const Case& c : cases) {
     RenameInputList list;

@@ -32,8 +32,8 @@ TEST(ExportLine, ColumnChoicesSeparatorsAndQuotes) {
       {Options(Col::kFileName, Col::kSize, Col::kHash, ";", ExportQuote::kBrackets), "$ 091E01DE",
        "[a.txt];9;091E01DE"},
       {Options(Col::kSize, Col::kEmpty, Col::kFullPath, "|", ExportQuote::kAngles), "", "9|</data/a.txt>"},
-      {Options(Col::kHash, Col::kSize, Col::kFileName, "\\", ExportQuote::kSingle), "Error: Could not read file",
-       "Error: Could not read file\\9\\'a.txt'"},
+      {Options(Col::kHash, Col::kSize, Col::kFileName, "\\", ExportQuote::kSingle),
+       "Error: Could not read file", "Error: Could not read file\\9\\'a.txt'"},
       {Options(Col::kEmpty, Col::kFullPath, Col::kSize, ",", ExportQuote::kNone), "", "/data/a.txt,9"},
       {Options(Col::kHash, Col::kHash, Col::kEmpty, ":"), "", "::"},
   };
@@ -42,7 +42,8 @@ TEST(ExportLine, ColumnChoicesSeparatorsAndQuotes) {
 
 TEST(ExportLine, HashColumnIsCutAt250Characters) {
   const std::string key = "$ " + std::string(300, 'A');
-  EXPECT_EQ(ExportLine(key, "/a", 1, Options(Col::kHash, Col::kEmpty, Col::kEmpty)), std::string(250, 'A') + " ");
+  EXPECT_EQ(ExportLine(key, "/a", 1, Options(Col::kHash, Col::kEmpty, Col::kEmpty)),
+            std::string(250, 'A') + " ");
 }
 
 TEST(ExportLines, BothListsAllOrOnlyMarkedRows) {
@@ -71,8 +72,9 @@ TEST(ExportLines, BothListsAllOrOnlyMarkedRows) {
 TEST(ExportFile, EightBitAndUnicodeBytes) {
   const std::vector<std::string> lines{"AB /é", "C"};
   EXPECT_EQ(ExportFileBytes(lines, false), "AB /\xC3\xA9\r\nC\r\n");
-  EXPECT_EQ(ExportFileBytes(lines, true),
-            std::string("\xFF\xFE" "A\0B\0 \0/\0\xE9\0\r\0\n\0C\0\r\0\n\0", 2 + 20));
+  EXPECT_EQ(ExportFileBytes(lines, true), std::string("\xFF\xFE"
+                                                      "A\0B\0 \0/\0\xE9\0\r\0\n\0C\0\r\0\n\0",
+                                                      2 + 20));
   EXPECT_EQ(ExportFileBytes({"\xF0\x9F\x98\x80"}, true), std::string("\xFF\xFE\x3D\xD8\x00\xDE\r\0\n\0", 10));
 
   TempDir dir;

@@ -19,7 +19,10 @@ TEST(BatchRenameSettings, MissingFileKeepsDesignerValuesMissingKeysGetDefaults) 
   EXPECT_EQ(settings.template_text, "image_#####");
   EXPECT_FALSE(std::filesystem::exists(dir.Join("options.ini")));
 
-  { TDataFile file(dir.Join("options.ini")); file.WriteString("fMain", "Theme", "Dream"); }
+  {
+    TDataFile file(dir.Join("options.ini"));
+    file.WriteString("fMain", "Theme", "Dream");
+  }
   EXPECT_EQ(LoadBatchRenameSettings(dir.Join("options.ini"), settings), "");
   EXPECT_EQ(settings.template_text, "*");
   EXPECT_EQ(settings.start_number, 1);
@@ -29,7 +32,10 @@ TEST(BatchRenameSettings, MissingFileKeepsDesignerValuesMissingKeysGetDefaults) 
 TEST(BatchRenameSettings, RoundTripKeepsOtherSections) {
   TempDir dir;
   const std::string path = dir.Join("options.ini");
-  { TDataFile file(path); file.WriteString("fMain", "Theme", "Dream"); }
+  {
+    TDataFile file(path);
+    file.WriteString("fMain", "Theme", "Dream");
+  }
   BatchRenameSettings saved;
   saved.case_rule = 5;
   saved.start_number = -3;
