@@ -1,10 +1,25 @@
 # Helpers shared by the per-area CMake files.
 
-# Adds every .cpp of the calling folder to the core library.
-# The core links the standard library only; no Qt include path reaches it.
-function(orvalin_core_area)
+# Makes the calling folder src/<name> the static library orvalin_<name>, built
+# from every .cpp in it, and links the areas it may use:
+#   orvalin_core_area(<name> [PUBLIC <area>...] [PRIVATE <area>...])
+# PUBLIC areas are those its headers include, PRIVATE those only its sources do.
+# The area's headers are reachable as "<name>/..." only through an include root
+# that holds this one area (a link to its folder), so a file that includes a
+# header of an area its library does not link fails to compile. The core links
+# the standard library only; no Qt include path reaches it.
+function(orvalin_core_area name)
+  cmake_parse_arguments(PARSE_ARGV 1 _area "" "" "PUBLIC;PRIVATE")
   file(GLOB _sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
-  target_sources(orvalin_core PRIVATE ${_sources})
+  add_library(orvalin_${name} STATIC ${_sources})
+  set(_root "${CMAKE_BINARY_DIR}/include/${name}")
+  file(MAKE_DIRECTORY "${_root}")
+  file(CREATE_LINK "${CMAKE_CURRENT_SOURCE_DIR}" "${_root}/${name}" SYMBOLIC)
+  target_include_directories(orvalin_${name} PUBLIC "${_root}")
+  list(TRANSFORM _area_PUBLIC PREPEND orvalin_)
+  list(TRANSFORM _area_PRIVATE PREPEND orvalin_)
+  target_link_libraries(orvalin_${name} PUBLIC ${_area_PUBLIC} Threads::Threads PRIVATE ${_area_PRIVATE})
+  target_link_libraries(orvalin_core INTERFACE orvalin_${name})
 endfunction()
 
 # One test program per folder of tests/: every *_test.cpp in it, run through CTest.

@@ -9,7 +9,7 @@
 #include <QDialog>
 #include <string>
 
-#include "i18n/language_editor_model.h"
+#include "languages/language_editor_model.h"
 
 class QLineEdit;
 class QPushButton;

@@ -33,11 +33,12 @@
 #include "file_viewer.h"
 #include "folder_list_panel.h"
 #include "hash_calculator_dialog.h"
-#include "i18n/language_file.h"
-#include "i18n/language_menu.h"
 #include "i18n/main_window_texts.h"
 #include "i18n/text_format.h"
 #include "language_editor_dialog.h"
+#include "languages/language_file.h"
+#include "languages/language_menu.h"
+#include "languages/search_texts.h"
 #include "presets_editor.h"
 #include "preview_panel.h"
 #include "progress_window.h"
@@ -696,7 +697,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::RunSearch(SearchCriteria criteria) {
   // The lists stay empty (and unpainted) while the run owns the new rows.
-  SearchRun run(std::move(criteria), SearchTexts::FromTable(language_));
+  SearchRun run(std::move(criteria), SearchTextsFromTable(language_));
   {
     ProgressWindow progress(language_, run, prompts_, this);
     connect(&progress, &ProgressWindow::CountersRefreshed, this,

@@ -1,19 +1,8 @@
 #include "search/search_run.h"
 
-#include "i18n/language_table.h"
 #include "search/scan_phase.h"
 
 namespace orvalin {
-
-SearchTexts SearchTexts::FromTable(const LanguageTable& table) {
-  SearchTexts texts;
-  texts.StartSearch = table.LookupText(125);
-  texts.FinishSearch = table.LookupText(126);
-  for (int step = 0; step < 3; ++step) texts.Steps[step] = table.LookupText(215 + step);
-  texts.Suspend = table.LookupText(218);
-  texts.Resume = table.LookupText(219);
-  return texts;
-}
 
 SearchRun::SearchRun(SearchCriteria criteria, SearchTexts texts, ContentPassOptions content_options)
     : criteria_(std::move(criteria)), texts_(std::move(texts)), content_options_(content_options) {

@@ -24,9 +24,8 @@
 
 namespace orvalin {
 
-class LanguageTable;
-
-// The language texts the log lines show, taken once on the starting thread.
+// The language texts the log lines show, taken once on the starting thread
+// (languages/search_texts.h fills them from the language table).
 struct SearchTexts {
   std::string StartSearch = "Start search";    // 125
   std::string FinishSearch = "Finish search";  // 126
@@ -34,8 +33,6 @@ struct SearchTexts {
                           "Compare files for duplicates"};  // 215-217
   std::string Suspend = "Suspend";                          // 218
   std::string Resume = "Resume";                            // 219
-
-  static SearchTexts FromTable(const LanguageTable& table);
 };
 
 struct SearchResults {

@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "gui_test_support.h"
-#include "i18n/language_file.h"
+#include "languages/language_file.h"
 #include "support/temp_dir.h"
 
 namespace orvalin::gui {

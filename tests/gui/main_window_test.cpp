@@ -17,7 +17,7 @@
 #include "explorer_page.h"
 #include "folder_list_panel.h"
 #include "gui_test_support.h"
-#include "i18n/language_file.h"
+#include "languages/language_file.h"
 #include "result_list_view.h"
 #include "result_page.h"
 #include "settings_page.h"

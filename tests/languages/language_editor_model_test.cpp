@@ -1,10 +1,10 @@
-#include "i18n/language_editor_model.h"
+#include "languages/language_editor_model.h"
 
 #include <gtest/gtest.h>
 
 #include "i18n/english_texts.h"
-#include "i18n/language_menu.h"
 #include "i18n/main_window_texts.h"
+#include "languages/language_menu.h"
 #include "support/temp_dir.h"
 
 namespace orvalin {

@@ -1,4 +1,4 @@
-#include "i18n/language_editor_model.h"
+#include "languages/language_editor_model.h"
 
 #include "i18n/english_texts.h"
 #include "i18n/language_table.h"

@@ -1,4 +1,4 @@
-#include "i18n/language_menu.h"
+#include "languages/language_menu.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "i18n/language_file.h"
+#include "languages/language_file.h"
 
 namespace orvalin {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "i18n/language_file.h"
 #include "i18n/language_table.h"
+#include "languages/language_file.h"
 
 namespace orvalin {
 
