@@ -50,8 +50,6 @@
 #include "search_start_dialog.h"
 #include "settings_page.h"
 #include "shell_actions.h"
-#include "storage/damaged_file.h"
-#include "storage/data_file_format.h"
 #include "storage/project_session.h"
 #include "storage/recent_lists.h"
 #include "storage/startup_paths.h"
@@ -656,19 +654,8 @@ void MainWindow::LoadOptions() {
   std::vector<std::string> looks;
   for (const QString& name : themes_->Names()) looks.push_back(name.toStdString());
   options_.theme = themes_->Current().toStdString();
-  try {
-    orvalin::LoadOptions(options_path_.toStdString(), options_, looks);
-  } catch (const std::exception& error) {
-    // A damaged file keeps what was read before the damage; the program goes on.
-    // It is moved aside, or it would refuse every later save of the options.
-    QString message = QString::fromStdString(error.what());
-    if (message.toStdString() == data_file_format::kInvalidFileFormat) {
-      const std::string aside = SetAsideDamagedFile(options_path_.toStdString());
-      if (!aside.empty())
-        message += QStringLiteral("\nThe damaged file was kept as %1.").arg(QString::fromStdString(aside));
-    }
-    ReportError(message);
-  }
+  const std::string problem = LoadOptionsSettingDamageAside(options_path_.toStdString(), options_, looks);
+  if (!problem.empty()) ReportError(QString::fromStdString(problem));
   themes_->Select(QString::fromStdString(options_.theme));
   setWindowState(options_.maximized ? Qt::WindowMaximized : Qt::WindowNoState);
 }

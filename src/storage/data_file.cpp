@@ -27,7 +27,9 @@ std::string NameField(std::string_view header, std::size_t offset) {
   return std::string(field.substr(0, field.find('\0')));
 }
 
-[[noreturn]] void ThrowInvalidFormat() { throw DataFileError(std::string(fmt::kInvalidFileFormat)); }
+[[noreturn]] void ThrowInvalidFormat() {
+  throw DataFileError(DataFileErrorKind::kDamaged, std::string(fmt::kInvalidFileFormat));
+}
 
 void CheckName(std::string_view name) {
   if (name.size() > fmt::kNameFieldSize) {

@@ -11,8 +11,8 @@
 // the kind says so; names and 8-bit strings are stored as UTF-8 bytes.
 //
 // A damaged file (bad signature, a body size that is negative or runs past the
-// end of the file, a WideString count beyond its body) throws DataFileError
-// with "Invalid file format.".
+// end of the file, a WideString count beyond its body) throws DataFileError of
+// kind kDamaged with "Invalid file format."
 #pragma once
 
 #include <cstdint>
@@ -27,9 +27,21 @@
 
 namespace orvalin {
 
+// Callers decide on the kind; the text is for the user.
+enum class DataFileErrorKind {
+  kDamaged,   // the bytes break the format ("Invalid file format.")
+  kIo,        // the file could not be opened, read or written
+  kNotFound,  // a file opened for reading does not exist
+};
+
 class DataFileError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  DataFileError(DataFileErrorKind kind, const std::string& message)
+      : std::runtime_error(message), kind_(kind) {}
+  DataFileErrorKind kind() const { return kind_; }
+
+ private:
+  DataFileErrorKind kind_;
 };
 
 struct DataFileHeader {

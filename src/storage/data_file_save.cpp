@@ -45,7 +45,8 @@ void SaveDataFile(const std::string& path, const std::function<void(TDataFile& f
     CopyOtherRecords(path, file);
     file.Flush();
     if (file.WriteFailed()) {
-      throw DataFileError("Cannot write file \"" + path + "\". " + file.WriteError() + ".");
+      throw DataFileError(DataFileErrorKind::kIo,
+                          "Cannot write file \"" + path + "\". " + file.WriteError() + ".");
     }
   });
 }

@@ -20,7 +20,8 @@ FileStorage::FileStorage(const std::string& file_name, Access access) : file_nam
   std::error_code status_error;
   const auto status = std::filesystem::status(file_name, status_error);
   if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-    throw DataFileError("Cannot open file \"" + file_name + "\". Not a regular file.");
+    throw DataFileError(DataFileErrorKind::kIo,
+                        "Cannot open file \"" + file_name + "\". Not a regular file.");
   }
   if (access == Access::kReadOnly) {
     file_ = std::fopen(file_name.c_str(), "rb");
@@ -29,7 +30,9 @@ FileStorage::FileStorage(const std::string& file_name, Access access) : file_nam
     if (file_ == nullptr && errno == ENOENT) file_ = std::fopen(file_name.c_str(), "w+b");
   }
   if (file_ == nullptr) {
-    throw DataFileError("Cannot open file \"" + file_name + "\". " + ErrnoText(errno) + ".");
+    const int error = errno;
+    throw DataFileError(error == ENOENT ? DataFileErrorKind::kNotFound : DataFileErrorKind::kIo,
+                        "Cannot open file \"" + file_name + "\". " + ErrnoText(error) + ".");
   }
 }
 

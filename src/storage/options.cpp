@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "storage/damaged_file.h"
 #include "storage/data_file.h"
 #include "storage/data_file_save.h"
 
@@ -46,6 +47,21 @@ void LoadOptions(const std::string& path, Options& options, const std::vector<st
   options.current_project = file.ReadWideString(kSection, "CurrentProject", "");
   file.ReadStrings(kSection, "MRU_WSL", options.recent_projects);
   options.maximized = file.ReadBool(kSection, "Maximized", false);
+}
+
+std::string LoadOptionsSettingDamageAside(const std::string& path, Options& options,
+                                          const std::vector<std::string>& available_looks) {
+  try {
+    LoadOptions(path, options, available_looks);
+    return {};
+  } catch (const DataFileError& error) {
+    std::string message = error.what();
+    if (error.kind() == DataFileErrorKind::kDamaged) {
+      const std::string aside = SetAsideDamagedFile(path);
+      if (!aside.empty()) message += "\nThe damaged file was kept as " + aside + ".";
+    }
+    return message;
+  }
 }
 
 void SaveOptions(const std::string& path, const Options& options) {

@@ -35,9 +35,17 @@ struct Options {
 // file is made). A record that is missing gets its default: the `Theme`
 // record's is kMissingThemeLook; `LangStr` and `CurrentProject` become empty.
 // The look is chosen through SelectLook against `available_looks`.
-// Throws DataFileError ("Invalid file format.") on a damaged file; values read
-// before the damage keep their new values.
+// Throws DataFileError (kind kDamaged) on a damaged file; values read before
+// the damage keep their new values.
 void LoadOptions(const std::string& path, Options& options, const std::vector<std::string>& available_looks);
+
+// LoadOptions for the program's start, which goes on whatever the file holds.
+// Never throws a file error: it returns what to tell the user ("" when the
+// load went well). A damaged file keeps what was read before the damage and is
+// moved aside (SetAsideDamagedFile), or it would refuse every later save of
+// the options; the text then names where the old bytes were kept.
+std::string LoadOptionsSettingDamageAside(const std::string& path, Options& options,
+                                          const std::vector<std::string>& available_looks);
 
 // Writes every options record in its fixed order, replacing earlier ones and
 // keeping the records of other sections. The file is replaced in one piece.

@@ -277,6 +277,7 @@ TEST_F(DataFileTest, DamagedFilesFailWithInvalidFileFormat) {
       file.ReadInteger("s", "missing", 0);
       ADD_FAILURE() << "no error";
     } catch (const DataFileError& error) {
+      EXPECT_EQ(error.kind(), DataFileErrorKind::kDamaged);
       EXPECT_STREQ(error.what(), "Invalid file format.");
     }
     EXPECT_THROW(file.WriteInteger("s", "new", 1), DataFileError);
@@ -375,12 +376,29 @@ TEST(DataFileWriteErrors, ShortWritesAreReported) {
   EXPECT_FALSE(roomy.WriteFailed());
 }
 
-TEST(DataFileOpen, OnlyRegularFilesAreOpened) {
+TEST(DataFileOpen, FailuresSayWhetherTheFileIsMissingOrUnusable) {
   TempDir dir;
   const std::string folder = dir.MakeDir("folder.ini");
-  EXPECT_THROW(TDataFile{folder}, DataFileError);
-  EXPECT_THROW(TDataFile(folder, TDataFile::Access::kReadOnly), DataFileError);
-  EXPECT_THROW(TDataFile{"/dev/null"}, DataFileError);
+  using Access = TDataFile::Access;
+  const struct {
+    std::string path;
+    Access access;
+    DataFileErrorKind kind;
+  } cases[] = {
+      {dir.Join("none.ini"), Access::kReadOnly, DataFileErrorKind::kNotFound},
+      {dir.Join("no/such/options.ini"), Access::kReadWrite, DataFileErrorKind::kNotFound},
+      {folder, Access::kReadWrite, DataFileErrorKind::kIo},  // only regular files are opened
+      {folder, Access::kReadOnly, DataFileErrorKind::kIo},
+      {"/dev/null", Access::kReadWrite, DataFileErrorKind::kIo},
+  };
+  for (const auto& c : cases) {
+    try {
+      TDataFile file(c.path, c.access);
+      ADD_FAILURE() << "opened " << c.path;
+    } catch (const DataFileError& error) {
+      EXPECT_EQ(error.kind(), c.kind) << c.path;
+    }
+  }
 }
 
 TEST(DataFileMemory, WorksOnAByteString) {

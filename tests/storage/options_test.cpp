@@ -16,6 +16,18 @@ const std::vector<std::string> kLooks{"Dream", "Office 2007 Blue"};
 
 class OptionsTest : public ::testing::Test {
  protected:
+  // Options whose third record (LangStr) is damaged; returns the file's bytes.
+  std::string WriteDamagedAfterTwoRecords() {
+    Options good;
+    good.theme = "Office 2007 Blue";
+    SaveOptions(path_, good);
+    std::string bytes = testing::ReadFileBytes(path_);
+    const std::size_t third_header = (80 + 17) + (80 + 1);  // after Theme and Maximized
+    bytes[third_header] = 0x13;                             // LangStr's signature breaks
+    dir_.WriteFile("options.ini", bytes);
+    return bytes;
+  }
+
   TempDir dir_;
   std::string path_ = dir_.Join("options.ini");
 };
@@ -102,21 +114,39 @@ TEST_F(OptionsTest, UnknownLookKeepsTheCurrentOne) {
 }
 
 TEST_F(OptionsTest, DamagedFileStopsTheLoadAfterTheRecordsBeforeIt) {
-  Options good;
-  good.theme = "Office 2007 Blue";
-  SaveOptions(path_, good);
-  std::string bytes = testing::ReadFileBytes(path_);
-  const std::size_t third_header = (80 + 17) + (80 + 1);  // after Theme and Maximized
-  bytes[third_header] = 0x13;                             // LangStr's signature breaks
-  dir_.WriteFile("options.ini", bytes);
+  WriteDamagedAfterTwoRecords();
   Options loaded;
   try {
     LoadOptions(path_, loaded, kLooks);
     ADD_FAILURE() << "loaded";
-  } catch (const std::exception& error) {
-    EXPECT_STREQ(error.what(), "Invalid file format.");
+  } catch (const DataFileError& error) {
+    EXPECT_EQ(error.kind(), DataFileErrorKind::kDamaged);
   }
   EXPECT_EQ(loaded.theme, "Office 2007 Blue");  // read before the damage
+}
+
+TEST_F(OptionsTest, StartupLoadSetsADamagedFileAsideAndKeepsWhatWasRead) {
+  const std::string bytes = WriteDamagedAfterTwoRecords();
+  Options loaded;
+  EXPECT_EQ(LoadOptionsSettingDamageAside(path_, loaded, kLooks),
+            "Invalid file format.\nThe damaged file was kept as " + path_ + ".damaged.");
+  EXPECT_EQ(loaded.theme, "Office 2007 Blue");
+  EXPECT_EQ(testing::ReadFileBytes(path_ + ".damaged"), bytes);
+
+  // The next save is no longer refused, and the start after it is clean.
+  SaveOptions(path_, loaded);
+  Options again;
+  EXPECT_EQ(LoadOptionsSettingDamageAside(path_, again, kLooks), "");
+  EXPECT_EQ(again.theme, "Office 2007 Blue");
+}
+
+TEST_F(OptionsTest, StartupLoadLeavesAFileItCannotReadWhereItIs) {
+  dir_.MakeDir("options.ini");  // unreadable as a data file, but not damaged
+  Options loaded;
+  EXPECT_NE(LoadOptionsSettingDamageAside(path_, loaded, kLooks).find("Not a regular file"),
+            std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_directory(path_));
+  EXPECT_FALSE(std::filesystem::exists(path_ + ".damaged"));
 }
 
 TEST(Presets, BuiltInTableHasItsTitlesAndMasks) {
