@@ -41,17 +41,10 @@ class Crc32State final : public HashState {
 
 }  // namespace
 
-std::unique_ptr<HashState> MakeChecksumState(HashAlgorithm algorithm) {
-  switch (algorithm) {
-    case HashAlgorithm::kAdler32:
-      return std::make_unique<Adler32State>();
-    case HashAlgorithm::kCrc32:
-      return std::make_unique<Crc32State<crc32::UpdateMsbFirst>>();
-    case HashAlgorithm::kCrc32b:
-      return std::make_unique<Crc32State<crc32::UpdateReflected>>();
-    default:
-      return nullptr;
-  }
+std::unique_ptr<HashState> MakeAdler32State() { return std::make_unique<Adler32State>(); }
+std::unique_ptr<HashState> MakeCrc32State() { return std::make_unique<Crc32State<crc32::UpdateMsbFirst>>(); }
+std::unique_ptr<HashState> MakeCrc32bState() {
+  return std::make_unique<Crc32State<crc32::UpdateReflected>>();
 }
 
 }  // namespace orvalin

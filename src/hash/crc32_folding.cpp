@@ -8,6 +8,7 @@
 #include <immintrin.h>
 
 #include "hash/crc32_fold_constants.h"
+#include "hash/crc32_lane_finish.h"
 
 namespace orvalin::crc32 {
 namespace {
@@ -18,10 +19,6 @@ constexpr std::size_t kMinimumLength = 2 * kRoundBytes;
 
 inline __m128i Constants(fold::Multipliers m) {
   return _mm_set_epi64x(static_cast<long long>(m.high_qword), static_cast<long long>(m.low_qword));
-}
-
-inline __m128i Fold(__m128i lane, __m128i k) {
-  return _mm_xor_si128(_mm_clmulepi64_si128(lane, k, 0x11), _mm_clmulepi64_si128(lane, k, 0x00));
 }
 
 inline __m128i Load(const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
@@ -38,12 +35,12 @@ __m128i FoldAll(__m128i first_xor, const std::uint8_t*& data, std::size_t& lengt
   length -= kRoundBytes;
   for (; length >= kRoundBytes; data += kRoundBytes, length -= kRoundBytes) {
     for (unsigned i = 0; i < kLanes; ++i)
-      lanes[i] = _mm_xor_si128(Fold(lanes[i], round_k), prepare(Load(data + 16 * i)));
+      lanes[i] = _mm_xor_si128(Fold128(lanes[i], round_k), prepare(Load(data + 16 * i)));
   }
   __m128i value = lanes[0];
-  for (unsigned i = 1; i < kLanes; ++i) value = _mm_xor_si128(Fold(value, lane_k), lanes[i]);
+  for (unsigned i = 1; i < kLanes; ++i) value = _mm_xor_si128(Fold128(value, lane_k), lanes[i]);
   for (; length >= 16; data += 16, length -= 16)
-    value = _mm_xor_si128(Fold(value, lane_k), prepare(Load(data)));
+    value = _mm_xor_si128(Fold128(value, lane_k), prepare(Load(data)));
   return value;
 }
 

@@ -36,10 +36,6 @@ inline __m512i FoldInto(__m512i v, __m512i k, __m512i next) {
                                    next, 0x96);
 }
 
-inline __m128i Fold128(__m128i lane, __m128i k) {
-  return _mm_xor_si128(_mm_clmulepi64_si128(lane, k, 0x11), _mm_clmulepi64_si128(lane, k, 0x00));
-}
-
 inline __m512i Load(const std::uint8_t* p) { return _mm512_loadu_si512(p); }
 
 template <class Multipliers, class Prepare>

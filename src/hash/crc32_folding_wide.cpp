@@ -30,10 +30,6 @@ inline __m256i FoldInto(__m256i v, __m256i k, __m256i next) {
       _mm256_xor_si256(_mm256_clmulepi64_epi128(v, k, 0x11), _mm256_clmulepi64_epi128(v, k, 0x00)), next);
 }
 
-inline __m128i Fold128(__m128i lane, __m128i k) {
-  return _mm_xor_si128(_mm_clmulepi64_si128(lane, k, 0x11), _mm_clmulepi64_si128(lane, k, 0x00));
-}
-
 inline __m256i Load(const std::uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
 
 template <class Multipliers, class Prepare>

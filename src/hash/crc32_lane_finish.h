@@ -1,7 +1,8 @@
-// The common end of the wide folding paths: the folded 128-bit lane is turned
-// back into 16 message bytes and run through the table path, and the bytes
-// after the last whole round follow on the 128-bit path. x86-64 only; include
-// from files built with SSSE3 or more.
+// What the folding paths share: one 128-bit fold step, and the common end of
+// the wide paths (the folded 128-bit lane is turned back into 16 message bytes
+// and run through the table path, and the bytes after the last whole round
+// follow on the 128-bit path). x86-64 only; include from files built with
+// PCLMUL and SSSE3 or more.
 #pragma once
 
 #include <immintrin.h>
@@ -12,6 +13,16 @@
 #include "hash/crc32.h"
 
 namespace orvalin::crc32 {
+// Internal linkage: every including file is built for its own instruction set,
+// and the linker must not hand one file's copy (say, AVX-512 encoded) to a path
+// that runs on a CPU without it.
+namespace {
+
+// Folds a 128-bit lane forward by the distance whose multipliers `k` holds
+// (high and low quadword), ready to be XORed into the lane that far ahead.
+inline __m128i Fold128(__m128i lane, __m128i k) {
+  return _mm_xor_si128(_mm_clmulepi64_si128(lane, k, 0x11), _mm_clmulepi64_si128(lane, k, 0x00));
+}
 
 // `lane` holds register bits in message order (lowest lane byte first).
 inline std::uint32_t FinishReflectedLane(__m128i lane, const std::uint8_t* rest, std::size_t length) {
@@ -28,4 +39,5 @@ inline std::uint32_t FinishMsbFirstLane(__m128i lane, const std::uint8_t* rest, 
   return UpdateMsbFirstFolding(UpdateMsbFirstPortable(0, last, 16), rest, length);
 }
 
+}  // namespace
 }  // namespace orvalin::crc32

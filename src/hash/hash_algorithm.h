@@ -5,9 +5,13 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
+
+#include "hash/hash_families.h"
 
 namespace orvalin {
 
@@ -31,13 +35,44 @@ enum class HashAlgorithm : std::uint32_t {
 
 inline constexpr int kHashAlgorithmCount = 15;
 
-// List order of the algorithm choosers (index 0 is "Adler32").
-inline constexpr std::array<HashAlgorithm, kHashAlgorithmCount> kHashAlgorithmsInListOrder = {
-    HashAlgorithm::kAdler32,  HashAlgorithm::kCrc32,     HashAlgorithm::kCrc32b,    HashAlgorithm::kHaval128,
-    HashAlgorithm::kHaval160, HashAlgorithm::kHaval192,  HashAlgorithm::kMd2,       HashAlgorithm::kMd4,
-    HashAlgorithm::kMd5,      HashAlgorithm::kRipemd128, HashAlgorithm::kRipemd160, HashAlgorithm::kSha1,
-    HashAlgorithm::kTiger128, HashAlgorithm::kTiger160,  HashAlgorithm::kTiger192,
+// Everything known about one algorithm.
+struct HashAlgorithmInfo {
+  HashAlgorithm algorithm;
+  std::string_view name;
+  int digest_length;  // hexadecimal digits of the digest text
+  int passes;         // what HashInit reports: 3 for HAVAL and Tiger, otherwise 0
+  std::unique_ptr<HashState> (*make_state)();
 };
+
+// The one table of the algorithms, in the list order of the algorithm choosers
+// (index 0 is "Adler32").
+inline constexpr std::array<HashAlgorithmInfo, kHashAlgorithmCount> kHashAlgorithmTable = {{
+    {HashAlgorithm::kAdler32, "Adler32", 8, 0, &MakeAdler32State},
+    {HashAlgorithm::kCrc32, "CRC32", 8, 0, &MakeCrc32State},
+    {HashAlgorithm::kCrc32b, "CRC32B", 8, 0, &MakeCrc32bState},
+    {HashAlgorithm::kHaval128, "HAVAL128", 32, 3, &MakeHaval128State},
+    {HashAlgorithm::kHaval160, "HAVAL160", 40, 3, &MakeHaval160State},
+    {HashAlgorithm::kHaval192, "HAVAL192", 48, 3, &MakeHaval192State},
+    {HashAlgorithm::kMd2, "MD2", 32, 0, &MakeMd2State},
+    {HashAlgorithm::kMd4, "MD4", 32, 0, &MakeMd4State},
+    {HashAlgorithm::kMd5, "MD5", 32, 0, &MakeMd5State},
+    {HashAlgorithm::kRipemd128, "RIPE-MD128", 32, 0, &MakeRipemd128State},
+    {HashAlgorithm::kRipemd160, "RIPE-MD160", 40, 0, &MakeRipemd160State},
+    {HashAlgorithm::kSha1, "SHA1", 40, 0, &MakeSha1State},
+    {HashAlgorithm::kTiger128, "TIGER128", 32, 3, &MakeTiger128State},
+    {HashAlgorithm::kTiger160, "TIGER160", 40, 3, &MakeTiger160State},
+    {HashAlgorithm::kTiger192, "TIGER192", 48, 3, &MakeTiger192State},
+}};
+
+// The ids of kHashAlgorithmTable, in its order.
+inline constexpr std::array<HashAlgorithm, kHashAlgorithmCount> kHashAlgorithmsInListOrder = [] {
+  std::array<HashAlgorithm, kHashAlgorithmCount> order{};
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = kHashAlgorithmTable[i].algorithm;
+  return order;
+}();
+
+// The table's row of `algorithm`, or null for an unknown id.
+const HashAlgorithmInfo* FindHashAlgorithm(HashAlgorithm algorithm);
 
 // Index 1 of the list.
 inline constexpr HashAlgorithm kDefaultHashAlgorithm = HashAlgorithm::kCrc32;

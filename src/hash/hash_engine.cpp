@@ -1,50 +1,9 @@
 #include "hash/hash_engine.h"
 
 #include "hash/file_digest.h"
-#include "hash/hash_families.h"
 
 namespace orvalin {
 namespace {
-
-std::unique_ptr<HashState> CreateState(HashAlgorithm algorithm) {
-  switch (algorithm) {
-    case HashAlgorithm::kAdler32:
-    case HashAlgorithm::kCrc32:
-    case HashAlgorithm::kCrc32b:
-      return MakeChecksumState(algorithm);
-    case HashAlgorithm::kMd2:
-    case HashAlgorithm::kMd4:
-    case HashAlgorithm::kMd5:
-      return MakeMdState(algorithm);
-    case HashAlgorithm::kSha1:
-    case HashAlgorithm::kRipemd128:
-    case HashAlgorithm::kRipemd160:
-      return MakeShaRipemdState(algorithm);
-    case HashAlgorithm::kHaval128:
-    case HashAlgorithm::kHaval160:
-    case HashAlgorithm::kHaval192:
-      return MakeHavalState(algorithm);
-    case HashAlgorithm::kTiger128:
-    case HashAlgorithm::kTiger160:
-    case HashAlgorithm::kTiger192:
-      return MakeTigerState(algorithm);
-  }
-  return nullptr;
-}
-
-bool UsesPasses(HashAlgorithm algorithm) {
-  switch (algorithm) {
-    case HashAlgorithm::kHaval128:
-    case HashAlgorithm::kHaval160:
-    case HashAlgorithm::kHaval192:
-    case HashAlgorithm::kTiger128:
-    case HashAlgorithm::kTiger160:
-    case HashAlgorithm::kTiger192:
-      return true;
-    default:
-      return false;
-  }
-}
 
 HashStatus CopyTextOnSuccess(const FileDigest& digest, std::string& text) {
   if (digest.status == HashStatus::kOk) text = digest.text;
@@ -56,9 +15,10 @@ HashStatus CopyTextOnSuccess(const FileDigest& digest, std::string& text) {
 HashStatus HashInit(HashContext* context, HashAlgorithm algorithm) {
   if (context == nullptr) return HashStatus::kNullContext;
   context->algorithm = algorithm;
-  context->state = CreateState(algorithm);
+  const HashAlgorithmInfo* info = FindHashAlgorithm(algorithm);
+  context->state = info == nullptr ? nullptr : info->make_state();
   if (!context->state) return HashStatus::kUnknownHashType;
-  if (UsesPasses(algorithm)) context->passes = 3;
+  context->passes = info->passes;
   return HashStatus::kOk;
 }
 

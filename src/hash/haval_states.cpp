@@ -148,17 +148,8 @@ class HavalState final : public HashState {
 
 }  // namespace
 
-std::unique_ptr<HashState> MakeHavalState(HashAlgorithm algorithm) {
-  switch (algorithm) {
-    case HashAlgorithm::kHaval128:
-      return std::make_unique<HavalState>(128);
-    case HashAlgorithm::kHaval160:
-      return std::make_unique<HavalState>(160);
-    case HashAlgorithm::kHaval192:
-      return std::make_unique<HavalState>(192);
-    default:
-      return nullptr;
-  }
-}
+std::unique_ptr<HashState> MakeHaval128State() { return std::make_unique<HavalState>(128); }
+std::unique_ptr<HashState> MakeHaval160State() { return std::make_unique<HavalState>(160); }
+std::unique_ptr<HashState> MakeHaval192State() { return std::make_unique<HavalState>(192); }
 
 }  // namespace orvalin

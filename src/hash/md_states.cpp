@@ -203,17 +203,8 @@ class Md45State final : public HashState {
 
 }  // namespace
 
-std::unique_ptr<HashState> MakeMdState(HashAlgorithm algorithm) {
-  switch (algorithm) {
-    case HashAlgorithm::kMd2:
-      return std::make_unique<Md2State>();
-    case HashAlgorithm::kMd4:
-      return std::make_unique<Md45State<CompressMd4>>();
-    case HashAlgorithm::kMd5:
-      return std::make_unique<Md45State<CompressMd5>>();
-    default:
-      return nullptr;
-  }
-}
+std::unique_ptr<HashState> MakeMd2State() { return std::make_unique<Md2State>(); }
+std::unique_ptr<HashState> MakeMd4State() { return std::make_unique<Md45State<CompressMd4>>(); }
+std::unique_ptr<HashState> MakeMd5State() { return std::make_unique<Md45State<CompressMd5>>(); }
 
 }  // namespace orvalin

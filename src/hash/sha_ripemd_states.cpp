@@ -178,17 +178,12 @@ class RipemdState final : public HashState {
 
 }  // namespace
 
-std::unique_ptr<HashState> MakeShaRipemdState(HashAlgorithm algorithm) {
-  switch (algorithm) {
-    case HashAlgorithm::kSha1:
-      return std::make_unique<Sha1State>();
-    case HashAlgorithm::kRipemd128:
-      return std::make_unique<RipemdState<4, CompressRipemd128>>();
-    case HashAlgorithm::kRipemd160:
-      return std::make_unique<RipemdState<5, CompressRipemd160>>();
-    default:
-      return nullptr;
-  }
+std::unique_ptr<HashState> MakeSha1State() { return std::make_unique<Sha1State>(); }
+std::unique_ptr<HashState> MakeRipemd128State() {
+  return std::make_unique<RipemdState<4, CompressRipemd128>>();
+}
+std::unique_ptr<HashState> MakeRipemd160State() {
+  return std::make_unique<RipemdState<5, CompressRipemd160>>();
 }
 
 }  // namespace orvalin

@@ -148,17 +148,8 @@ class TigerState final : public HashState {
 
 std::uint64_t TigerSboxEntry(int index) { return TigerSboxes()[static_cast<std::size_t>(index) & 1023]; }
 
-std::unique_ptr<HashState> MakeTigerState(HashAlgorithm algorithm) {
-  switch (algorithm) {
-    case HashAlgorithm::kTiger128:
-      return std::make_unique<TigerState>(32);
-    case HashAlgorithm::kTiger160:
-      return std::make_unique<TigerState>(40);
-    case HashAlgorithm::kTiger192:
-      return std::make_unique<TigerState>(48);
-    default:
-      return nullptr;
-  }
-}
+std::unique_ptr<HashState> MakeTiger128State() { return std::make_unique<TigerState>(32); }
+std::unique_ptr<HashState> MakeTiger160State() { return std::make_unique<TigerState>(40); }
+std::unique_ptr<HashState> MakeTiger192State() { return std::make_unique<TigerState>(48); }
 
 }  // namespace orvalin
