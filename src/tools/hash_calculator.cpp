@@ -5,7 +5,7 @@
 
 #include "hash/hash_engine.h"
 #include "hash/hash_status.h"
-#include "tags/tag_text.h"
+#include "text/ascii_case.h"
 
 namespace orvalin {
 
