@@ -1,5 +1,6 @@
 // ProgressWindow (TfProgress): the modal window behind which a search runs.
-// It starts the run 500 ms after it is shown, shows the steps, bars, counters,
+// It starts the run 500 ms after it is shown (and has the run leave 500 ms
+// between phases, so each step can be seen), shows the steps, bars, counters,
 // current file and log from the run's monitor every 300 ms, and offers
 // Suspend/Resume, Stop and, once the run has ended, Close.
 //
