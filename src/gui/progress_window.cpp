@@ -17,7 +17,7 @@
 #include <chrono>
 
 #include "i18n/language_table.h"
-#include "i18n/text_format.h"
+#include "results/search_counter_texts.h"
 #include "ui_text.h"
 #include "user_prompts.h"
 
@@ -171,12 +171,11 @@ void ProgressWindow::OnFinished() {
 
 void ProgressWindow::Refresh() {
   SearchMonitor& monitor = run_.Monitor();
-  const SearchCountersSnapshot counts = monitor.Counters.Snapshot();
-  const std::int64_t values[] = {counts.FoldersScanned, counts.FoldersSkipped, counts.FilesScanned,
-                                 counts.FilesSkipped, counts.DuplicatesFound};
-  for (int i = 0; i < 5; ++i)
-    counters_[i]->setText(QString::fromStdString(FormatText(table_.LookupText(163 + i), {values[i]})));
-  emit CountersRefreshed(counters_[2]->text(), counters_[3]->text());
+  const auto counters = SearchCounterTexts(monitor.Counters.Snapshot(), table_);
+  for (std::size_t i = 0; i < counters.size(); ++i)
+    counters_[i]->setText(QString::fromStdString(counters[i]));
+  emit CountersRefreshed(counters_[std::size_t(SearchCounter::kFilesScanned)]->text(),
+                         counters_[std::size_t(SearchCounter::kFilesSkipped)]->text());
   content_bar_->setMaximum(BarValue(monitor.ContentBar.Maximum.load()));
   content_bar_->setValue(std::min(content_bar_->maximum(), BarValue(monitor.ContentBar.Position.load())));
   duplicate_bar_->setMaximum(BarValue(monitor.DuplicateBar.Maximum.load()));

@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <array>
 
+#include "results/search_counter_texts.h"
 #include "search/search_run.h"
 
 class QLabel;
@@ -79,7 +80,7 @@ class ProgressWindow : public QDialog {
   std::array<QLabel*, 3> step_texts_{};
   QProgressBar* content_bar_;
   QProgressBar* duplicate_bar_;
-  std::array<QLabel*, 5> counters_{};
+  std::array<QLabel*, kSearchCounterCount> counters_{};
   QLabel* current_item_;
   QListWidget* log_;
   QPushButton* pause_;
