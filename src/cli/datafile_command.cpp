@@ -9,9 +9,9 @@
 #include "json_writer.h"
 #include "record_fields.h"
 #include "storage/data_file.h"
-#include "storage/little_endian.h"
 #include "storage/string_list_text.h"
-#include "storage/utf16_text.h"
+#include "text/little_endian.h"
+#include "text/utf16_text.h"
 
 namespace orvalin::cli {
 namespace {

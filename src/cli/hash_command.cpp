@@ -10,7 +10,7 @@
 #include "command_registry.h"
 #include "hash/hash_engine.h"
 #include "json_writer.h"
-#include "tags/tag_text.h"
+#include "text/ascii_case.h"
 
 namespace orvalin::cli {
 namespace {

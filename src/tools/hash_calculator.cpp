@@ -5,7 +5,7 @@
 
 #include "hash/file_digest.h"
 #include "hash/hash_status.h"
-#include "tags/tag_text.h"
+#include "text/ascii_case.h"
 #include "tools/hash_calculator_worker.h"
 
 namespace orvalin {
