@@ -14,8 +14,8 @@
 #include "command_registry.h"
 #include "hash/hash_algorithm.h"
 #include "i18n/language_table.h"
-#include "i18n/text_format.h"
 #include "json_writer.h"
+#include "results/search_counter_texts.h"
 #include "storage/project_file.h"
 #include "storage/project_from_search.h"
 #include "tags/media_tags.h"
@@ -321,13 +321,7 @@ void WriteText(std::ostream& out, const FindOutcome& outcome) {
     out << (row.Marked ? "* " : "  ") << row.Data.FullPath << '\n';
   }
   if (!first_group) out << '\n';
-  const LanguageTable texts;
-  const SearchCountersSnapshot& c = outcome.Counters;
-  out << FormatText(texts.LookupText(163), {c.FoldersScanned}) << '\n'
-      << FormatText(texts.LookupText(164), {c.FoldersSkipped}) << '\n'
-      << FormatText(texts.LookupText(165), {c.FilesScanned}) << '\n'
-      << FormatText(texts.LookupText(166), {c.FilesSkipped}) << '\n'
-      << FormatText(texts.LookupText(167), {c.DuplicatesFound}) << '\n';
+  for (const std::string& line : SearchCounterTexts(outcome.Counters, LanguageTable())) out << line << '\n';
 }
 
 std::atomic<bool> g_interrupted{false};
