@@ -156,6 +156,7 @@ std::string DuplicateStatusText(const DuplicateFileRow& row, const LanguageTable
   if (row.Data.Deleted) id = 136;
   if (row.Data.Moved) id = 137;
   if (row.Data.Copied) id = 138;
+  if (row.Data.Linked) id = 247;
   return id == 0 ? std::string() : texts.LookupText(id);
 }
 
@@ -170,6 +171,7 @@ CellStyle DuplicateCellStyle(const DuplicateFileRow& row, int column) {
     if (row.Data.Deleted) style.colour = CellColour::kBlue;
     if (row.Data.Moved) style.colour = CellColour::kNavy;
     if (row.Data.Copied) style.colour = CellColour::kGreen;
+    if (row.Data.Linked) style.colour = CellColour::kTeal;
     return style;
   }
   if (column >= 0 && column <= 2) {

@@ -19,7 +19,7 @@ enum class ResultListKind { kSearched, kDuplicates, kNamed };
 
 enum class CellAlignment { kLeft, kCenter, kRight };
 enum class ColumnBackground { kNormal, kSkyBlue, kCream };
-enum class CellColour { kNormal, kSilver, kRed, kBlue, kNavy, kGreen };
+enum class CellColour { kNormal, kSilver, kRed, kBlue, kNavy, kGreen, kTeal };
 
 enum class ColumnContent {
   kNumber,
