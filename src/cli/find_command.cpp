@@ -14,34 +14,14 @@
 #include "command_registry.h"
 #include "hash/hash_algorithm.h"
 #include "i18n/language_table.h"
-#include "i18n/text_format.h"
 #include "json_writer.h"
+#include "results/search_counter_texts.h"
 #include "storage/project_file.h"
 #include "storage/project_from_search.h"
 #include "tags/media_tags.h"
 
 namespace orvalin::cli {
 namespace {
-
-constexpr const char* kUsage =
-    "Usage: orvalin-cli find [OPTIONS] FOLDER...\n"
-    "Finds duplicate files in the folders (and their subfolders).\n\n"
-    "  --exclude FOLDER        leave this folder out (repeatable)\n"
-    "  --mask TEXT             file masks split at ';' (default \"*.*\")\n"
-    "  --no-subfolders         look only in the folders themselves\n"
-    "  --keep-zero-length      do not skip empty files\n"
-    "  --date ACCESS,KIND,DATE1[,DATE2]\n"
-    "                          ACCESS any|created|modified|opened, KIND between|after|before|same,\n"
-    "                          dates YYYY-MM-DD\n"
-    "  --size le|ge,BYTES      keep files at most / at least this size\n"
-    "  --attributes LETTERS    allowed attributes among r h a s (default rha)\n"
-    "  --by LIST               name, size, contents, id3v1-artist ... ogg-comment (default contents)\n"
-    "  --algorithm NAME        CRC32 (default), MD5, SHA1, ... \n"
-    "  --limit ENTRY           MAX, 10KB ... 2MB (default) ... 100MB\n"
-    "  --named FILE            look only for duplicates of these files (repeatable)\n"
-    "  --quick                 digest only files whose length another file shares\n"
-    "  --json                  print the lists as JSON\n"
-    "  --save-project FILE     also save the search as a project file the program opens\n";
 
 std::vector<std::string> SplitAt(const std::string& text, char separator) {
   std::vector<std::string> parts;
@@ -50,13 +30,6 @@ std::vector<std::string> SplitAt(const std::string& text, char separator) {
   while (std::getline(stream, part, separator)) parts.push_back(part);
   if (!text.empty() && text.back() == separator) parts.emplace_back();
   return parts;
-}
-
-std::optional<std::int64_t> ParseInteger(const std::string& text) {
-  std::int64_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
 }
 
 std::optional<DateTime> ParseDate(const std::string& text) {
@@ -93,35 +66,35 @@ std::string Absolute(const std::string& path) {
 }
 
 // Table-driven so a later option is one more entry.
-struct OptionSpec {
-  const char* name;
-  bool takes_value;
+struct FindOption {
+  OptionSpec spec;
   std::function<bool(FindOptions&, const std::string& value, std::string& error)> apply;
 };
 
-std::vector<OptionSpec> FindOptionSpecs(std::int32_t& named_count) {
-  return {
-      {"--exclude", true,
+const std::vector<FindOption>& FindOptionTable() {
+  static const std::vector<FindOption> table = {
+      {{"--exclude", "FOLDER", "leave this folder out (repeatable)"},
        [](FindOptions& o, const std::string& v, std::string&) {
          o.Criteria.ExcludedFolders.push_back(Absolute(v));
          return true;
        }},
-      {"--mask", true,
+      {{"--mask", "TEXT", "file masks split at ';' (default \"*.*\")"},
        [](FindOptions& o, const std::string& v, std::string&) {
          o.Criteria.FileMasks = SplitFileMasks(v);
          return true;
        }},
-      {"--no-subfolders", false,
+      {{"--no-subfolders", "", "look only in the folders themselves"},
        [](FindOptions& o, const std::string&, std::string&) {
          o.Criteria.ProcessSubfolders = false;
          return true;
        }},
-      {"--keep-zero-length", false,
+      {{"--keep-zero-length", "", "do not skip empty files"},
        [](FindOptions& o, const std::string&, std::string&) {
          o.Criteria.SkipZeroLength = false;
          return true;
        }},
-      {"--date", true,
+      {{"--date", "ACCESS,KIND,DATE1[,DATE2]",
+        "ACCESS any|created|modified|opened,\nKIND between|after|before|same, dates YYYY-MM-DD"},
        [](FindOptions& o, const std::string& v, std::string& error) {
          const std::vector<std::string> parts = SplitAt(v, ',');
          static const char* kAccess[] = {"any", "created", "modified", "opened"};
@@ -144,7 +117,7 @@ std::vector<OptionSpec> FindOptionSpecs(std::int32_t& named_count) {
          o.Criteria.Date2 = *date2;
          return true;
        }},
-      {"--size", true,
+      {{"--size", "le|ge,BYTES", "keep files at most / at least this size"},
        [](FindOptions& o, const std::string& v, std::string& error) {
          const std::vector<std::string> parts = SplitAt(v, ',');
          const auto bytes = parts.size() == 2 ? ParseInteger(parts[1]) : std::nullopt;
@@ -158,7 +131,7 @@ std::vector<OptionSpec> FindOptionSpecs(std::int32_t& named_count) {
          o.Criteria.SizeLimit = *bytes;
          return true;
        }},
-      {"--attributes", true,
+      {{"--attributes", "LETTERS", "allowed attributes among r h a s (default rha)"},
        [](FindOptions& o, const std::string& v, std::string& error) {
          if (v.find_first_not_of("rhas") != std::string::npos) {
            error = "--attributes takes letters among r (read-only), h (hidden), a (archive), s (system)";
@@ -170,7 +143,9 @@ std::vector<OptionSpec> FindOptionSpecs(std::int32_t& named_count) {
          o.Criteria.AllowSystem = v.find('s') != std::string::npos;
          return true;
        }},
-      {"--by", true,
+      {{"--by", "LIST",
+        "what makes duplicates, split at ',': name, size, contents,\nid3v1-artist ... ogg-comment (sources "
+        "id3v1, id3v2, wma, ogg;\nfields artist, album, title, comment) (default contents)"},
        [](FindOptions& o, const std::string& v, std::string& error) {
          SearchCriteria& c = o.Criteria;
          c.MatchByName = c.MatchBySize = c.MatchByContents = false;
@@ -194,7 +169,7 @@ std::vector<OptionSpec> FindOptionSpecs(std::int32_t& named_count) {
          }
          return true;
        }},
-      {"--algorithm", true,
+      {{"--algorithm", "NAME", "content digest: CRC32 (default), MD5, SHA1, ..."},
        [](FindOptions& o, const std::string& v, std::string& error) {
          const std::optional<HashAlgorithm> algorithm = HashAlgorithmFromName(v);
          if (!algorithm) {
@@ -208,7 +183,8 @@ std::vector<OptionSpec> FindOptionSpecs(std::int32_t& named_count) {
          o.Criteria.ContentAlgorithm = *algorithm;
          return true;
        }},
-      {"--limit", true,
+      {{"--limit", "ENTRY",
+        "digest only the first part of each file: MAX (whole file),\n10KB ... 2MB (default) ... 100MB"},
        [](FindOptions& o, const std::string& v, std::string& error) {
          for (const ContentLimitEntry& entry : ContentLimitTable()) {
            std::string compact;
@@ -223,9 +199,10 @@ std::vector<OptionSpec> FindOptionSpecs(std::int32_t& named_count) {
          error = "--limit: unknown entry '" + v + "' (MAX, 10KB, 20KB ... 1MB, 2MB ... 50MB, 100MB)";
          return false;
        }},
-      {"--named", true,
-       [&named_count](FindOptions& o, const std::string& v, std::string& error) {
-         std::optional<TSearchFilesData> record = MakeNamedFileRecord(Absolute(v), named_count);
+      {{"--named", "FILE", "look only for duplicates of these files (repeatable)"},
+       [](FindOptions& o, const std::string& v, std::string& error) {
+         auto count = static_cast<std::int32_t>(o.Criteria.NamedFiles.size());
+         std::optional<TSearchFilesData> record = MakeNamedFileRecord(Absolute(v), count);
          if (!record) {
            error = "--named: '" + v + "' is not an existing regular file";
            return false;
@@ -234,22 +211,29 @@ std::vector<OptionSpec> FindOptionSpecs(std::int32_t& named_count) {
          o.Criteria.NamedFiles.push_back({std::move(*record), true});
          return true;
        }},
-      {"--quick", false,
+      {{"--quick", "", "digest only files whose length another file shares"},
        [](FindOptions& o, const std::string&, std::string&) {
          o.Content.quick = true;
          return true;
        }},
-      {"--json", false,
+      {{"--json", "", "print the lists as JSON"},
        [](FindOptions& o, const std::string&, std::string&) {
          o.Json = true;
          return true;
        }},
-      {"--save-project", true,
+      {{"--save-project", "FILE", "also save the search as a project file the program opens"},
        [](FindOptions& o, const std::string& v, std::string&) {
          o.SaveProject = v;
          return true;
        }},
   };
+  return table;
+}
+
+std::vector<OptionSpec> FindOptionSpecs() {
+  std::vector<OptionSpec> specs;
+  for (const FindOption& option : FindOptionTable()) specs.push_back(option.spec);
+  return specs;
 }
 
 void WriteJsonString(std::ostream& out, std::string_view text) { out << JsonString(text); }
@@ -337,35 +321,20 @@ void WriteText(std::ostream& out, const FindOutcome& outcome) {
     out << (row.Marked ? "* " : "  ") << row.Data.FullPath << '\n';
   }
   if (!first_group) out << '\n';
-  const LanguageTable texts;
-  const SearchCountersSnapshot& c = outcome.Counters;
-  out << FormatText(texts.LookupText(163), {c.FoldersScanned}) << '\n'
-      << FormatText(texts.LookupText(164), {c.FoldersSkipped}) << '\n'
-      << FormatText(texts.LookupText(165), {c.FilesScanned}) << '\n'
-      << FormatText(texts.LookupText(166), {c.FilesSkipped}) << '\n'
-      << FormatText(texts.LookupText(167), {c.DuplicatesFound}) << '\n';
+  for (const std::string& line : SearchCounterTexts(outcome.Counters, LanguageTable())) out << line << '\n';
 }
 
 std::atomic<bool> g_interrupted{false};
 
 extern "C" void OnInterrupt(int) { g_interrupted.store(true); }
 
-int FindCommand(const std::vector<std::string>& args, CommandIo io) {
-  for (const std::string& arg : args) {
-    if (arg == "--help" || arg == "-h") {
-      io.out << kUsage;
-      return kExitOk;
-    }
-  }
+int RunFindCommand(const ParsedArguments& args, CommandIo io) {
   std::string error;
-  const std::optional<FindOptions> options = ParseFindArguments(args, error);
-  if (!options) {
-    io.err << "orvalin-cli find: " << error << "\n\n" << kUsage;
-    return kExitUsage;
-  }
+  const std::optional<FindOptions> options = FindOptionsFrom(args, error);
+  if (!options) return UsageError(io, "find", error);
 
   // Progress and Ctrl+C only for a real terminal run, not when called in-process.
-  const bool terminal = &io.err == &std::cerr && isatty(STDERR_FILENO);
+  const bool terminal = !options->Quiet && &io.err == &std::cerr && isatty(STDERR_FILENO);
   struct sigaction previous {};
   struct sigaction handler {};
   const bool own_process = &io.out == &std::cout;
@@ -416,43 +385,30 @@ int FindCommand(const std::vector<std::string>& args, CommandIo io) {
   return errors.empty() && !outcome.Interrupted ? kExitOk : kExitFailed;
 }
 
-ORVALIN_CLI_COMMAND("find", "find duplicate files in folders", FindCommand);
+ORVALIN_CLI_COMMAND({"find", "find duplicate files in folders", "[OPTIONS] FOLDER...",
+                     "Searches the folders (and their subfolders) and prints the duplicate groups, a\n"
+                     "marked row starting with '*', then the counters. Progress goes to standard error\n"
+                     "when it is a terminal; Ctrl+C stops the search and prints what was found so far.",
+                     FindOptionSpecs(), RunFindCommand});
 
 }  // namespace
 
 std::optional<FindOptions> ParseFindArguments(const std::vector<std::string>& args, std::string& error) {
+  const std::optional<ParsedArguments> parsed = ParseArguments(FindOptionSpecs(), args, error);
+  if (!parsed) return std::nullopt;
+  return FindOptionsFrom(*parsed, error);
+}
+
+std::optional<FindOptions> FindOptionsFrom(const ParsedArguments& args, std::string& error) {
   FindOptions options;
-  std::int32_t named_count = 0;
-  const std::vector<OptionSpec> specs = FindOptionSpecs(named_count);
-  bool options_ended = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (!options_ended && arg == "--") {
-      options_ended = true;
-      continue;
+  options.Quiet = args.quiet;
+  for (const GivenOption& given : args.options) {
+    for (const FindOption& option : FindOptionTable()) {
+      if (option.spec.name == given.name && !option.apply(options, given.value, error)) return std::nullopt;
     }
-    if (options_ended || !arg.starts_with("--")) {
-      options.Criteria.IncludedFolders.push_back({Absolute(arg), true});
-      continue;
-    }
-    const OptionSpec* option = nullptr;
-    for (const OptionSpec& candidate : specs) {
-      if (arg == candidate.name) option = &candidate;
-    }
-    if (option == nullptr) {
-      error = "unknown option '" + arg + "'";
-      return std::nullopt;
-    }
-    std::string value;
-    if (option->takes_value) {
-      if (i + 1 >= args.size()) {
-        error = arg + " needs a value";
-        return std::nullopt;
-      }
-      value = args[++i];
-    }
-    if (!option->apply(options, value, error)) return std::nullopt;
   }
+  for (const std::string& folder : args.operands)
+    options.Criteria.IncludedFolders.push_back({Absolute(folder), true});
   if (options.Criteria.IncludedFolders.empty()) {
     error = "name at least one folder to search";
     return std::nullopt;

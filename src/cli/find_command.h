@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "option_parser.h"
 #include "search/content_phase.h"
 #include "search/file_records.h"
 #include "search/search_run.h"
@@ -20,11 +21,13 @@ struct FindOptions {
   ContentPassOptions Content;
   bool Json = false;
   std::string SaveProject;  // also write the search as this project file
+  bool Quiet = false;
 };
 
 // Builds the options from the arguments after "find". On bad usage returns
 // nothing and puts the reason in `error`.
 std::optional<FindOptions> ParseFindArguments(const std::vector<std::string>& args, std::string& error);
+std::optional<FindOptions> FindOptionsFrom(const ParsedArguments& args, std::string& error);
 
 struct FindOutcome {
   SearchResults Results;

@@ -5,7 +5,7 @@
 #include <functional>
 #include <ostream>
 
-#include "project_subcommands.h"
+#include "command_registry.h"
 #include "record_fields.h"
 #include "storage/data_file.h"
 #include "storage/project_file.h"
@@ -14,8 +14,6 @@
 
 namespace orvalin::cli {
 namespace {
-
-constexpr const char* kUsage = "Usage: orvalin-cli project show [--json] FILE\n";
 
 // Collects each settings record as a field named by its key.
 class SettingCollector final : public ProjectSettingVisitor {
@@ -153,27 +151,10 @@ void PrintText(const SettingCollector& settings, const std::vector<RowList>& lis
   }
 }
 
-int RunShow(const std::vector<std::string>& args, CommandIo io) {
-  bool json = false;
-  std::vector<std::string> files;
-  for (const std::string& arg : args) {
-    if (arg == "--json") {
-      json = true;
-    } else if (arg == "--help" || arg == "-h") {
-      io.out << kUsage;
-      return kExitOk;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      io.err << "orvalin-cli project show: unknown option '" << arg << "'\n" << kUsage;
-      return kExitUsage;
-    } else {
-      files.push_back(arg);
-    }
-  }
-  if (files.size() != 1) {
-    io.err << "orvalin-cli project show: give one project file\n" << kUsage;
-    return kExitUsage;
-  }
-  const std::string& path = files.front();
+int RunShow(const ParsedArguments& args, CommandIo io) {
+  const bool json = args.Has("--json");
+  if (args.operands.size() != 1) return UsageError(io, "project show", "give one project file");
+  const std::string& path = args.operands.front();
   std::error_code ignored;
   if (!std::filesystem::is_regular_file(path, ignored)) {
     io.err << "orvalin-cli project show: no such file '" << path << "'\n";
@@ -203,7 +184,11 @@ int RunShow(const std::vector<std::string>& args, CommandIo io) {
 
 }  // namespace
 
-ORVALIN_CLI_PROJECT_SUBCOMMAND("show", "print a project's settings, named files and both result lists",
-                               RunShow);
+ORVALIN_CLI_COMMAND({"project show",
+                     "print a project's settings, named files and both result lists",
+                     "[--json] FILE",
+                     "",
+                     {{"--json", "", "print one JSON object: settings, named, searched, duplicates"}},
+                     RunShow});
 
 }  // namespace orvalin::cli

@@ -12,18 +12,6 @@
 namespace orvalin::cli {
 namespace {
 
-constexpr const char* kUsage = "Usage: orvalin-cli tags [--json] FILE...\n";
-
-void PrintHelp(std::ostream& out) {
-  out << kUsage
-      << "\nReads the media tags of each FILE from every source its extension names (.mp3: ID3v1 with\n"
-         "Lyrics3 and ID3v2, only when the file holds MPEG audio; .wma; .ogg) and prints the sixteen\n"
-         "strings, artist, album, title and comment of each source, one labelled line each.\n"
-         "Sources that are absent or not valid audio print empty strings.\n"
-         "\nOptions:\n"
-         "  --json  print an array of {\"path\": ..., \"tags\": [16 strings]} instead\n";
-}
-
 void PrintText(const std::string& path, const MediaTags& tags, std::ostream& out) {
   out << path << "\n";
   for (std::size_t i = 0; i < kMediaTagCount; ++i) {
@@ -38,29 +26,10 @@ void PrintJson(const std::string& path, const MediaTags& tags, bool first, std::
   out << "]}";
 }
 
-int RunTags(const std::vector<std::string>& args, CommandIo io) {
-  bool json = false;
-  bool options_done = false;
-  std::vector<std::string> paths;
-  for (const std::string& arg : args) {
-    if (!options_done && arg == "--") {
-      options_done = true;
-    } else if (!options_done && arg == "--json") {
-      json = true;
-    } else if (!options_done && (arg == "--help" || arg == "-h")) {
-      PrintHelp(io.out);
-      return kExitOk;
-    } else if (!options_done && arg.size() > 1 && arg[0] == '-') {
-      io.err << "orvalin-cli tags: unknown option '" << arg << "'\n" << kUsage;
-      return kExitUsage;
-    } else {
-      paths.push_back(arg);
-    }
-  }
-  if (paths.empty()) {
-    io.err << "orvalin-cli tags: no file given\n" << kUsage;
-    return kExitUsage;
-  }
+int RunTags(const ParsedArguments& args, CommandIo io) {
+  const bool json = args.Has("--json");
+  const std::vector<std::string>& paths = args.operands;
+  if (paths.empty()) return UsageError(io, "tags", "no file given");
 
   if (json) io.out << "[";
   for (std::size_t i = 0; i < paths.size(); ++i) {
@@ -82,6 +51,14 @@ int RunTags(const std::vector<std::string>& args, CommandIo io) {
 
 }  // namespace
 
-ORVALIN_CLI_COMMAND("tags", "print the media tags of MP3, WMA and Ogg Vorbis files", RunTags);
+ORVALIN_CLI_COMMAND({"tags",
+                     "print the media tags of MP3, WMA and Ogg Vorbis files",
+                     "[--json] FILE...",
+                     "Reads the media tags of each FILE from every source its extension names (.mp3:\n"
+                     "ID3v1 with Lyrics3 and ID3v2, only when the file holds MPEG audio; .wma; .ogg) and\n"
+                     "prints the sixteen strings, artist, album, title and comment of each source, one\n"
+                     "labelled line each. Sources that are absent or not valid audio print empty strings.",
+                     {{"--json", "", "print an array of {\"path\": ..., \"tags\": [16 strings]} instead"}},
+                     RunTags});
 
 }  // namespace orvalin::cli

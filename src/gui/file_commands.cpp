@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <filesystem>
-#include <unordered_set>
 
 #include "delete_files_dialog.h"
 #include "file_operation_dialog.h"
@@ -10,6 +9,7 @@
 #include "paths_dialog.h"
 #include "platform/file_ops.h"
 #include "platform/trash.h"
+#include "results/destination_folder.h"
 #include "results/single_file_actions.h"
 #include "shell_actions.h"
 #include "ui_text.h"
@@ -88,18 +88,8 @@ void FileCommands::RunBulk(ResultSide list, OperationRows rows, FileOperationKin
     if (kind == FileOperationKind::kMove) Call(hooks_.clear_preview);
   }
 
-  if (confirm.DeleteToRecycleBin()) {
-    // The way of deleting is chosen after the listing: list the same rows again
-    // for the trash and carry the user's ticks over by path.
-    std::unordered_set<std::string> ticked;
-    for (const OperationEntry& entry : command->Entries())
-      if (entry.ticked) ticked.insert(entry.path);
-    command->Cancel();
-    command =
-        std::make_unique<BulkFileCommand>(searched_, duplicates_, list, FileOperationKind::kTrash, rows);
-    for (std::size_t i = 0; i < command->Entries().size(); ++i)
-      command->SetTicked(i, ticked.contains(command->Entries()[i].path));
-  }
+  // The way of deleting is chosen in the confirmation window, after the listing.
+  command->SetDeleteToTrash(confirm.DeleteToRecycleBin());
 
   std::unique_ptr<FileOperationWorker> worker =
       RunProgress(command->MakeWorker(destination.toStdString()),
@@ -120,23 +110,12 @@ QString FileCommands::ChooseDestination(FileOperationKind kind) {
   PathsDialog dialog(last_path_, path_history_, UiText(texts_, kind == FileOperationKind::kMove ? 134 : 129),
                      texts_, prompts_, parent_);
   if (prompts_.Run(dialog) != QDialog::Accepted) return {};
-  QString folder = Q(last_path_).trimmed();
-  if (folder == QStringLiteral("~") || folder.startsWith(QStringLiteral("~/")))
-    folder = QDir::homePath() + folder.mid(1);
-  // A relative or empty path would put the files wherever the program happens to run.
-  if (folder.isEmpty() || !QDir::isAbsolutePath(folder)) {
-    prompts_.Tell(
-        parent_, dialog.windowTitle(),
-        QStringLiteral("\"%1\" is not a full folder path; nothing was copied or moved.").arg(folder), true);
+  const DestinationFolder destination = ResolveDestinationFolder(last_path_, QDir::homePath().toStdString());
+  if (destination.problem != DestinationProblem::kNone) {
+    prompts_.Tell(parent_, dialog.windowTitle(), Q(DestinationProblemText(destination)), true);
     return {};
   }
-  if (IsRegularFile(folder.toStdString())) {
-    prompts_.Tell(parent_, dialog.windowTitle(),
-                  QStringLiteral("\"%1\" is a file, not a folder; nothing was copied or moved.").arg(folder),
-                  true);
-    return {};
-  }
-  return folder;
+  return Q(destination.folder);
 }
 
 std::unique_ptr<FileOperationWorker> FileCommands::RunProgress(std::unique_ptr<FileOperationWorker> worker,

@@ -28,16 +28,12 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "about_dialog.h"
 #include "explorer_page.h"
 #include "file_viewer.h"
 #include "folder_list_panel.h"
-#include "hash_calculator_dialog.h"
 #include "i18n/language_file.h"
 #include "i18n/language_menu.h"
 #include "i18n/main_window_texts.h"
-#include "i18n/text_format.h"
-#include "language_editor_dialog.h"
 #include "presets_editor.h"
 #include "preview_panel.h"
 #include "progress_window.h"
@@ -45,6 +41,8 @@
 #include "result_page.h"
 #include "result_table_model.h"
 #include "results/result_columns.h"
+#include "results/search_counter_texts.h"
+#include "search/scan_phase.h"
 #include "search/search_run.h"
 #include "search_start_dialog.h"
 #include "settings_page.h"
@@ -63,6 +61,19 @@ namespace orvalin::gui {
 namespace {
 
 const QString kProjectFilter = QStringLiteral("ORV project (*.orvproj)");
+
+std::vector<std::string> StdPaths(const QStringList& paths) {
+  std::vector<std::string> result;
+  for (const QString& path : paths) result.push_back(path.toStdString());
+  return result;
+}
+
+// The status bar's counters before any search.
+void ShowZeroCounters(QLabel* files_scanned, QLabel* files_skipped, const LanguageTable& texts) {
+  const auto lines = SearchCounterTexts({}, texts);
+  files_scanned->setText(QString::fromStdString(lines[std::size_t(SearchCounter::kFilesScanned)]));
+  files_skipped->setText(QString::fromStdString(lines[std::size_t(SearchCounter::kFilesSkipped)]));
+}
 
 QAction* NamedAction(QObject* parent, const char* name, const QKeySequence& shortcut = {}) {
   auto* action = new QAction(parent);
@@ -173,7 +184,6 @@ MainWindow::MainWindow(UserPrompts* prompts, QWidget* parent)
   connect(settings_, &SettingsPage::PropertiesRequested, this, &MainWindow::ShowProperties);
   connect(results_, &ResultPage::Modified, this, &MainWindow::SetProjectModified);
   connect(results_, &ResultPage::StatusText, status_label_, &QLabel::setText);
-  connect(results_, &ResultPage::PlaceholderRequested, this, &MainWindow::ShowPlaceholder);
   connect(results_, &ResultPage::OpenPathRequested, this, &MainWindow::OpenPath);
   connect(results_, &ResultPage::PropertiesRequested, this, &MainWindow::ShowProperties);
   connect(main_splitter_, &QSplitter::splitterMoved, this, &MainWindow::SetProjectModified);
@@ -223,9 +233,14 @@ void MainWindow::BuildMenus() {
   QMenu* language = NamedMenu(bar, "mmLanguage");
   QMenu* help = NamedMenu(bar, "mmHelp");
 
-  const auto add = [this](QMenu* menu, const char* name, auto handler, const QKeySequence& keys = {}) {
+  // Items that open a dialog or tool window are connected in WireDialogs.
+  const auto item = [this](QMenu* menu, const char* name, const QKeySequence& keys = {}) {
     QAction* action = NamedAction(this, name, keys);
     menu->addAction(action);
+    return action;
+  };
+  const auto add = [this, item](QMenu* menu, const char* name, auto handler, const QKeySequence& keys = {}) {
+    QAction* action = item(menu, name, keys);
     connect(action, &QAction::triggered, this, handler);
     return action;
   };
@@ -273,35 +288,20 @@ void MainWindow::BuildMenus() {
   connect(dupes_menu_, &QMenu::aboutToShow, this, [this] { results_->RefreshOpenItems(true); });
   dupes_menu_->setEnabled(false);
 
-  add(
-      tools, "ac_FileHashCalculator",
-      [this] {
-        HashCalculatorDialog calculator(options_path_.toStdString(), language_, prompts_, this);
-        prompts_.Run(calculator);
-      },
-      QKeySequence(Qt::Key_F7));
-  add(
-      tools, "ac_BatchRename",
-      [this] { ShowPlaceholder(FindAction(QStringLiteral("ac_BatchRename"))->text()); },
-      QKeySequence(Qt::Key_F6));
+  item(tools, "ac_FileHashCalculator", QKeySequence(Qt::Key_F7));
+  item(tools, "ac_BatchRename", QKeySequence(Qt::Key_F6));
 
   language_list_menu_ = language->addMenu(QStringLiteral("Languages list"));
   language_list_menu_->setObjectName(QStringLiteral("mmLangList"));
   language->addSeparator();
-  add(language, "ac_LangEditor", [this] {
-    LanguageEditorDialog editor(folders_.settings, prompts_, this);
-    prompts_.Run(editor);
-  })->setText(QStringLiteral("Language Editor"));
+  item(language, "ac_LangEditor")->setText(QStringLiteral("Language Editor"));
   connect(language, &QMenu::aboutToShow, this, &MainWindow::RefreshLanguageMenu);
 
   add(help, "mmmHelpContent", [this] { shell_->OpenHelp(); });
   add(help, "mmmWebHomePage", [this] { shell_->OpenHomePage(); });
   add(help, "mmmDownload", [this] { shell_->OpenDownloadPage(); });
   help->addSeparator();
-  add(help, "mmmAbout", [this] {
-    AboutDialog about(language_, this);
-    prompts_.Run(about);
-  });
+  item(help, "mmmAbout");
 
   // Every window that could take the F12 key first gets it through the action.
   addAction(show_folder_browser_);
@@ -343,8 +343,7 @@ void MainWindow::RunStartUp() {
     session_->Start(options_.current_project, project_ui_);
     return true;
   });
-  files_scanned_label_->setText(QString::fromStdString(FormatText(language_.LookupText(165), {0})));
-  files_skipped_label_->setText(QString::fromStdString(FormatText(language_.LookupText(166), {0})));
+  ShowZeroCounters(files_scanned_label_, files_skipped_label_, language_);
   MarkActiveTabsBold();
 }
 
@@ -487,13 +486,6 @@ void MainWindow::MarkActiveTabsBold() {
   }
 }
 
-void MainWindow::ShowPlaceholder(const QString& what) {
-  QString name = what;
-  name.remove(QLatin1Char('&'));
-  prompts_.Tell(this, QStringLiteral("Orvalin"),
-                QStringLiteral("\"%1\" is not available in this version yet.").arg(name), false);
-}
-
 void MainWindow::OpenPath(const QString& path) {
   if (QFileInfo(path).isDir())
     shell_->OpenFolder(path);
@@ -516,11 +508,11 @@ void MainWindow::ApplyLanguage() {
   // The "Hash" header keeps the algorithm of the search it shows.
   if (!algorithm_name_.isEmpty()) {
     for (ResultListView* view : {results_->SearchedView(), results_->DuplicatesView()})
-      view->model()->setHeaderData(6, Qt::Horizontal,
-                                   UiText(language_, 106) + QStringLiteral(": ") + algorithm_name_);
+      view->model()->setHeaderData(
+          HashColumnOf(view->Model()->Kind()), Qt::Horizontal,
+          QString::fromStdString(HashColumnHeader(algorithm_name_.toStdString(), language_)));
   }
-  files_scanned_label_->setText(QString::fromStdString(FormatText(language_.LookupText(165), {0})));
-  files_skipped_label_->setText(QString::fromStdString(FormatText(language_.LookupText(166), {0})));
+  ShowZeroCounters(files_scanned_label_, files_skipped_label_, language_);
 }
 
 void MainWindow::RefreshLanguageMenu() {
@@ -736,29 +728,28 @@ void MainWindow::StartSearch() {
   SearchStartDialog dialog(language_, settings_->Controls().subfolders->text(), this);
   dialog.SetProcessSubfolders(settings_->Controls().subfolders->isChecked());
   const bool from_explorer = left_tabs_->currentWidget() == explorer_;
-  const QStringList folders = from_explorer ? explorer_->SelectedFolders()
-                                            : FoldersLessExcluded(included_->Paths(), excluded_->Paths());
-  for (const QString& folder : folders) dialog.AddFolder(folder);
+  if (from_explorer) {
+    for (const QString& folder : explorer_->SelectedFolders()) dialog.AddFolder(folder);
+  } else {
+    for (const std::string& folder :
+         FoldersLessExcluded(StdPaths(included_->Paths()), StdPaths(excluded_->Paths())))
+      dialog.AddFolder(QString::fromStdString(folder));
+  }
   if (prompts_.Run(dialog) == QDialog::Accepted) {
     SearchCriteria criteria = settings_->ReadCriteria();
     criteria.FolderSource = from_explorer ? TFolderSource::fsExplorerTree : TFolderSource::fsFolderLists;
     criteria.IncludedFolders = dialog.Folders();
     criteria.ProcessSubfolders = dialog.ProcessSubfolders();
-    for (const QString& folder : excluded_->Paths()) criteria.ExcludedFolders.push_back(folder.toStdString());
+    criteria.ExcludedFolders = StdPaths(excluded_->Paths());
     results_->ClearResult();
     for (ResultListView* view : {results_->SearchedView(), results_->DuplicatesView()}) {
-      const auto columns = ResultColumns(view->Model()->Kind());
+      const std::vector<ColumnShown> columns = ColumnsShownAfterSearch(
+          view->Model()->Kind(), criteria, settings_->AlgorithmName().toStdString(), language_);
       for (std::size_t column = 0; column < columns.size(); ++column) {
         const int index = static_cast<int>(column);
-        if (columns[column].content == ColumnContent::kHash) {
-          view->setColumnHidden(index, !criteria.MatchByContents);
-          if (criteria.MatchByContents)
-            view->model()->setHeaderData(
-                index, Qt::Horizontal,
-                UiText(language_, 106) + QStringLiteral(": ") + settings_->AlgorithmName());
-        } else if (columns[column].content == ColumnContent::kTag) {
-          view->setColumnHidden(index, !criteria.TagChoices[std::size_t(columns[column].tag_index)]);
-        }
+        view->setColumnHidden(index, !columns[column].visible);
+        if (!columns[column].header.empty())
+          view->model()->setHeaderData(index, Qt::Horizontal, QString::fromStdString(columns[column].header));
       }
     }
     right_tabs_->setCurrentWidget(results_);

@@ -98,7 +98,6 @@ class MainWindow : public QMainWindow {
   void RefreshLanguageMenu();
   void OnRightTabChanged(int index);
   void MarkActiveTabsBold();
-  void ShowPlaceholder(const QString& what);
   void OpenPath(const QString& path);
   void ShowProperties(const QString& path);
   // main_window_dialogs.cpp: the commands that open the dialog and tool windows.

@@ -55,26 +55,27 @@ class FileLabel : public QLabel {
   std::function<void()> on_click_;
 };
 
-// Commands of later issues (file operations, export, rename, properties).
-constexpr const char* kLaterCommands[] = {"ac_1DeleteAllMarkedFiles",
-                                          "ac_1DeleteAllFiles",
-                                          "ac_CopyFileTo1",
-                                          "ac_1CopyAllMarkedFiles",
-                                          "ac_1CopyAllFiles",
-                                          "ac_1MoveAllMarkedFiles",
-                                          "ac_1MoveAllFiles",
-                                          "ac_ExportHashSearched",
-                                          "ac_DeleteFile",
-                                          "ac_DeleteAllMarkedFiles",
-                                          "ac_DeleteAllFiles",
-                                          "ac_CopyFileTo",
-                                          "ac_CopyAllMarkedFilesTo",
-                                          "ac_CopyAllFilesTo",
-                                          "ac_MoveFileTo",
-                                          "ac_MoveAllMarkedFilesTo",
-                                          "ac_MoveAllFilesTo",
-                                          "ac_ExportHashDupes",
-                                          "ac_RenameFile2"};
+// The file commands of both lists; the main window connects them to their
+// windows (main_window_dialogs.cpp).
+constexpr const char* kFileCommands[] = {"ac_1DeleteAllMarkedFiles",
+                                         "ac_1DeleteAllFiles",
+                                         "ac_CopyFileTo1",
+                                         "ac_1CopyAllMarkedFiles",
+                                         "ac_1CopyAllFiles",
+                                         "ac_1MoveAllMarkedFiles",
+                                         "ac_1MoveAllFiles",
+                                         "ac_ExportHashSearched",
+                                         "ac_DeleteFile",
+                                         "ac_DeleteAllMarkedFiles",
+                                         "ac_DeleteAllFiles",
+                                         "ac_CopyFileTo",
+                                         "ac_CopyAllMarkedFilesTo",
+                                         "ac_CopyAllFilesTo",
+                                         "ac_MoveFileTo",
+                                         "ac_MoveAllMarkedFilesTo",
+                                         "ac_MoveAllFilesTo",
+                                         "ac_ExportHashDupes",
+                                         "ac_RenameFile2"};
 
 }  // namespace
 
@@ -142,10 +143,7 @@ void ResultPage::BuildActions() {
         "ac_MarkAllFiles", "ac_UnmarkAllFiles", "ac_InvertMarkers", "ac_NextDupes", "ac_PrevDupes",
         "ac_ClearDeletedItems2", "pmPropertiesFiles2", "pmmPropertiesFiles2"})
     MakeAction(name);
-  for (const char* name : kLaterCommands) {
-    QAction* action = MakeAction(name);
-    connect(action, &QAction::triggered, this, [this, action] { emit PlaceholderRequested(action->text()); });
-  }
+  for (const char* name : kFileCommands) MakeAction(name);
   for (int list = 0; list < 2; ++list) {
     open_folder_[list] = new QAction(this);
     open_file_[list] = new QAction(this);

@@ -67,8 +67,6 @@ class ResultPage : public QWidget {
   void Modified();
   // A text for the status bar's label.
   void StatusText(const QString& text);
-  // A command of a later issue was chosen.
-  void PlaceholderRequested(const QString& what);
   void OpenPathRequested(const QString& path);
   void PropertiesRequested(const QString& path);
 

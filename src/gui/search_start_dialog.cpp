@@ -7,28 +7,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "search/scan_phase.h"
 #include "ui_text.h"
 
 namespace orvalin::gui {
-
-namespace {
-QString WithSlash(const QString& path) {
-  return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
-}
-}  // namespace
-
-QStringList FoldersLessExcluded(const QStringList& included, const QStringList& excluded) {
-  QStringList kept;
-  for (const QString& folder : included) {
-    const std::string inside = WithSlash(folder).toStdString();
-    const bool dropped = std::any_of(excluded.begin(), excluded.end(), [&](const QString& out) {
-      return LiesInExcludedFolder(inside, WithSlash(out).toStdString());
-    });
-    if (!dropped) kept << folder;
-  }
-  return kept;
-}
 
 SearchStartDialog::SearchStartDialog(const LanguageTable& table, const QString& subfolders_caption,
                                      QWidget* parent)

@@ -6,6 +6,8 @@
 
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "i18n/language_table.h"
 #include "results/date_time_text.h"
@@ -17,7 +19,7 @@ enum class ResultListKind { kSearched, kDuplicates, kNamed };
 
 enum class CellAlignment { kLeft, kCenter, kRight };
 enum class ColumnBackground { kNormal, kSkyBlue, kCream };
-enum class CellColour { kNormal, kSilver, kRed, kBlue, kNavy, kGreen };
+enum class CellColour { kNormal, kSilver, kRed, kBlue, kNavy, kGreen, kTeal };
 
 enum class ColumnContent {
   kNumber,
@@ -52,6 +54,20 @@ struct CellStyle {
 std::span<const ResultColumn> ResultColumns(ResultListKind kind);
 // Duplicates-list column of the status text.
 inline constexpr int kStatusColumn = 7;
+
+// How a list shows a column after a search: the hash column only when the
+// search matched by contents, headed by HashColumnHeader; a tag column only
+// when its tag was chosen; the others always, under their own header ("").
+struct ColumnShown {
+  bool visible = true;
+  std::string header;
+};
+std::vector<ColumnShown> ColumnsShownAfterSearch(ResultListKind kind, const SearchCriteria& criteria,
+                                                 std::string_view algorithm_name, const LanguageTable& texts);
+// "Hash: MD5": text 106, ": " and the algorithm's list name.
+std::string HashColumnHeader(std::string_view algorithm_name, const LanguageTable& texts);
+// The list's hash column, -1 when it has none.
+int HashColumnOf(ResultListKind kind);
 
 // Everything a cell text needs besides its row.
 struct CellTextContext {

@@ -8,7 +8,7 @@
 #include "hash/file_digest.h"
 #include "hash/hash_status.h"
 #include "tags/media_tags.h"
-#include "tags/tag_text.h"
+#include "text/ascii_case.h"
 
 namespace orvalin {
 namespace {

@@ -16,7 +16,8 @@ struct ContentClassKey {
   std::string_view text;
   const Digest128* digest;  // null when keys carry no verification
   bool operator==(const ContentClassKey& other) const {
-    return text == other.text && (digest == nullptr || *digest == *other.digest);
+    if (text != other.text || (digest == nullptr) != (other.digest == nullptr)) return false;
+    return digest == nullptr || *digest == *other.digest;
   }
 };
 

@@ -57,6 +57,7 @@ struct TSearchFilesData {
   bool Deleted = false;
   bool Copied = false;
   bool Moved = false;
+  bool Linked = false;  // replaced by a link to (or a clone of) its kept copy
   std::int32_t OperationMark = 0;
 
   // The part of FullPath after the last "/" (the whole path when it has none).
@@ -80,6 +81,7 @@ struct TDuplicateFilesData {
   bool Deleted = false;
   bool Copied = false;
   bool Moved = false;
+  bool Linked = false;
   std::int32_t OperationMark = 0;
 };
 

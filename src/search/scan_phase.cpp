@@ -1,5 +1,6 @@
 #include "search/scan_phase.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "search/file_search.h"
@@ -52,6 +53,18 @@ bool IsRefusedSystemFolder(std::string_view folder) {
 bool LiesInExcludedFolder(std::string_view folder, std::string_view excluded) {
   if (excluded.empty()) return false;
   return WithTrailingSlash(folder).starts_with(WithTrailingSlash(excluded));
+}
+
+std::vector<std::string> FoldersLessExcluded(const std::vector<std::string>& included,
+                                             const std::vector<std::string>& excluded) {
+  std::vector<std::string> kept;
+  for (const std::string& folder : included) {
+    const bool dropped = std::any_of(excluded.begin(), excluded.end(), [&](const std::string& out) {
+      return LiesInExcludedFolder(folder, out);
+    });
+    if (!dropped) kept.push_back(folder);
+  }
+  return kept;
 }
 
 void RunScanPhase(const SearchCriteria& criteria, SearchFileList& files, SearchMonitor& monitor) {

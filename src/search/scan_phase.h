@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "search/file_records.h"
 #include "search/search_monitor.h"
@@ -20,5 +21,10 @@ bool IsRefusedSystemFolder(std::string_view folder);
 
 // True when `folder` is `excluded` or lies inside it (exact letter case).
 bool LiesInExcludedFolder(std::string_view folder, std::string_view excluded);
+
+// The included folders less those that are, or lie in, an excluded folder:
+// what a search of the folder lists offers to start with.
+std::vector<std::string> FoldersLessExcluded(const std::vector<std::string>& included,
+                                             const std::vector<std::string>& excluded);
 
 }  // namespace orvalin

@@ -4,9 +4,9 @@
 #include <limits>
 
 #include "storage/data_file_format.h"
-#include "storage/little_endian.h"
 #include "storage/string_list_text.h"
-#include "storage/utf16_text.h"
+#include "text/little_endian.h"
+#include "text/utf16_text.h"
 
 namespace orvalin {
 namespace fmt = data_file_format;

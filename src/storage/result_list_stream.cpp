@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "storage/little_endian.h"
 #include "storage/tree_stream.h"
 #include "storage/tree_stream_format.h"
-#include "storage/utf16_text.h"
 #include "tags/media_tags.h"
+#include "text/little_endian.h"
+#include "text/utf16_text.h"
 
 namespace orvalin {
 namespace {

@@ -1,8 +1,8 @@
 #include "storage/tree_stream.h"
 
-#include "storage/little_endian.h"
 #include "storage/tree_stream_format.h"
-#include "storage/utf16_text.h"
+#include "text/little_endian.h"
+#include "text/utf16_text.h"
 
 namespace orvalin {
 namespace ts = tree_stream_format;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
-#include "storage/utf16_text.h"
 #include "tags/tag_text.h"
+#include "text/utf16_text.h"
 
 namespace orvalin {
 namespace {

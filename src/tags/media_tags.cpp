@@ -4,8 +4,8 @@
 
 #include "tags/mpeg_audio.h"
 #include "tags/ogg_vorbis.h"
-#include "tags/tag_text.h"
 #include "tags/wma_file.h"
+#include "text/ascii_case.h"
 
 namespace orvalin {
 namespace {

@@ -6,6 +6,7 @@
 #include "tags/id3v2_tag.h"
 #include "tags/ogg_packet_reader.h"
 #include "tags/tag_text.h"
+#include "text/ascii_case.h"
 
 namespace orvalin {
 namespace {

@@ -137,12 +137,4 @@ std::string_view TrimControlRight(std::string_view text) {
 
 std::u16string_view TrimControl(std::u16string_view text) { return TrimBoth(text); }
 
-std::string AsciiUpper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
 }  // namespace orvalin

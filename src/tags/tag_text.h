@@ -25,7 +25,4 @@ std::string_view TrimControl(std::string_view text);
 std::string_view TrimControlRight(std::string_view text);
 std::u16string_view TrimControl(std::u16string_view text);
 
-// ASCII letters to upper case; other bytes stay.
-std::string AsciiUpper(std::string_view text);
-
 }  // namespace orvalin

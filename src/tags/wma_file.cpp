@@ -4,9 +4,10 @@
 #include <cstring>
 #include <string_view>
 
-#include "storage/utf16_text.h"
 #include "tags/asf_format.h"
 #include "tags/tag_text.h"
+#include "text/ascii_case.h"
+#include "text/utf16_text.h"
 
 namespace orvalin {
 namespace {

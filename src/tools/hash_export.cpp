@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "storage/atomic_file_write.h"
-#include "storage/utf16_text.h"
+#include "text/utf16_text.h"
 
 namespace orvalin {
 

@@ -91,7 +91,7 @@ TEST_F(HashCommandTest, UsageErrors) {
     const Result r = RunHash(args);
     EXPECT_EQ(r.status, kExitUsage) << ::testing::PrintToString(args);
     EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find("Usage: orvalin-cli hash"), std::string::npos);
+    EXPECT_NE(r.err.find("orvalin-cli hash --help"), std::string::npos);
   }
   EXPECT_NE(RunHash({"--algorithm", "nope", "x"}).err.find("Adler32, CRC32, CRC32B"), std::string::npos);
 }

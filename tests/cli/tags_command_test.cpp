@@ -60,7 +60,7 @@ TEST(TagsCommand, UsageErrors) {
                            std::vector<std::string>{"--xml", "a.mp3"}}) {
     const CliRun run = Tags(args);
     EXPECT_EQ(run.status, kExitUsage);
-    EXPECT_NE(run.err.find("Usage: orvalin-cli tags"), std::string::npos);
+    EXPECT_NE(run.err.find("orvalin-cli tags --help"), std::string::npos);
     EXPECT_EQ(run.out, "");
   }
   EXPECT_EQ(Tags({"--help"}).status, kExitOk);

@@ -17,6 +17,7 @@
 #include "explorer_page.h"
 #include "folder_list_panel.h"
 #include "gui_test_support.h"
+#include "hash/hash_algorithm.h"
 #include "i18n/language_file.h"
 #include "result_list_view.h"
 #include "result_page.h"
@@ -280,6 +281,71 @@ TEST_F(MainWindowTest, TagResetAndSettingsChangesMarkTheProject) {
   const SearchCriteria criteria = window.Settings()->ReadCriteria();
   EXPECT_EQ(criteria.FileMasks, std::vector<std::string>{"*.*"});
   EXPECT_TRUE(criteria.MatchByContents);
+}
+
+// Every setting the page shows goes to its control and back unchanged, and
+// the criteria read from the page are those the settings describe.
+TEST_F(MainWindowTest, SettingsPageKeepsEveryProjectSetting) {
+  MainWindow window(&prompts_);
+  SettingsPage* page = window.Settings();
+  ProjectSettings in;  // each value away from both the load default and the new-project state
+  in.process_subfolders = false;
+  in.match_by_name = false;
+  in.match_by_size = false;
+  in.match_by_contents = true;
+  in.content_algorithm_index = 8;
+  in.content_limit_index = 3;
+  in.size_limit = 4096;
+  in.date1 = 45000;
+  in.date2 = 45010;
+  in.mask_text = "*.mp3;*.ogg";
+  in.date_access_kind_index = 2;
+  in.date_filter_kind_index = 3;
+  in.size_relation_index = 1;
+  in.tag_choices[kId3v2Title] = in.tag_choices[kOggComment] = true;
+  in.search_only_for_files = true;
+  in.use_date_filter = true;
+  in.use_size_filter = true;
+  in.skip_zero_length = false;
+  in.allow_read_only = false;
+  in.allow_hidden = false;
+  in.allow_archive = false;
+  in.allow_system = true;
+  page->ReadFrom(in);
+  ProjectSettings out;
+  page->WriteTo(out);
+  EXPECT_EQ(out.process_subfolders, in.process_subfolders);
+  EXPECT_EQ(out.match_by_name, in.match_by_name);
+  EXPECT_EQ(out.match_by_size, in.match_by_size);
+  EXPECT_EQ(out.match_by_contents, in.match_by_contents);
+  EXPECT_EQ(out.content_algorithm_index, in.content_algorithm_index);
+  EXPECT_EQ(out.content_limit_index, in.content_limit_index);
+  EXPECT_EQ(out.size_limit, in.size_limit);
+  EXPECT_EQ(out.date1, in.date1);
+  EXPECT_EQ(out.date2, in.date2);
+  EXPECT_EQ(out.mask_text, in.mask_text);
+  EXPECT_EQ(out.date_access_kind_index, in.date_access_kind_index);
+  EXPECT_EQ(out.date_filter_kind_index, in.date_filter_kind_index);
+  EXPECT_EQ(out.size_relation_index, in.size_relation_index);
+  EXPECT_EQ(out.tag_choices, in.tag_choices);
+  EXPECT_EQ(out.search_only_for_files, in.search_only_for_files);
+  EXPECT_EQ(out.use_date_filter, in.use_date_filter);
+  EXPECT_EQ(out.use_size_filter, in.use_size_filter);
+  EXPECT_EQ(out.skip_zero_length, in.skip_zero_length);
+  EXPECT_EQ(out.allow_read_only, in.allow_read_only);
+  EXPECT_EQ(out.allow_hidden, in.allow_hidden);
+  EXPECT_EQ(out.allow_archive, in.allow_archive);
+  EXPECT_EQ(out.allow_system, in.allow_system);
+
+  const SearchCriteria criteria = page->ReadCriteria();
+  EXPECT_EQ(criteria.ContentAlgorithm, HashAlgorithmFromListIndex(8));
+  EXPECT_EQ(criteria.ContentLimit, ContentLimitOfIndex(3));
+  EXPECT_EQ(criteria.FileMasks, (std::vector<std::string>{"*.mp3", "*.ogg"}));
+  EXPECT_EQ(criteria.DateFilterKind, TDateFilterKind::dfkSame);
+  EXPECT_EQ(criteria.Date2, 45010);
+  EXPECT_EQ(criteria.SizeLimit, 4096);
+  EXPECT_TRUE(criteria.AllowSystem);
+  EXPECT_FALSE(criteria.SkipZeroLength);
 }
 
 }  // namespace

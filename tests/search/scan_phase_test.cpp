@@ -115,6 +115,12 @@ TEST(ScanFolderRules, ContainmentAndRefusedSystemFolders) {
   EXPECT_FALSE(LiesInExcludedFolder("/d/data", "/d/Data"));
   EXPECT_FALSE(LiesInExcludedFolder("/d", ""));
 
+  // The start window's list: entries kept as written, in order; an empty
+  // excluded entry drops nothing.
+  EXPECT_EQ(FoldersLessExcluded({"/d/Data/", "/d/Database", "/d/Data/Old", "/e", "/d/data"}, {"/d/Data", ""}),
+            (std::vector<std::string>{"/d/Database", "/e", "/d/data"}));
+  EXPECT_EQ(FoldersLessExcluded({"/a", "/b"}, {}), (std::vector<std::string>{"/a", "/b"}));
+
   for (const char* refused :
        {"/proc", "/proc/1", "/sys/", "/dev", "/run/user/0", "/mnt/usb/.Trash-1000",
         "/mnt/usb/.Trash-1000/files", "/home/u/.local/share/Trash", "/home/u/.local/share/Trash/files"}) {

@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "storage/data_file_format.h"
-#include "storage/little_endian.h"
 #include "support/temp_dir.h"
+#include "text/little_endian.h"
 
 namespace orvalin {
 namespace {

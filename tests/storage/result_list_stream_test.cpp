@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "storage/little_endian.h"
 #include "storage/tree_stream.h"
 #include "storage/tree_stream_format.h"
 #include "tags/media_tags.h"
+#include "text/little_endian.h"
 
 namespace orvalin {
 namespace {

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
 #include "support/temp_dir.h"
+#include "tools/hash_calculator_worker.h"
 
 namespace orvalin {
 namespace {
@@ -76,6 +81,27 @@ TEST(HashCalculator, CalculateAllComputesOnlyCheckedRows) {
   CalculateCheckedHashRows(file, checked, texts, history);
   EXPECT_EQ(texts[RowOf("Adler32")], "$ 091E01DE");
   EXPECT_EQ(texts[RowOf("MD5")], "");
+}
+
+// A cancel lands while MD2 reads a 1 GiB file: the row must end without a
+// digest (not after reading the whole file), and the later rows never start.
+TEST(HashCalculator, WorkerCancelStopsInsideTheFile) {
+  TempDir dir;
+  const std::string big = dir.WriteFile("big", "");
+  std::filesystem::resize_file(big, std::uintmax_t{1} << 30);  // sparse
+  const int md2 = RowOf("MD2");
+  HashCalculatorWorker worker(big, {md2, RowOf("MD5")});
+  worker.Start();
+  for (int i = 0; i < 2000 && worker.Progress().current != md2; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_EQ(worker.Progress().current, md2);
+  worker.Cancel();
+  worker.Wait();
+  const HashCalculatorProgress progress = worker.Progress();
+  EXPECT_TRUE(progress.finished);
+  EXPECT_EQ(progress.done_count, 0u);
+  EXPECT_EQ(progress.current, -1);
+  EXPECT_EQ(progress.row_texts[static_cast<std::size_t>(md2)], "");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Little-endian integer and double packing for the binary formats of this
-// folder. Works on a byte string so that readers never touch memory outside it.
+// Little-endian integer and double packing for the binary formats the data
+// files and result lists use. Works on a byte string so that readers never
+// touch memory outside it.
 #pragma once
 
 #include <bit>
