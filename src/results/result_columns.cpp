@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "storage/display_name.h"
 #include "tags/media_tags.h"
 
 namespace orvalin {
@@ -63,7 +64,7 @@ std::string CommonCellText(const Record& data, ColumnContent content, int tag_in
                            const CellTextContext& context) {
   switch (content) {
     case C::kPath:
-      return data.FullPath;
+      return DisplayName(data.FullPath);
     case C::kSize:
       return SizeText(data.Size, context.texts);
     case C::kCreationTime:
@@ -182,7 +183,7 @@ CellStyle DuplicateCellStyle(const DuplicateFileRow& row, int column) {
 }
 
 std::string CurrentFileLabelText(std::string_view full_path, const LanguageTable& texts) {
-  return texts.LookupText(0) + ": \"" + std::string(LastPathComponent(full_path)) + "\"";
+  return texts.LookupText(0) + ": \"" + DisplayName(LastPathComponent(full_path)) + "\"";
 }
 
 std::string FolderOfPath(std::string_view full_path) {

@@ -60,8 +60,9 @@ TEST_F(HashCommandTest, FailuresAreReportedPerFileWithStatusOne) {
   const std::string empty = dir_.WriteFile("empty", "");
   const Result r = RunHash({missing, empty, abc_});
   EXPECT_EQ(r.status, kExitFailed);
-  EXPECT_EQ(r.out, "CRC32  Error: Could not open file  " + missing + "\nCRC32  Error: Could not read file  " +
-                       empty + "\nCRC32  $ 73BB8C64  " + abc_ + "\n");
+  // An empty file is no failure: its key is the digest of empty input.
+  EXPECT_EQ(r.out, "CRC32  Error: Could not open file  " + missing + "\nCRC32  $ 00000000  " + empty +
+                       "\nCRC32  $ 73BB8C64  " + abc_ + "\n");
 }
 
 TEST_F(HashCommandTest, JsonOutput) {

@@ -39,6 +39,8 @@ TEST_F(ResultColumnsTest, SearchedCellTexts) {
   EXPECT_EQ(SearchedCellText(row, 22, context), "Ogg comment");
   EXPECT_EQ(SearchedCellText(row, 23, context), "");
   EXPECT_EQ(SearchedCellText(row, -1, context), "");
+  // Names that are not UTF-8 or hold a line break show escaped, one line each.
+  EXPECT_EQ(SearchedCellText(SearchedRow("/d/bad\xff\n"), 1, context), "/d/bad\\xFF\\n");
   // A row without tags shows empty tag cells.
   EXPECT_EQ(SearchedCellText(SearchedRow("/x"), 10, context), "");
 }
@@ -148,6 +150,7 @@ TEST_F(ResultColumnsTest, ColumnsShownAfterASearch) {
 
 TEST_F(ResultColumnsTest, CurrentFileLabelAndFolder) {
   EXPECT_EQ(CurrentFileLabelText("/home/u/a b.txt", texts), "File: \"a b.txt\"");
+  EXPECT_EQ(CurrentFileLabelText("/home/u/bad\xff\n.txt", texts), "File: \"bad\\xFF\\n.txt\"");
   EXPECT_EQ(FolderOfPath("/home/u/a.txt"), "/home/u");
   EXPECT_EQ(FolderOfPath("/a.txt"), "/");
 }

@@ -29,7 +29,8 @@ TEST(HashCalculator, RowTextsForDigestsErrorsAndMissingFiles) {
   const std::string empty = dir.WriteFile("empty", "");
   EXPECT_EQ(HashCalculatorRowText(262, digits), "$ 091E01DE");
   EXPECT_EQ(HashCalculatorRowText(261, abc), "$ C2412435");
-  EXPECT_EQ(HashCalculatorRowText(259, empty), "$ ERROR: COULD NOT READ FILE");
+  EXPECT_EQ(HashCalculatorRowText(259, empty), "$ D41D8CD98F00B204E9800998ECF8427E");  // empty input
+  EXPECT_EQ(HashCalculatorRowText(269, empty), "$ DA39A3EE5E6B4B0D3255BFEF95601890AFD80709");
   EXPECT_EQ(HashCalculatorRowText(259, dir.Join("missing")), "File not found");
   EXPECT_EQ(HashCalculatorRowText(259, dir.path().string()), "File not found");
   EXPECT_EQ(HashRowCopyText("$ 091E01DE"), "091E01DE");
