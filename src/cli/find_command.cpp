@@ -12,10 +12,14 @@
 #include <thread>
 
 #include "command_registry.h"
+#include "csv_writer.h"
 #include "hash/hash_algorithm.h"
 #include "i18n/language_table.h"
 #include "json_writer.h"
+#include "record_fields.h"
 #include "results/search_counter_texts.h"
+#include "search/file_mask.h"
+#include "shell_quoted.h"
 #include "storage/project_file.h"
 #include "storage/project_from_search.h"
 #include "tags/media_tags.h"
@@ -78,10 +82,21 @@ const std::vector<FindOption>& FindOptionTable() {
          o.Criteria.ExcludedFolders.push_back(Absolute(v));
          return true;
        }},
-      {{"--mask", "TEXT", "file masks split at ';' (default \"*.*\")"},
-       [](FindOptions& o, const std::string& v, std::string&) {
+      {{"--mask", "TEXT", "file masks split at ';' (default \"*\", every file)"},
+       [](FindOptions& o, const std::string& v, std::string& error) {
          o.Criteria.FileMasks = SplitFileMasks(v);
-         return true;
+         bool any = false;
+         for (const std::string& mask : o.Criteria.FileMasks) {
+           if (mask.find_first_not_of(' ') == std::string::npos) continue;
+           any = true;
+           std::string reason;
+           if (!FileMask::Compile(mask, &reason)) {
+             error = "--mask: invalid mask '" + mask + "': " + reason;
+             return false;
+           }
+         }
+         if (!any) error = "--mask: give at least one mask, e.g. '*' or '*.jpg;*.png'";
+         return any;
        }},
       {{"--no-subfolders", "", "look only in the folders themselves"},
        [](FindOptions& o, const std::string&, std::string&) {
@@ -150,6 +165,10 @@ const std::vector<FindOption>& FindOptionTable() {
          SearchCriteria& c = o.Criteria;
          c.MatchByName = c.MatchBySize = c.MatchByContents = false;
          c.TagChoices.fill(false);
+         if (v.empty()) {
+           error = "--by: give at least one choice (name, size, contents, id3v1-artist ...)";
+           return false;
+         }
          for (const std::string& item : SplitAt(v, ',')) {
            if (item == "name") {
              c.MatchByName = true;
@@ -221,6 +240,11 @@ const std::vector<FindOption>& FindOptionTable() {
          o.Json = true;
          return true;
        }},
+      {{"--csv", "", "print the duplicates as CSV: group, path, size, modified, key, marked"},
+       [](FindOptions& o, const std::string&, std::string&) {
+         o.Csv = true;
+         return true;
+       }},
       {{"--save-project", "FILE", "also save the search as a project file the program opens"},
        [](FindOptions& o, const std::string& v, std::string&) {
          o.SaveProject = v;
@@ -234,24 +258,6 @@ std::vector<OptionSpec> FindOptionSpecs() {
   std::vector<OptionSpec> specs;
   for (const FindOption& option : FindOptionTable()) specs.push_back(option.spec);
   return specs;
-}
-
-void WriteJsonString(std::ostream& out, std::string_view text) { out << JsonString(text); }
-
-void WriteJsonTags(std::ostream& out, const std::shared_ptr<const MediaTags>& tags) {
-  out << '[';
-  for (std::size_t t = 0; t < kTagCount; ++t) {
-    if (t) out << ',';
-    WriteJsonString(out, tags ? std::string_view((*tags)[t]) : std::string_view());
-  }
-  out << ']';
-}
-
-std::string JsonNumber(double value) {
-  std::ostringstream text;
-  text.precision(17);
-  text << value;
-  return text.str();
 }
 
 // Files that could not be digested, for the errors list.
@@ -268,49 +274,38 @@ std::vector<std::string> UnreadableFiles(const SearchResults& results) {
 
 void WriteJson(std::ostream& out, const FindOutcome& outcome, const std::vector<std::string>& errors) {
   const SearchCountersSnapshot& c = outcome.Counters;
-  out << "{\"counters\": {\"FoldersScanned\": " << c.FoldersScanned
-      << ", \"FoldersSkipped\": " << c.FoldersSkipped << ", \"FilesScanned\": " << c.FilesScanned
-      << ", \"FilesSkipped\": " << c.FilesSkipped << ", \"DuplicatesFound\": " << c.DuplicatesFound
-      << "},\n\"files\": [";
-  bool first = true;
-  for (const SearchFileRow& row : outcome.Results.Files) {
-    const TSearchFilesData& f = row.Data;
-    out << (first ? "\n" : ",\n") << "{\"Number\": " << f.Number << ", \"FullPath\": ";
-    WriteJsonString(out, f.FullPath);
-    out << ", \"FileName\": ";
-    WriteJsonString(out, f.FileName());
-    out << ", \"Size\": " << f.Size << ", \"Attributes\": " << f.Attributes
-        << ", \"CreationTime\": " << JsonNumber(f.CreationTime)
-        << ", \"AccessTime\": " << JsonNumber(f.AccessTime) << ", \"WriteTime\": " << JsonNumber(f.WriteTime)
-        << ", \"ContentKey\": ";
-    WriteJsonString(out, f.ContentKey);
-    out << ", \"MediaTags\": ";
-    WriteJsonTags(out, f.MediaTags);
-    out << ", \"InGroup\": " << (f.InGroup ? "true" : "false") << "}";
-    first = false;
-  }
-  out << "],\n\"duplicates\": [";
-  first = true;
-  for (const DuplicateFileRow& row : outcome.Results.Duplicates) {
-    const TDuplicateFilesData& d = row.Data;
-    out << (first ? "\n" : ",\n") << "{\"GroupNumber\": " << d.GroupNumber << ", \"FullPath\": ";
-    WriteJsonString(out, d.FullPath);
-    out << ", \"Size\": " << d.Size << ", \"ContentKey\": ";
-    WriteJsonString(out, d.ContentKey);
-    out << ", \"MediaTags\": ";
-    WriteJsonTags(out, d.MediaTags);
-    out << ", \"Marked\": " << (row.Marked ? "true" : "false") << "}";
-    first = false;
-  }
-  out << "],\n\"errors\": [";
+  std::string text = "{\"counters\": ";
+  AppendJsonObject(text, {{"FoldersScanned", std::int64_t{c.FoldersScanned}},
+                          {"FoldersSkipped", std::int64_t{c.FoldersSkipped}},
+                          {"FilesScanned", std::int64_t{c.FilesScanned}},
+                          {"FilesSkipped", std::int64_t{c.FilesSkipped}},
+                          {"DuplicatesFound", std::int64_t{c.DuplicatesFound}}});
+  const auto append_list = [&](const char* name, const auto& rows, const auto& to_fields) {
+    text += ",\n\"";
+    text += name;
+    text += "\": [";
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      text += i == 0 ? "\n" : ",\n";
+      AppendJsonObject(text, to_fields(rows[i]));
+      if (text.size() > (1 << 16)) {  // a million rows are never held twice
+        out << text;
+        text.clear();
+      }
+    }
+    text += "]";
+  };
+  append_list("files", outcome.Results.Files, SearchedRowFields);
+  append_list("duplicates", outcome.Results.Duplicates, DuplicateRowFields);
+  text += ",\n\"errors\": [";
   for (std::size_t i = 0; i < errors.size(); ++i) {
-    out << (i ? ",\n" : "\n");
-    WriteJsonString(out, errors[i]);
+    text += i == 0 ? "\n" : ",\n";
+    AppendJsonString(text, errors[i]);
   }
-  out << "]}\n";
+  text += "]}\n";
+  out << text;
 }
 
-void WriteText(std::ostream& out, const FindOutcome& outcome) {
+void WriteText(std::ostream& out, const FindOutcome& outcome, bool counters) {
   bool first_group = true;
   for (const DuplicateFileRow& row : outcome.Results.Duplicates) {
     if (row.Data.GroupNumber != 0) {
@@ -318,8 +313,9 @@ void WriteText(std::ostream& out, const FindOutcome& outcome) {
       out << row.Data.GroupNumber << '\n';
       first_group = false;
     }
-    out << (row.Marked ? "* " : "  ") << row.Data.FullPath << '\n';
+    out << (row.Marked ? "* " : "  ") << ShellQuotedName(row.Data.FullPath) << '\n';
   }
+  if (!counters) return;
   if (!first_group) out << '\n';
   for (const std::string& line : SearchCounterTexts(outcome.Counters, LanguageTable())) out << line << '\n';
 }
@@ -335,14 +331,16 @@ int RunFindCommand(const ParsedArguments& args, CommandIo io) {
 
   // Progress and Ctrl+C only for a real terminal run, not when called in-process.
   const bool terminal = !options->Quiet && &io.err == &std::cerr && isatty(STDERR_FILENO);
-  struct sigaction previous {};
+  struct sigaction previous_int {};
+  struct sigaction previous_term {};
   struct sigaction handler {};
   const bool own_process = &io.out == &std::cout;
   if (own_process) {
     g_interrupted.store(false);
     handler.sa_handler = OnInterrupt;
     sigemptyset(&handler.sa_mask);
-    sigaction(SIGINT, &handler, &previous);
+    sigaction(SIGINT, &handler, &previous_int);
+    sigaction(SIGTERM, &handler, &previous_term);
   }
   std::size_t last_width = 0;
   auto progress = [&](SearchMonitor& monitor) {
@@ -359,30 +357,29 @@ int RunFindCommand(const ParsedArguments& args, CommandIo io) {
   FindOutcome outcome = RunFind(*options, terminal ? std::function<void(SearchMonitor&)>(progress) : nullptr,
                                 [] { return g_interrupted.load(); });
   if (terminal) io.err << '\r' << std::string(last_width, ' ') << '\r' << std::flush;
-  if (own_process) sigaction(SIGINT, &previous, nullptr);
 
   std::vector<std::string> errors = outcome.Problems;
   for (std::string& unreadable : UnreadableFiles(outcome.Results)) errors.push_back(std::move(unreadable));
   if (options->Json) {
     WriteJson(io.out, outcome, errors);
+  } else if (options->Csv) {
+    WriteDuplicatesCsv(io.out, outcome.Results.Duplicates);
+    for (const std::string& line : errors) io.err << "orvalin-cli find: " << ShellQuotedName(line) << '\n';
   } else {
-    WriteText(io.out, outcome);
-    for (const std::string& line : errors) io.err << "orvalin-cli find: " << line << '\n';
+    WriteText(io.out, outcome, !options->Quiet);
+    for (const std::string& line : errors) io.err << "orvalin-cli find: " << ShellQuotedName(line) << '\n';
   }
-  if (outcome.Interrupted) io.err << "orvalin-cli find: stopped; the lists show what was found so far\n";
-  if (!options->SaveProject.empty()) {
-    try {
-      SaveProjectFile(
-          options->SaveProject,
-          ProjectFromSearch(options->Criteria, std::move(outcome.Results.Files),
-                            std::move(outcome.Results.Duplicates), std::move(outcome.Results.NamedFiles)));
-    } catch (const std::exception& failure) {
-      io.err << "orvalin-cli find: " << failure.what() << '\n';
-      return kExitFailed;
-    }
+  if (outcome.Interrupted && !options->Quiet) {
+    io.err << "orvalin-cli find: stopped; the lists show what was found so far\n";
+  }
+  int status = errors.empty() && !outcome.Interrupted ? kExitOk : kExitFailed;
+  if (!options->SaveProject.empty() && !SaveFoundProject(*options, outcome, io.err)) status = kExitFailed;
+  if (own_process) {
+    sigaction(SIGINT, &previous_int, nullptr);
+    sigaction(SIGTERM, &previous_term, nullptr);
   }
   // An interrupted search did not finish its work: not a plain success.
-  return errors.empty() && !outcome.Interrupted ? kExitOk : kExitFailed;
+  return status;
 }
 
 ORVALIN_CLI_COMMAND({"find", "find duplicate files in folders", "[OPTIONS] FOLDER...",
@@ -401,14 +398,26 @@ std::optional<FindOptions> ParseFindArguments(const std::vector<std::string>& ar
 
 std::optional<FindOptions> FindOptionsFrom(const ParsedArguments& args, std::string& error) {
   FindOptions options;
+  // Every file, as command-line duplicate finders do; the window keeps "*.*".
+  options.Criteria.FileMasks = {"*"};
   options.Quiet = args.quiet;
   for (const GivenOption& given : args.options) {
     for (const FindOption& option : FindOptionTable()) {
       if (option.spec.name == given.name && !option.apply(options, given.value, error)) return std::nullopt;
     }
   }
-  for (const std::string& folder : args.operands)
+  for (const std::string& folder : args.operands) {
+    // An unset variable must not become a search of the whole machine.
+    if (folder.empty()) {
+      error = "an empty folder name (an unset variable?)";
+      return std::nullopt;
+    }
     options.Criteria.IncludedFolders.push_back({Absolute(folder), true});
+  }
+  if (options.Json && options.Csv) {
+    error = "--json and --csv exclude each other";
+    return std::nullopt;
+  }
   if (options.Criteria.IncludedFolders.empty()) {
     error = "name at least one folder to search";
     return std::nullopt;
@@ -432,6 +441,28 @@ FindOutcome RunFind(const FindOptions& options, const std::function<void(SearchM
   outcome.Interrupted = run.Stopped();
   outcome.Results = std::move(run.Results());
   return outcome;
+}
+
+bool SaveFoundProject(const FindOptions& options, FindOutcome& outcome, std::ostream& err) {
+  std::error_code ignored;
+  if (outcome.Interrupted && std::filesystem::symlink_status(options.SaveProject, ignored).type() !=
+                                 std::filesystem::file_type::not_found) {
+    // A partial search never replaces a project saved before.
+    err << "orvalin-cli find: the search was stopped; " << ShellQuotedName(options.SaveProject)
+        << " is left as it was\n";
+    return true;
+  }
+  // The command's signal handlers stay in place while the file is written:
+  // a Ctrl+C or SIGTERM now lets the write end, and no temporary file stays.
+  try {
+    SaveProjectFile(options.SaveProject, ProjectFromSearch(options.Criteria, std::move(outcome.Results.Files),
+                                                           std::move(outcome.Results.Duplicates),
+                                                           std::move(outcome.Results.NamedFiles)));
+  } catch (const std::exception& failure) {
+    err << "orvalin-cli find: " << failure.what() << '\n';
+    return false;
+  }
+  return true;
 }
 
 }  // namespace orvalin::cli

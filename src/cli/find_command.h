@@ -20,6 +20,7 @@ struct FindOptions {
   SearchCriteria Criteria;
   ContentPassOptions Content;
   bool Json = false;
+  bool Csv = false;
   std::string SaveProject;  // also write the search as this project file
   bool Quiet = false;
 };
@@ -41,5 +42,9 @@ struct FindOutcome {
 // the search when it reads true.
 FindOutcome RunFind(const FindOptions& options, const std::function<void(SearchMonitor&)>& progress = {},
                     const std::function<bool()>& interrupted = {});
+
+// Saves the search as options.SaveProject; a stopped search only where no
+// file is yet, saying so on `err` otherwise. False when the save failed.
+bool SaveFoundProject(const FindOptions& options, FindOutcome& outcome, std::ostream& err);
 
 }  // namespace orvalin::cli

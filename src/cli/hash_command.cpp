@@ -8,6 +8,7 @@
 #include "command_registry.h"
 #include "hash/hash_engine.h"
 #include "json_writer.h"
+#include "shell_quoted.h"
 #include "text/ascii_case.h"
 
 namespace orvalin::cli {
@@ -45,7 +46,7 @@ void PrintText(std::ostream& out, const std::vector<Row>& rows) {
     } else {
       out << "Error: " << HashErrorText(row.status);
     }
-    out << "  " << *row.path << "\n";
+    out << "  " << ShellQuotedName(*row.path) << "\n";
   }
 }
 

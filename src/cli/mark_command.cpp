@@ -7,51 +7,24 @@
 #include "command_registry.h"
 #include "json_writer.h"
 #include "results/selection_rules.h"
+#include "shell_quoted.h"
 #include "storage/project_file.h"
 
 namespace orvalin::cli {
 namespace {
 
-constexpr const char* kUsage =
-    "Usage: orvalin-cli mark PROJECT --keep RULES [--protect FOLDER]... [--dry-run] [--json]\n"
-    "Keeps one file of each duplicate group by the rules and marks the others.\n\n"
-    "  --keep RULES        comma list of newest, oldest, shortest-path, longest-path, shallowest,\n"
-    "                      deepest, in:FOLDER, not-in:FOLDER, original-name, first; ties go to the\n"
-    "                      next rule, then to the list order\n"
-    "  --protect FOLDER    never mark files in this folder; kept in the project (repeatable)\n"
-    "  --dry-run           show what would be marked; change nothing\n"
-    "  --json              print the result as JSON\n";
+int Usage(CommandIo io, const std::string& problem) { return UsageError(io, "mark", problem); }
 
-int Usage(CommandIo io, const std::string& problem) {
-  io.err << "orvalin-cli mark: " << problem << "\n" << kUsage;
-  return kExitUsage;
-}
-
-int RunMark(const std::vector<std::string>& args, CommandIo io) {
-  std::string project_path, rules_text;
+int RunMark(const ParsedArguments& args, CommandIo io) {
+  const bool dry_run = args.Has("--dry-run"), json = args.Has("--json");
+  const bool have_rules = args.Has("--keep");
+  const std::string rules_text = args.Last("--keep").value_or("");
   std::vector<std::string> protect;
-  bool dry_run = false, json = false, have_rules = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--help" || arg == "-h") {
-      io.out << kUsage;
-      return kExitOk;
-    } else if (arg == "--keep" || arg == "--protect") {
-      if (i + 1 >= args.size()) return Usage(io, arg + " needs a value");
-      (arg == "--keep" ? rules_text : protect.emplace_back()) = args[++i];
-      have_rules = have_rules || arg == "--keep";
-    } else if (arg == "--dry-run") {
-      dry_run = true;
-    } else if (arg == "--json") {
-      json = true;
-    } else if (arg.starts_with("-")) {
-      return Usage(io, "unknown option " + arg);
-    } else if (project_path.empty()) {
-      project_path = arg;
-    } else {
-      return Usage(io, "more than one project");
-    }
+  for (const GivenOption& given : args.options) {
+    if (given.name == "--protect") protect.push_back(given.value);
   }
+  if (args.operands.size() > 1) return Usage(io, "more than one project");
+  const std::string project_path = args.operands.empty() ? std::string() : args.operands.front();
   if (project_path.empty()) return Usage(io, "no project named");
   if (!have_rules) return Usage(io, "--keep is required");
   std::string error;
@@ -83,7 +56,8 @@ int RunMark(const std::vector<std::string>& args, CommandIo io) {
            "}";
     io.out << out << "\n";
   } else {
-    for (std::size_t row : kept) io.out << "kept " << project.duplicates[row].Data.FullPath << "\n";
+    for (std::size_t row : kept)
+      io.out << "kept " << ShellQuotedName(project.duplicates[row].Data.FullPath) << "\n";
     io.out << count.files << " file(s) marked, " << count.bytes << " bytes to free"
            << (dry_run ? " (dry run: project not saved)" : "") << "\n";
   }
@@ -99,6 +73,19 @@ int RunMark(const std::vector<std::string>& args, CommandIo io) {
 
 }  // namespace
 
-ORVALIN_CLI_COMMAND("mark", "mark a project's duplicates by selection rules", RunMark);
+ORVALIN_CLI_COMMAND({"mark",
+                     "mark a project's duplicates by selection rules",
+                     "PROJECT --keep RULES [OPTIONS]",
+                     "Keeps one file of each duplicate group by the rules and marks the others, then\n"
+                     "saves the project.",
+                     {{"--keep", "RULES",
+                       "comma list of newest, oldest, shortest-path, longest-path, shallowest,\n"
+                       "deepest, in:FOLDER, not-in:FOLDER, original-name, first; ties go to the\n"
+                       "next rule, then to the list order"},
+                      {"--protect", "FOLDER",
+                       "never mark files in this folder; kept in the project (repeatable)"},
+                      {"--dry-run", "", "show what would be marked; change nothing"},
+                      {"--json", "", "print the result as JSON"}},
+                     RunMark});
 
 }  // namespace orvalin::cli

@@ -1,4 +1,4 @@
-// orvalin-cli project show [--json] FILE: a project's settings records, its
+// orvalin-cli project show [--json | --csv] FILE: a project's settings records, its
 // stored named files and both result lists with every field and mark.
 #include <exception>
 #include <filesystem>
@@ -6,11 +6,11 @@
 #include <ostream>
 
 #include "command_registry.h"
+#include "csv_writer.h"
 #include "record_fields.h"
 #include "storage/data_file.h"
 #include "storage/project_file.h"
 #include "storage/project_settings.h"
-#include "tags/media_tags.h"
 
 namespace orvalin::cli {
 namespace {
@@ -44,51 +44,6 @@ class SettingCollector final : public ProjectSettingVisitor {
     fields.push_back({std::string(key), std::move(value)});
   }
 };
-
-std::vector<std::string> TagList(const std::shared_ptr<const MediaTags>& tags) {
-  if (!tags) return std::vector<std::string>(kMediaTagCount);
-  return {tags->strings.begin(), tags->strings.end()};
-}
-
-Fields SearchedFields(const SearchFileRow& row) {
-  const TSearchFilesData& d = row.Data;
-  return {{"Marked", row.Marked},
-          {"Number", std::int64_t{d.Number}},
-          {"FullPath", d.FullPath},
-          {"FileName", std::string(d.FileName())},
-          {"Size", d.Size},
-          {"Reserved1", std::int64_t{d.Reserved1}},
-          {"Reserved2", std::int64_t{d.Reserved2}},
-          {"Attributes", std::int64_t{d.Attributes}},
-          {"CreationTime", DateValue{d.CreationTime}},
-          {"AccessTime", DateValue{d.AccessTime}},
-          {"WriteTime", DateValue{d.WriteTime}},
-          {"ContentKey", d.ContentKey},
-          {"MediaTags", TagList(d.MediaTags)},
-          {"InGroup", d.InGroup},
-          {"Deleted", d.Deleted},
-          {"Copied", d.Copied},
-          {"Moved", d.Moved}};
-}
-
-Fields DuplicateFields(const DuplicateFileRow& row) {
-  const TDuplicateFilesData& d = row.Data;
-  return {{"Marked", row.Marked},
-          {"GroupNumber", std::int64_t{d.GroupNumber}},
-          {"FullPath", d.FullPath},
-          {"Size", d.Size},
-          {"Reserved1", std::int64_t{d.Reserved1}},
-          {"Reserved2", std::int64_t{d.Reserved2}},
-          {"Attributes", std::int64_t{d.Attributes}},
-          {"CreationTime", DateValue{d.CreationTime}},
-          {"AccessTime", DateValue{d.AccessTime}},
-          {"WriteTime", DateValue{d.WriteTime}},
-          {"ContentKey", d.ContentKey},
-          {"MediaTags", TagList(d.MediaTags)},
-          {"Deleted", d.Deleted},
-          {"Copied", d.Copied},
-          {"Moved", d.Moved}};
-}
 
 // The named files as stored, missing files included: loading would drop them.
 std::vector<Fields> StoredNamedFiles(const std::string& path) {
@@ -152,7 +107,8 @@ void PrintText(const SettingCollector& settings, const std::vector<RowList>& lis
 }
 
 int RunShow(const ParsedArguments& args, CommandIo io) {
-  const bool json = args.Has("--json");
+  const bool json = args.Has("--json"), csv = args.Has("--csv");
+  if (json && csv) return UsageError(io, "project show", "--json and --csv exclude each other");
   if (args.operands.size() != 1) return UsageError(io, "project show", "give one project file");
   const std::string& path = args.operands.front();
   std::error_code ignored;
@@ -168,9 +124,11 @@ int RunShow(const ParsedArguments& args, CommandIo io) {
     const std::vector<Fields> named = StoredNamedFiles(path);
     const std::vector<RowList> lists = {
         ListOf("named", "Named files", named, [](const Fields& row) { return row; }),
-        ListOf("searched", "Searched files", project.searched, SearchedFields),
-        ListOf("duplicates", "Duplicates", project.duplicates, DuplicateFields)};
-    if (json) {
+        ListOf("searched", "Searched files", project.searched, SearchedRowFields),
+        ListOf("duplicates", "Duplicates", project.duplicates, DuplicateRowFields)};
+    if (csv) {
+      WriteDuplicatesCsv(io.out, project.duplicates);
+    } else if (json) {
       PrintJson(settings, lists, io.out);
     } else {
       PrintText(settings, lists, io.out);
@@ -186,9 +144,10 @@ int RunShow(const ParsedArguments& args, CommandIo io) {
 
 ORVALIN_CLI_COMMAND({"project show",
                      "print a project's settings, named files and both result lists",
-                     "[--json] FILE",
+                     "[--json | --csv] FILE",
                      "",
-                     {{"--json", "", "print one JSON object: settings, named, searched, duplicates"}},
+                     {{"--json", "", "print one JSON object: settings, named, searched, duplicates"},
+                      {"--csv", "", "print the duplicates as CSV: group, path, size, modified, key, marked"}},
                      RunShow});
 
 }  // namespace orvalin::cli

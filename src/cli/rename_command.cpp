@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "command_registry.h"
+#include "shell_quoted.h"
 #include "tools/batch_rename.h"
 
 namespace orvalin::cli {
@@ -34,7 +35,7 @@ int RunRename(const ParsedArguments& args, CommandIo io) {
   RenameInputList list;
   for (const std::string& file : files) {
     if (list.Add({file}) == 0 && !list.Contains(file)) {
-      io.out << file << " -> " << kRenameErrorText << "\n";
+      io.out << ShellQuotedName(file) << " -> " << kRenameErrorText << "\n";
       failed = true;
     }
   }
@@ -42,7 +43,8 @@ int RunRename(const ParsedArguments& args, CommandIo io) {
   if (dry_run) {
     for (const TRenameFilesSource& row : list.rows()) {
       const std::string& path = row.FullPath;
-      io.out << path << " -> " << path.substr(0, path.size() - LastPathComponent(path).size()) << row.NewName
+      io.out << ShellQuotedName(path) << " -> "
+             << ShellQuotedName(path.substr(0, path.size() - LastPathComponent(path).size()) + row.NewName)
              << "\n";
     }
     return failed ? kExitFailed : kExitOk;
@@ -50,7 +52,7 @@ int RunRename(const ParsedArguments& args, CommandIo io) {
   SearchFileList no_searched;
   DuplicateFileList no_duplicates;
   for (const TRenameFilesPreview& result : RunBatchRename(list.rows(), no_searched, no_duplicates)) {
-    io.out << result.OldName << " -> " << result.NewName << "\n";
+    io.out << ShellQuotedName(result.OldName) << " -> " << ShellQuotedName(result.NewName) << "\n";
     failed = failed || result.NewName == kRenameErrorText;
   }
   return failed ? kExitFailed : kExitOk;

@@ -36,6 +36,7 @@
 #include "i18n/main_window_texts.h"
 #include "presets_editor.h"
 #include "preview_panel.h"
+#include "product_info.h"
 #include "progress_window.h"
 #include "result_list_view.h"
 #include "result_page.h"
@@ -298,8 +299,8 @@ void MainWindow::BuildMenus() {
   connect(language, &QMenu::aboutToShow, this, &MainWindow::RefreshLanguageMenu);
 
   add(help, "mmmHelpContent", [this] { shell_->OpenHelp(); });
-  add(help, "mmmWebHomePage", [this] { shell_->OpenHomePage(); });
-  add(help, "mmmDownload", [this] { shell_->OpenDownloadPage(); });
+  add(help, "mmmWebHomePage", [this] { shell_->OpenHomePage(); })->setVisible(kHomePageUrl[0] != '\0');
+  add(help, "mmmDownload", [this] { shell_->OpenDownloadPage(); })->setVisible(kDownloadUrl[0] != '\0');
   help->addSeparator();
   item(help, "mmmAbout");
 

@@ -33,7 +33,7 @@ QWidget* ShellActions::ShowProperties(const QString& path, QWidget* parent) {
 }
 
 void ShellActions::RunFileManager() { opener_(QUrl::fromLocalFile(QDir::homePath())); }
-void ShellActions::OpenHelp() { opener_(QUrl(QString::fromLatin1(kHelpUrl))); }
+void ShellActions::OpenHelp() { opener_(QUrl::fromLocalFile(QString::fromUtf8(kManualPath))); }
 void ShellActions::OpenHomePage() { opener_(QUrl(QString::fromLatin1(kHomePageUrl))); }
 void ShellActions::OpenDownloadPage() { opener_(QUrl(QString::fromLatin1(kDownloadUrl))); }
 void ShellActions::OpenTrash() { opener_(QUrl(QStringLiteral("trash:///"))); }

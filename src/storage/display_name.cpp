@@ -1,6 +1,6 @@
 #include "storage/display_name.h"
 
-#include "storage/utf16_text.h"
+#include "text/utf16_text.h"
 
 namespace orvalin {
 namespace {

@@ -112,17 +112,19 @@ TEST_F(HashCommandTest, DoubleDashEndsOptions) {
   EXPECT_NE(r.out.find("Error: Could not open file  -n"), std::string::npos);
 }
 
-TEST(JsonWriter, EscapesAndRepairsText) {
+TEST(JsonWriter, EscapesTextAndKeepsStrayBytesApart) {
   const std::pair<std::string_view, std::string_view> cases[] = {
       {"plain", "\"plain\""},
       {"a\"b\\c", "\"a\\\"b\\\\c\""},
       {"\n\r\t\b\f", "\"\\n\\r\\t\\b\\f\""},
       {std::string_view("\x01\x1f\0", 3), "\"\\u0001\\u001f\\u0000\""},
       {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "\"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\""},
-      {"\xFF", "\"\xEF\xBF\xBD\""},                                  // never valid
-      {"\xC3", "\"\xEF\xBF\xBD\""},                                  // cut short
-      {"\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},                  // overlong
-      {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},  // surrogate
+      // Stray bytes become U+DC80 + byte, as os.fsdecode makes them.
+      {"bad\xFF.txt", R"("bad\udcff.txt")"},
+      {"\xC3", R"("\udcc3")"},                      // cut short
+      {"\xC0\xAF", R"("\udcc0\udcaf")"},            // overlong
+      {"\xED\xA0\x80", R"("\udced\udca0\udc80")"},  // surrogate
+      {"\xEF\xBF\xBD", "\"\xEF\xBF\xBD\""},         // a real U+FFFD stays itself
   };
   for (const auto& [input, expected] : cases) EXPECT_EQ(JsonString(input), expected);
 }

@@ -56,6 +56,13 @@ TEST_F(MainWindowTest, FirstStartOpensANewProjectWithTheDefaultExcludedFolders) 
   EXPECT_EQ(window.findChild<QComboBox*>("cbContentsSize")->currentText(), QStringLiteral("2 MB"));
 }
 
+TEST_F(MainWindowTest, WebItemsStayHiddenWithoutAnAddress) {
+  MainWindow window(&prompts_);
+  EXPECT_TRUE(window.FindAction("mmmHelpContent")->isVisible());
+  EXPECT_FALSE(window.FindAction("mmmWebHomePage")->isVisible());
+  EXPECT_FALSE(window.FindAction("mmmDownload")->isVisible());
+}
+
 TEST_F(MainWindowTest, DupesMenuFollowsTheResultPage) {
   MainWindow window(&prompts_);
   QMenu* dupes = window.findChild<QMenu*>("mmDupes");

@@ -55,6 +55,14 @@ TEST_F(ShellActionsTest, OpensOnlyWhatExists) {
   EXPECT_EQ(opened_.back(), QUrl(QStringLiteral("trash:///")));
 }
 
+TEST_F(ShellActionsTest, HelpOpensTheInstalledManual) {
+  shell_.OpenHelp();
+  ASSERT_EQ(opened_.size(), 1);
+  EXPECT_TRUE(opened_[0].isLocalFile());
+  EXPECT_TRUE(opened_[0].toLocalFile().endsWith(QStringLiteral("/doc/Orvalin/manual.html")))
+      << opened_[0].toString().toStdString();
+}
+
 TEST_F(ShellActionsTest, EmptyTrashRemovesTheTrashedFilesWithoutAsking) {
   const std::string data_home = dir_.MakeDir("xdg");
   dir_.WriteFile("xdg/Trash/files/old.txt", "x");

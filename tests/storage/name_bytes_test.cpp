@@ -7,7 +7,7 @@
 
 #include "storage/display_name.h"
 #include "storage/result_list_stream.h"
-#include "storage/utf16_text.h"
+#include "text/utf16_text.h"
 
 namespace orvalin {
 namespace {
