@@ -13,22 +13,6 @@
 namespace orvalin::cli {
 namespace {
 
-constexpr const char* kUsage =
-    "Usage: orvalin-cli apply PROJECT (--trash | --delete | --hardlink | --symlink | --reflink)\n"
-    "                         [--dry-run] [--no-verify] [--json]\n"
-    "Acts on the marked files of the project's duplicates list. Each file goes only while a\n"
-    "kept copy of its group stays: unmarked, on disk, another physical file and, for groups\n"
-    "found by contents, byte for byte the same. Files in protected folders are never touched.\n\n"
-    "  --trash       move the files to the trash\n"
-    "  --delete      delete the files for good\n"
-    "  --hardlink    replace each file by a hard link to its kept copy\n"
-    "  --symlink     replace each file by a symbolic link to its kept copy\n"
-    "  --reflink     replace each file by a clone of its kept copy (Btrfs, XFS)\n"
-    "  --dry-run     check and report; change no file and not the project\n"
-    "  --no-verify   skip the byte comparison (existence and identity are still checked)\n"
-    "  --json        print an array of {\"path\", \"action\", \"result\", \"reason\"}\n"
-    "Exit status: 0 every marked file handled, 1 some skipped or failed, 2 bad usage.\n";
-
 struct ActionWords {
   const char* option;
   FileOperationKind kind;
@@ -44,43 +28,19 @@ constexpr ActionWords kActions[] = {
     {"--reflink", FileOperationKind::kClone, "reflink", "linked"},
 };
 
-int Usage(CommandIo io, const std::string& problem) {
-  io.err << "orvalin-cli apply: " << problem << "\n" << kUsage;
-  return kExitUsage;
-}
-
-int RunApply(const std::vector<std::string>& args, CommandIo io) {
-  std::string project_path;
+int RunApply(const ParsedArguments& args, CommandIo io) {
+  if (args.operands.size() != 1) return UsageError(io, "apply", "name one project file");
+  const std::string& project_path = args.operands[0];
   const ActionWords* action = nullptr;
-  bool dry_run = false, json = false, verify = true;
-  for (const std::string& arg : args) {
-    if (arg == "--help" || arg == "-h") {
-      io.out << kUsage;
-      return kExitOk;
-    }
-    const ActionWords* named = nullptr;
-    for (const ActionWords& words : kActions) {
-      if (arg == words.option) named = &words;
-    }
-    if (named) {
-      if (action) return Usage(io, "choose one of --trash, --delete, --hardlink, --symlink, --reflink");
-      action = named;
-    } else if (arg == "--dry-run") {
-      dry_run = true;
-    } else if (arg == "--no-verify") {
-      verify = false;
-    } else if (arg == "--json") {
-      json = true;
-    } else if (arg.starts_with("-")) {
-      return Usage(io, "unknown option " + arg);
-    } else if (project_path.empty()) {
-      project_path = arg;
-    } else {
-      return Usage(io, "more than one project");
-    }
+  for (const ActionWords& words : kActions) {
+    if (!args.Has(words.option)) continue;
+    if (action)
+      return UsageError(io, "apply", "choose one of --trash, --delete, --hardlink, --symlink, --reflink");
+    action = &words;
   }
-  if (project_path.empty()) return Usage(io, "no project named");
-  if (!action) return Usage(io, "choose one of --trash, --delete, --hardlink, --symlink, --reflink");
+  if (!action)
+    return UsageError(io, "apply", "choose one of --trash, --delete, --hardlink, --symlink, --reflink");
+  const bool dry_run = args.Has("--dry-run"), json = args.Has("--json"), verify = !args.Has("--no-verify");
 
   Project project;
   try {
@@ -132,6 +92,24 @@ int RunApply(const std::vector<std::string>& args, CommandIo io) {
 
 }  // namespace
 
-ORVALIN_CLI_COMMAND("apply", "trash, delete or link a project's marked duplicates, verified", RunApply);
+ORVALIN_CLI_COMMAND(
+    {"apply",
+     "trash, delete or link a project's marked duplicates, verified",
+     "PROJECT (--trash | --delete | --hardlink | --symlink | --reflink) [--dry-run] [--no-verify] [--json]",
+     "Acts on the marked files of the duplicates list of the saved PROJECT, one line each:\n"
+     "\"trashed PATH\", \"deleted PATH\", \"linked PATH\" or \"skipped PATH: REASON\". A file goes\n"
+     "only while a kept copy of its group stays: unmarked, on disk, another physical file\n"
+     "and, for groups found by contents, byte for byte the same. Files in protected folders\n"
+     "are never touched. The new statuses are saved in the project unless --dry-run.\n"
+     "Exit status 1 when any marked file was skipped or failed.",
+     {{"--trash", "", "move the files to the trash"},
+      {"--delete", "", "delete the files for good"},
+      {"--hardlink", "", "replace each file by a hard link to its kept copy"},
+      {"--symlink", "", "replace each file by a symbolic link to its kept copy"},
+      {"--reflink", "", "replace each file by a clone of its kept copy (Btrfs, XFS)"},
+      {"--dry-run", "", "check and report; change no file and not the project"},
+      {"--no-verify", "", "skip the byte comparison (existence and identity are still checked)"},
+      {"--json", "", "print an array of {\"path\", \"action\", \"result\", \"reason\"}"}},
+     RunApply});
 
 }  // namespace orvalin::cli

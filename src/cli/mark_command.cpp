@@ -12,51 +12,19 @@
 namespace orvalin::cli {
 namespace {
 
-constexpr const char* kUsage =
-    "Usage: orvalin-cli mark PROJECT --keep RULES [--protect FOLDER]... [--dry-run] [--json]\n"
-    "Keeps one file of each duplicate group by the rules and marks the others.\n\n"
-    "  --keep RULES        comma list of newest, oldest, shortest-path, longest-path, shallowest,\n"
-    "                      deepest, in:FOLDER, not-in:FOLDER, original-name, first; ties go to the\n"
-    "                      next rule, then to the list order\n"
-    "  --protect FOLDER    never mark files in this folder; kept in the project (repeatable)\n"
-    "  --dry-run           show what would be marked; change nothing\n"
-    "  --json              print the result as JSON\n";
-
-int Usage(CommandIo io, const std::string& problem) {
-  io.err << "orvalin-cli mark: " << problem << "\n" << kUsage;
-  return kExitUsage;
-}
-
-int RunMark(const std::vector<std::string>& args, CommandIo io) {
-  std::string project_path, rules_text;
+int RunMark(const ParsedArguments& args, CommandIo io) {
+  if (args.operands.size() != 1) return UsageError(io, "mark", "name one project file");
+  const std::string& project_path = args.operands[0];
+  const std::optional<std::string> rules_text = args.Last("--keep");
+  if (!rules_text) return UsageError(io, "mark", "--keep is required");
   std::vector<std::string> protect;
-  bool dry_run = false, json = false, have_rules = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--help" || arg == "-h") {
-      io.out << kUsage;
-      return kExitOk;
-    } else if (arg == "--keep" || arg == "--protect") {
-      if (i + 1 >= args.size()) return Usage(io, arg + " needs a value");
-      (arg == "--keep" ? rules_text : protect.emplace_back()) = args[++i];
-      have_rules = have_rules || arg == "--keep";
-    } else if (arg == "--dry-run") {
-      dry_run = true;
-    } else if (arg == "--json") {
-      json = true;
-    } else if (arg.starts_with("-")) {
-      return Usage(io, "unknown option " + arg);
-    } else if (project_path.empty()) {
-      project_path = arg;
-    } else {
-      return Usage(io, "more than one project");
-    }
+  for (const GivenOption& given : args.options) {
+    if (given.name == "--protect") protect.push_back(given.value);
   }
-  if (project_path.empty()) return Usage(io, "no project named");
-  if (!have_rules) return Usage(io, "--keep is required");
+  const bool dry_run = args.Has("--dry-run"), json = args.Has("--json");
   std::string error;
-  const std::optional<SelectionRules> rules = ParseSelectionRules(rules_text, error);
-  if (!rules) return Usage(io, error);
+  const std::optional<SelectionRules> rules = ParseSelectionRules(*rules_text, error);
+  if (!rules) return UsageError(io, "mark", error);
 
   Project project;
   try {
@@ -99,6 +67,20 @@ int RunMark(const std::vector<std::string>& args, CommandIo io) {
 
 }  // namespace
 
-ORVALIN_CLI_COMMAND("mark", "mark a project's duplicates by selection rules", RunMark);
+ORVALIN_CLI_COMMAND(
+    {"mark",
+     "mark a project's duplicates by selection rules",
+     "PROJECT --keep RULES [--protect FOLDER]... [--dry-run] [--json]",
+     "Keeps one file of each duplicate group of the saved PROJECT, chosen by the rules, and\n"
+     "marks the others; prints each group's kept file and what the marked files hold, then\n"
+     "saves the project (replaced in one piece) unless --dry-run.",
+     {{"--keep", "RULES",
+       "comma list of newest, oldest, shortest-path, longest-path, shallowest, deepest,\n"
+       "in:FOLDER, not-in:FOLDER, original-name, first; ties go to the next rule, then\n"
+       "to the list order"},
+      {"--protect", "FOLDER", "never mark files in this folder; kept in the project (repeatable)"},
+      {"--dry-run", "", "show what would be marked; change nothing"},
+      {"--json", "", "print {\"kept\": [...], \"marked_files\", \"marked_bytes\", \"saved\"}"}},
+     RunMark});
 
 }  // namespace orvalin::cli
