@@ -8,7 +8,6 @@
 #include "command_registry.h"
 #include "json_writer.h"
 #include "results/marked_operation.h"
-#include "shell_quoted.h"
 #include "storage/project_file.h"
 
 namespace orvalin::cli {
@@ -29,24 +28,19 @@ constexpr ActionWords kActions[] = {
     {"--reflink", FileOperationKind::kClone, "reflink", "linked"},
 };
 
-int Usage(CommandIo io, const std::string& problem) { return UsageError(io, "apply", problem); }
-
 int RunApply(const ParsedArguments& args, CommandIo io) {
+  if (args.operands.size() != 1) return UsageError(io, "apply", "name one project file");
+  const std::string& project_path = args.operands[0];
   const ActionWords* action = nullptr;
-  const bool dry_run = args.Has("--dry-run"), json = args.Has("--json"), verify = !args.Has("--no-verify");
-  for (const GivenOption& given : args.options) {
-    for (const ActionWords& words : kActions) {
-      if (given.name != words.option) continue;
-      if (action && action != &words) {
-        return Usage(io, "choose one of --trash, --delete, --hardlink, --symlink, --reflink");
-      }
-      action = &words;
-    }
+  for (const ActionWords& words : kActions) {
+    if (!args.Has(words.option)) continue;
+    if (action)
+      return UsageError(io, "apply", "choose one of --trash, --delete, --hardlink, --symlink, --reflink");
+    action = &words;
   }
-  if (args.operands.size() > 1) return Usage(io, "more than one project");
-  const std::string project_path = args.operands.empty() ? std::string() : args.operands.front();
-  if (project_path.empty()) return Usage(io, "no project named");
-  if (!action) return Usage(io, "choose one of --trash, --delete, --hardlink, --symlink, --reflink");
+  if (!action)
+    return UsageError(io, "apply", "choose one of --trash, --delete, --hardlink, --symlink, --reflink");
+  const bool dry_run = args.Has("--dry-run"), json = args.Has("--json"), verify = !args.Has("--no-verify");
 
   Project project;
   try {
@@ -77,9 +71,9 @@ int RunApply(const ParsedArguments& args, CommandIo io) {
   } else {
     for (const MarkedFileOutcome& file : report.files) {
       if (file.done) {
-        io.out << action->done << ' ' << ShellQuotedName(file.path) << "\n";
+        io.out << action->done << ' ' << file.path << "\n";
       } else {
-        io.out << "skipped " << ShellQuotedName(file.path) << ": " << file.reason << "\n";
+        io.out << "skipped " << file.path << ": " << file.reason << "\n";
       }
     }
   }
@@ -101,10 +95,13 @@ int RunApply(const ParsedArguments& args, CommandIo io) {
 ORVALIN_CLI_COMMAND(
     {"apply",
      "trash, delete or link a project's marked duplicates, verified",
-     "PROJECT (--trash | --delete | --hardlink | --symlink | --reflink) [OPTIONS]",
-     "Acts on the marked files of the project's duplicates list. Each file goes only while a\n"
-     "kept copy of its group stays: unmarked, on disk, another physical file and, for groups\n"
-     "found by contents, byte for byte the same. Files in protected folders are never touched.",
+     "PROJECT (--trash | --delete | --hardlink | --symlink | --reflink) [--dry-run] [--no-verify] [--json]",
+     "Acts on the marked files of the duplicates list of the saved PROJECT, one line each:\n"
+     "\"trashed PATH\", \"deleted PATH\", \"linked PATH\" or \"skipped PATH: REASON\". A file goes\n"
+     "only while a kept copy of its group stays: unmarked, on disk, another physical file\n"
+     "and, for groups found by contents, byte for byte the same. Files in protected folders\n"
+     "are never touched. The new statuses are saved in the project unless --dry-run.\n"
+     "Exit status 1 when any marked file was skipped or failed.",
      {{"--trash", "", "move the files to the trash"},
       {"--delete", "", "delete the files for good"},
       {"--hardlink", "", "replace each file by a hard link to its kept copy"},

@@ -250,6 +250,19 @@ const std::vector<FindOption>& FindOptionTable() {
          o.SaveProject = v;
          return true;
        }},
+      {{"--keep", "RULES",
+        "mark all but one file of each group, kept by a comma list of newest, oldest,\n"
+        "shortest-path, longest-path, shallowest, deepest, in:FOLDER, not-in:FOLDER,\n"
+        "original-name, first (ties go to the next rule, then to the list order)"},
+       [](FindOptions& o, const std::string& v, std::string& error) {
+         o.Keep = ParseSelectionRules(v, error);
+         return o.Keep.has_value();
+       }},
+      {{"--protect", "FOLDER", "never mark files in this folder; saved with --save-project (repeatable)"},
+       [](FindOptions& o, const std::string& v, std::string&) {
+         o.Protect.push_back(Absolute(v));
+         return true;
+       }},
   };
   return table;
 }
@@ -440,6 +453,11 @@ FindOutcome RunFind(const FindOptions& options, const std::function<void(SearchM
   outcome.Problems = run.Monitor().Problems();
   outcome.Interrupted = run.Stopped();
   outcome.Results = std::move(run.Results());
+  if (options.Keep) {
+    MarkByRules(outcome.Results.Duplicates, *options.Keep, options.Protect);
+  } else {
+    ClearProtectedMarks(outcome.Results.Duplicates, options.Protect);
+  }
   return outcome;
 }
 
@@ -455,9 +473,10 @@ bool SaveFoundProject(const FindOptions& options, FindOutcome& outcome, std::ost
   // The command's signal handlers stay in place while the file is written:
   // a Ctrl+C or SIGTERM now lets the write end, and no temporary file stays.
   try {
-    SaveProjectFile(options.SaveProject, ProjectFromSearch(options.Criteria, std::move(outcome.Results.Files),
-                                                           std::move(outcome.Results.Duplicates),
-                                                           std::move(outcome.Results.NamedFiles)));
+    Project project = ProjectFromSearch(options.Criteria, std::move(outcome.Results.Files),
+                                        std::move(outcome.Results.Duplicates), std::move(outcome.Results.NamedFiles));
+    project.settings.protected_folders = options.Protect;
+    SaveProjectFile(options.SaveProject, project);
   } catch (const std::exception& failure) {
     err << "orvalin-cli find: " << failure.what() << '\n';
     return false;

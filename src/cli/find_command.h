@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "option_parser.h"
+#include "results/selection_rules.h"
 #include "search/content_phase.h"
 #include "search/file_records.h"
 #include "search/search_run.h"
@@ -23,6 +24,10 @@ struct FindOptions {
   bool Csv = false;
   std::string SaveProject;  // also write the search as this project file
   bool Quiet = false;
+  // Marking by selection rules once the search ends (else the search's own
+  // marks); files in the protected folders are never marked.
+  std::optional<SelectionRules> Keep;
+  ProtectedFolders Protect;
 };
 
 // Builds the options from the arguments after "find". On bad usage returns

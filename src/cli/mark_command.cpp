@@ -7,29 +7,24 @@
 #include "command_registry.h"
 #include "json_writer.h"
 #include "results/selection_rules.h"
-#include "shell_quoted.h"
 #include "storage/project_file.h"
 
 namespace orvalin::cli {
 namespace {
 
-int Usage(CommandIo io, const std::string& problem) { return UsageError(io, "mark", problem); }
-
 int RunMark(const ParsedArguments& args, CommandIo io) {
-  const bool dry_run = args.Has("--dry-run"), json = args.Has("--json");
-  const bool have_rules = args.Has("--keep");
-  const std::string rules_text = args.Last("--keep").value_or("");
+  if (args.operands.size() != 1) return UsageError(io, "mark", "name one project file");
+  const std::string& project_path = args.operands[0];
+  const std::optional<std::string> rules_text = args.Last("--keep");
+  if (!rules_text) return UsageError(io, "mark", "--keep is required");
   std::vector<std::string> protect;
   for (const GivenOption& given : args.options) {
     if (given.name == "--protect") protect.push_back(given.value);
   }
-  if (args.operands.size() > 1) return Usage(io, "more than one project");
-  const std::string project_path = args.operands.empty() ? std::string() : args.operands.front();
-  if (project_path.empty()) return Usage(io, "no project named");
-  if (!have_rules) return Usage(io, "--keep is required");
+  const bool dry_run = args.Has("--dry-run"), json = args.Has("--json");
   std::string error;
-  const std::optional<SelectionRules> rules = ParseSelectionRules(rules_text, error);
-  if (!rules) return Usage(io, error);
+  const std::optional<SelectionRules> rules = ParseSelectionRules(*rules_text, error);
+  if (!rules) return UsageError(io, "mark", error);
 
   Project project;
   try {
@@ -56,8 +51,7 @@ int RunMark(const ParsedArguments& args, CommandIo io) {
            "}";
     io.out << out << "\n";
   } else {
-    for (std::size_t row : kept)
-      io.out << "kept " << ShellQuotedName(project.duplicates[row].Data.FullPath) << "\n";
+    for (std::size_t row : kept) io.out << "kept " << project.duplicates[row].Data.FullPath << "\n";
     io.out << count.files << " file(s) marked, " << count.bytes << " bytes to free"
            << (dry_run ? " (dry run: project not saved)" : "") << "\n";
   }
@@ -73,19 +67,20 @@ int RunMark(const ParsedArguments& args, CommandIo io) {
 
 }  // namespace
 
-ORVALIN_CLI_COMMAND({"mark",
-                     "mark a project's duplicates by selection rules",
-                     "PROJECT --keep RULES [OPTIONS]",
-                     "Keeps one file of each duplicate group by the rules and marks the others, then\n"
-                     "saves the project.",
-                     {{"--keep", "RULES",
-                       "comma list of newest, oldest, shortest-path, longest-path, shallowest,\n"
-                       "deepest, in:FOLDER, not-in:FOLDER, original-name, first; ties go to the\n"
-                       "next rule, then to the list order"},
-                      {"--protect", "FOLDER",
-                       "never mark files in this folder; kept in the project (repeatable)"},
-                      {"--dry-run", "", "show what would be marked; change nothing"},
-                      {"--json", "", "print the result as JSON"}},
-                     RunMark});
+ORVALIN_CLI_COMMAND(
+    {"mark",
+     "mark a project's duplicates by selection rules",
+     "PROJECT --keep RULES [--protect FOLDER]... [--dry-run] [--json]",
+     "Keeps one file of each duplicate group of the saved PROJECT, chosen by the rules, and\n"
+     "marks the others; prints each group's kept file and what the marked files hold, then\n"
+     "saves the project (replaced in one piece) unless --dry-run.",
+     {{"--keep", "RULES",
+       "comma list of newest, oldest, shortest-path, longest-path, shallowest, deepest,\n"
+       "in:FOLDER, not-in:FOLDER, original-name, first; ties go to the next rule, then\n"
+       "to the list order"},
+      {"--protect", "FOLDER", "never mark files in this folder; kept in the project (repeatable)"},
+      {"--dry-run", "", "show what would be marked; change nothing"},
+      {"--json", "", "print {\"kept\": [...], \"marked_files\", \"marked_bytes\", \"saved\"}"}},
+     RunMark});
 
 }  // namespace orvalin::cli

@@ -19,20 +19,34 @@ namespace orvalin::gui {
 namespace {
 
 struct KindTexts {
-  int confirm_title;
-  int confirm_button;
-  int marked_title;
-  int all_title;
+  QString confirm_title;
+  QString confirm_button;
+  QString marked_title;
+  QString all_title;
 };
 
-KindTexts TextsOf(FileOperationKind kind) {
+KindTexts TextsOf(FileOperationKind kind, const LanguageTable& texts) {
+  const auto ids = [&texts](int a, int b, int c, int d) {
+    return KindTexts{UiText(texts, a), UiText(texts, b), UiText(texts, c), UiText(texts, d)};
+  };
+  const auto links = [](const QString& what) {
+    const QString title = QStringLiteral("Replace Marked with %1").arg(what);
+    return KindTexts{QStringLiteral("Do you want to replace the files with %1 ... ?").arg(what.toLower()),
+                     QStringLiteral("Replace Now!"), title, title};
+  };
   switch (kind) {
     case FileOperationKind::kCopy:
-      return {127, 128, 89, 90};
+      return ids(127, 128, 89, 90);
     case FileOperationKind::kMove:
-      return {132, 133, 92, 93};
+      return ids(132, 133, 92, 93);
+    case FileOperationKind::kHardLink:
+      return links(QStringLiteral("Hard Links"));
+    case FileOperationKind::kSymbolicLink:
+      return links(QStringLiteral("Symbolic Links"));
+    case FileOperationKind::kClone:
+      return links(QStringLiteral("Clones"));
     default:
-      return {130, 131, 86, 87};
+      return ids(130, 131, 86, 87);
   }
 }
 
@@ -54,12 +68,12 @@ FileCommands::FileCommands(SearchFileList& searched, DuplicateFileList& duplicat
       parent_(parent) {}
 
 void FileCommands::RunBulk(ResultSide list, OperationRows rows, FileOperationKind kind) {
-  const KindTexts ids = TextsOf(kind);
+  const KindTexts ids = TextsOf(kind, texts_);
   Call(hooks_.clear_preview);
 
   auto command = std::make_unique<BulkFileCommand>(searched_, duplicates_, list, kind, rows);
-  DeleteFilesDialog confirm(list, kind, UiText(texts_, ids.confirm_title), UiText(texts_, ids.confirm_button),
-                            texts_, parent_);
+  DeleteFilesDialog confirm(list, kind, ids.confirm_title, ids.confirm_button, texts_, parent_);
+  confirm.SetRemovalChoices(Preferences().delete_to_trash, Preferences().verify_contents);
   for (const OperationEntry& entry : command->Entries()) confirm.AddEntry(Q(entry.path));
   QObject::connect(&confirm, &DeleteFilesDialog::tickChanged, &confirm, [&command](int index, bool ticked) {
     if (index >= 0) command->SetTicked(static_cast<std::size_t>(index), ticked);
@@ -78,7 +92,21 @@ void FileCommands::RunBulk(ResultSide list, OperationRows rows, FileOperationKin
   }
   QString destination;
   if (kind == FileOperationKind::kDelete) {
+    Preferences().delete_to_trash = confirm.DeleteToRecycleBin();
+    Preferences().verify_contents = confirm.VerifyContents();
+    if (!confirm.DeleteToRecycleBin() &&
+        prompts_.Ask(
+            parent_, confirm.windowTitle(),
+            QStringLiteral("The %1 ticked file(s) will be deleted permanently, not moved to the trash; "
+                           "they cannot be restored. Delete them permanently?")
+                .arg(command->TickedCount()),
+            false) != PromptAnswer::Yes) {
+      command->Cancel();
+      return;
+    }
     Call(hooks_.clear_preview);
+  } else if (IsLinkKind(kind)) {
+    Preferences().verify_contents = confirm.VerifyContents();
   } else {
     destination = ChooseDestination(kind);
     if (destination.isEmpty()) {
@@ -90,6 +118,7 @@ void FileCommands::RunBulk(ResultSide list, OperationRows rows, FileOperationKin
 
   // The way of deleting is chosen in the confirmation window, after the listing.
   command->SetDeleteToTrash(confirm.DeleteToRecycleBin());
+  command->SetRemovalSettings({Preferences().verify_contents, Preferences().protected_folders});
 
   std::unique_ptr<FileOperationWorker> worker =
       RunProgress(command->MakeWorker(destination.toStdString()),
@@ -119,8 +148,8 @@ QString FileCommands::ChooseDestination(FileOperationKind kind) {
 }
 
 std::unique_ptr<FileOperationWorker> FileCommands::RunProgress(std::unique_ptr<FileOperationWorker> worker,
-                                                               int title_id) {
-  FileOperationDialog progress(std::move(worker), UiText(texts_, title_id), parent_);
+                                                               const QString& title) {
+  FileOperationDialog progress(std::move(worker), title, parent_);
   prompts_.Run(progress);
   // Null when the window never ran: then no file was touched.
   return progress.TakeWorker();
@@ -131,7 +160,9 @@ void FileCommands::DeleteFile(std::size_t duplicate_row) {
   Call(hooks_.clear_preview);
   Trash trash = Trash::ForCurrentUser();
   const std::string path = duplicates_[duplicate_row].Data.FullPath;
-  const SingleFileOutcome outcome = TrashFocusedFile(duplicates_, duplicate_row, searched_, trash);
+  const SingleFileOutcome outcome =
+      TrashFocusedFile(duplicates_, duplicate_row, searched_, trash,
+                       {Preferences().verify_contents, Preferences().protected_folders});
   if (!outcome.done && !outcome.error.empty())
     prompts_.Tell(parent_, UiText(texts_, 85), Q(path) + QLatin1Char('\n') + Q(outcome.error), true);
   Call(hooks_.end_update);
@@ -154,7 +185,7 @@ void FileCommands::CopyOrMoveOne(ResultSide list, std::size_t row, FileOperation
   // Through the progress window, so a large file never freezes the program.
   std::unique_ptr<FileOperationWorker> worker = RunProgress(
       std::make_unique<FileOperationWorker>(kind, std::vector<std::string>{path}, destination.toStdString()),
-      move ? 91 : 88);
+      UiText(texts_, move ? 91 : 88));
   Call(hooks_.begin_update);
   if (worker) ApplySingleFileResult(searched_, duplicates_, list, row, *worker);
   Call(hooks_.end_update);

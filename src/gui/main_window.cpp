@@ -189,7 +189,7 @@ MainWindow::MainWindow(UserPrompts* prompts, QWidget* parent)
   connect(results_, &ResultPage::PropertiesRequested, this, &MainWindow::ShowProperties);
   connect(main_splitter_, &QSplitter::splitterMoved, this, &MainWindow::SetProjectModified);
   connect(folders_splitter_, &QSplitter::splitterMoved, this, &MainWindow::SetProjectModified);
-  for (FolderListPanel* panel : {included_, excluded_}) {
+  for (FolderListPanel* panel : {included_, excluded_, protected_}) {
     connect(panel, &FolderListPanel::Changed, this, &MainWindow::SetProjectModified);
     connect(panel, &FolderListPanel::OpenFolderRequested, this, &MainWindow::OpenPath);
     connect(panel, &FolderListPanel::PropertiesRequested, this, &MainWindow::ShowProperties);
@@ -199,6 +199,7 @@ MainWindow::MainWindow(UserPrompts* prompts, QWidget* parent)
     SetProjectModified();
   });
   WireDialogs();
+  WireRemovalActions();
 
   RunStartUp();
 }
@@ -216,7 +217,11 @@ QWidget* MainWindow::BuildLeftPane() {
   excluded_->setObjectName(QStringLiteral("PanelExcludedFolders"));
   folders_splitter_->addWidget(included_);
   folders_splitter_->addWidget(excluded_);
-  folders_splitter_->setSizes({400, 200});
+  protected_ = new FolderListPanel(QStringLiteral("Prot"), prompts_, browse_start_, folders_splitter_);
+  protected_->setObjectName(QStringLiteral("PanelProtectedFolders"));
+  protected_->SetCaption(QStringLiteral("Protected folders"));
+  folders_splitter_->addWidget(protected_);
+  folders_splitter_->setSizes({400, 200, 120});
   explorer_ = new ExplorerPage(left_tabs_);
   explorer_->setObjectName(QStringLiteral("tsExplorer"));
   left_tabs_->addTab(folders_splitter_, QString());
@@ -426,6 +431,8 @@ void MainWindow::ControlsToProject() {
   for (const QString& path : included_->Paths()) settings.included_folders.push_back(path.toStdString());
   settings.excluded_folders.clear();
   for (const QString& path : excluded_->Paths()) settings.excluded_folders.push_back(path.toStdString());
+  settings.protected_folders.clear();
+  for (const QString& path : protected_->Paths()) settings.protected_folders.push_back(path.toStdString());
   settings.browse_dialog_folder = browse_start_.toStdString();
   settings.folders_tab_active = left_tabs_->currentIndex() == 0;
   settings.explorer_tab_active = left_tabs_->currentIndex() == 1;
@@ -451,6 +458,10 @@ void MainWindow::ProjectToControls() {
   QStringList excluded;
   for (const std::string& path : settings.excluded_folders) excluded << QString::fromStdString(path);
   excluded_->SetPaths(excluded);
+  QStringList protected_paths;
+  for (const std::string& path : settings.protected_folders) protected_paths << QString::fromStdString(path);
+  protected_->SetPaths(protected_paths);
+  SyncProtectedFolders();
   browse_start_ = QString::fromStdString(settings.browse_dialog_folder);
   left_tabs_->setCurrentIndex(settings.explorer_tab_active && !settings.folders_tab_active ? 1 : 0);
   explorer_->SetPathText(QString::fromStdString(settings.explorer_path));
@@ -466,7 +477,9 @@ void MainWindow::ProjectToControls() {
   const int width = std::max(800, main_splitter_->width());
   main_splitter_->setSizes({settings.tab_pane_width, width - settings.tab_pane_width});
   const int height = std::max(400, folders_splitter_->height());
-  folders_splitter_->setSizes({height - settings.excluded_panel_height, settings.excluded_panel_height});
+  const int protected_height = std::max(80, folders_splitter_->sizes().value(2));
+  folders_splitter_->setSizes({height - settings.excluded_panel_height - protected_height,
+                               settings.excluded_panel_height, protected_height});
   results_->SearchedView()->ApplyLayout(settings.searched_columns);
   results_->DuplicatesView()->ApplyLayout(settings.duplicates_columns);
   results_->ReloadLists();
@@ -661,6 +674,8 @@ void MainWindow::LoadOptions() {
     }
     ReportError(message);
   }
+  removal_.delete_to_trash = options_.delete_to_trash;
+  removal_.verify_contents = options_.verify_contents;
   themes_->Select(QString::fromStdString(options_.theme));
   setWindowState(options_.maximized ? Qt::WindowMaximized : Qt::WindowNoState);
 }
@@ -668,6 +683,8 @@ void MainWindow::LoadOptions() {
 void MainWindow::SaveOptions() {
   options_.theme = themes_->Current().toStdString();
   options_.maximized = isMaximized();
+  options_.delete_to_trash = removal_.delete_to_trash;
+  options_.verify_contents = removal_.verify_contents;
   options_.current_project = session_->current_project_path;
   try {
     orvalin::SaveOptions(options_path_.toStdString(), options_);

@@ -46,9 +46,12 @@ void MainWindow::WireDialogs() {
           std::min<int>(duplicates_row, int(results_->Duplicates().size()) - 1));
     };
     hooks.set_project_modified = [this] { SetProjectModified(); };
-    return FileCommands(results_->Searched(), results_->Duplicates(), settings.last_path,
-                        settings.path_history, language_, prompts_, *shell, std::move(hooks), this);
+    FileCommands commands(results_->Searched(), results_->Duplicates(), settings.last_path,
+                          settings.path_history, language_, prompts_, *shell, std::move(hooks), this);
+    commands.SetRemovalPreferences(&removal_);
+    return commands;
   };
+  make_file_commands_ = files;
   const auto focused = [this](bool duplicates) {
     return (duplicates ? results_->DuplicatesView() : results_->SearchedView())->FocusedRow();
   };

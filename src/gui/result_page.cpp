@@ -239,6 +239,17 @@ void ResultPage::BuildActions() {
   connect(duplicates_menu_, &QMenu::aboutToShow, this, [this] { RefreshOpenItems(true); });
 }
 
+void ResultPage::AddDuplicatesActions(const QList<QAction*>& actions) {
+  duplicates_menu_->addSeparator();
+  for (QAction* action : actions) duplicates_menu_->addAction(action);
+}
+
+void ResultPage::SetProtectedFolders(const ProtectedFolders* folders) {
+  protected_folders_ = folders;
+  searched_model_->SetProtectedFolders(folders);
+  duplicates_model_->SetProtectedFolders(folders);
+}
+
 QList<QAction*> ResultPage::DupesMenuActions() const {
   QList<QAction*> items{open_folder_[1], open_file_[1], nullptr};
   for (const char* name : std::initializer_list<const char*>{
@@ -408,6 +419,10 @@ void ResultPage::BulkMarkCommand(bool dupes, BulkMark rule) {
     case BulkMark::kInvert:
       dupes ? InvertMarks(duplicates_) : InvertMarks(searched_);
       break;
+  }
+  if (protected_folders_) {
+    ClearProtectedMarks(duplicates_, *protected_folders_);
+    ClearProtectedMarks(searched_, *protected_folders_);
   }
   bulk_change_ = false;
   ResultTableModel* model = (dupes ? duplicates_view_ : searched_view_)->Model();

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include "results/protected_folders.h"
 #include "search/file_records.h"
 
 class QAction;
@@ -46,6 +47,12 @@ class ResultPage : public QWidget {
   QAction* Action(const QString& name) const;
   // Items of the main menu "Dupes", in order (null for a separator).
   QList<QAction*> DupesMenuActions() const;
+  // Appends actions made elsewhere (selection rules, link replacement) to the
+  // duplicates list's Actions menu, after a separator.
+  void AddDuplicatesActions(const QList<QAction*>& actions);
+  // Files in these folders are never marked by the bulk commands and cannot
+  // be ticked. The list must outlive the page.
+  void SetProtectedFolders(const ProtectedFolders* folders);
   // Refreshes a menu's open-folder and open-file items from the focused row.
   void RefreshOpenItems(bool duplicates_list);
 
@@ -95,6 +102,7 @@ class ResultPage : public QWidget {
   QLabel* current_file_;
   QMenu* searched_menu_;
   QMenu* duplicates_menu_;
+  const ProtectedFolders* protected_folders_ = nullptr;
   QAction* open_folder_[2];
   QAction* open_file_[2];
   bool bulk_change_ = false;

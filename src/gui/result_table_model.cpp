@@ -5,6 +5,8 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFont>
+#include <QPainter>
+#include <QPixmap>
 
 namespace orvalin::gui {
 
@@ -22,10 +24,27 @@ QColor Colour(CellColour colour) {
       return QColor(0, 0, 128);
     case CellColour::kGreen:
       return QColor(0, 128, 0);
+    case CellColour::kTeal:
+      return QColor(0, 128, 128);
     case CellColour::kNormal:
       break;
   }
   return {};
+}
+
+// A small padlock for themes without "object-locked".
+QIcon LockIcon() {
+  static const QIcon icon = [] {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(90, 90, 90), 2));
+    painter.drawArc(QRectF(4, 1, 8, 10), 0, 180 * 16);
+    painter.fillRect(QRectF(3, 7, 10, 8), QColor(200, 160, 40));
+    return QIcon(pixmap);
+  }();
+  return icon;
 }
 
 }  // namespace
@@ -62,8 +81,15 @@ bool ResultTableModel::IsMarked(int row) const {
   return duplicates_ ? (*duplicates_)[row].Marked : (*files_)[row].Marked;
 }
 
+bool ResultTableModel::IsProtected(int row) const {
+  if (!protected_folders_ || protected_folders_->empty() || row < 0 || row >= rowCount()) return false;
+  return IsProtectedPath(duplicates_ ? (*duplicates_)[row].Data.FullPath : (*files_)[row].Data.FullPath,
+                         *protected_folders_);
+}
+
 void ResultTableModel::SetMarked(int row, bool marked) {
   if (row < 0 || row >= rowCount() || IsMarked(row) == marked) return;
+  if (marked && IsProtected(row)) return;
   if (duplicates_)
     (*duplicates_)[row].Marked = marked;
   else
@@ -125,7 +151,10 @@ QVariant ResultTableModel::data(const QModelIndex& index, int role) const {
       if (column != 0) return {};
       return IsMarked(row) ? Qt::Checked : Qt::Unchecked;
     case Qt::DecorationRole:
-      return layout.content == ColumnContent::kPath ? QVariant(FileIcon(FullPath(row))) : QVariant();
+      if (layout.content != ColumnContent::kPath) return {};
+      // A lock in place of the file's icon: the row cannot be ticked.
+      if (IsProtected(row)) return QIcon::fromTheme(QStringLiteral("object-locked"), LockIcon());
+      return FileIcon(FullPath(row));
     case Qt::ToolTipRole:
       return layout.content == ColumnContent::kPath ? QVariant(FullPath(row)) : QVariant();
     case Qt::FontRole:
@@ -154,7 +183,7 @@ bool ResultTableModel::setData(const QModelIndex& index, const QVariant& value, 
 
 Qt::ItemFlags ResultTableModel::flags(const QModelIndex& index) const {
   Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-  if (index.column() == 0) flags |= Qt::ItemIsUserCheckable;
+  if (index.column() == 0 && !IsProtected(index.row())) flags |= Qt::ItemIsUserCheckable;
   return flags;
 }
 

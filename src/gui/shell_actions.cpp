@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 
 #include "file_properties_dialog.h"
 #include "platform/file_ops.h"
@@ -39,11 +40,27 @@ void ShellActions::OpenDownloadPage() { opener_(QUrl(QString::fromLatin1(kDownlo
 void ShellActions::OpenTrash() { opener_(QUrl(QStringLiteral("trash:///"))); }
 
 void ShellActions::EmptyTrash(QWidget* parent) {
-  const std::error_code error = Trash::ForCurrentUser().EmptyAll();
-  if (error)
-    prompts_.Tell(
-        parent, QStringLiteral("Orvalin"),
-        QStringLiteral("Failed to empty the trash: %1").arg(QString::fromStdString(ErrorText(error))), true);
+  const Trash trash = Trash::ForCurrentUser();
+  const std::size_t items = trash.CountItems();
+  const QString title = QStringLiteral("Orvalin");
+  if (items == 0) {
+    prompts_.Tell(parent, title, QStringLiteral("The trash is empty."), false);
+    return;
+  }
+  const QString question =
+      QStringLiteral("Permanently delete the %1 item(s) in the trash? They cannot be restored afterwards.")
+          .arg(items);
+  if (prompts_.Ask(parent, title, question, false) != PromptAnswer::Yes) return;
+  const std::vector<TrashEmptyFailure> failures = trash.EmptyAllReporting();
+  if (failures.empty()) return;
+  QStringList lines;
+  for (const TrashEmptyFailure& failure : failures)
+    lines << QString::fromStdString(failure.path + ": " + ErrorText(failure.error));
+  prompts_.Tell(parent, title,
+                QStringLiteral("%1 item(s) could not be removed from the trash:\n%2")
+                    .arg(failures.size())
+                    .arg(lines.join(QLatin1Char('\n'))),
+                true);
 }
 
 }  // namespace orvalin::gui

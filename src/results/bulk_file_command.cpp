@@ -188,14 +188,4 @@ std::size_t CountGroupsLosingEveryFile(const DuplicateFileList& duplicates,
   return groups;
 }
 
-std::vector<std::string> OperationProblems(const FileOperationWorker& worker) {
-  std::vector<std::string> problems;
-  if (!worker.Finished()) return problems;
-  for (const FileOperationResult& result : worker.Results()) {
-    if (result.outcome == FileOutcome::kSkipped || result.outcome == FileOutcome::kFailed)
-      problems.push_back(result.source + ": " + result.error);
-  }
-  return problems;
-}
-
 }  // namespace orvalin

@@ -96,8 +96,4 @@ class BulkFileCommand {
 std::size_t CountGroupsLosingEveryFile(const DuplicateFileList& duplicates,
                                        const std::vector<std::string>& paths);
 
-// "PATH: reason" for every file a finished worker skipped or failed, for the
-// operation's problems list.
-std::vector<std::string> OperationProblems(const FileOperationWorker& worker);
-
 }  // namespace orvalin

@@ -10,6 +10,8 @@ std::string OutcomeText(const FileOperationResult& result) {
       return "Not handled: the operation was stopped";
     case FileOutcome::kFailed:
       return result.error;
+    case FileOutcome::kSkipped:
+      return "Skipped: " + result.error;
     case FileOutcome::kDone:
       break;
   }

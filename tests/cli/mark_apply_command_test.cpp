@@ -124,6 +124,31 @@ TEST_F(MarkApplyTest, ApplyHardLinksAndLeavesProtectedFilesAlone) {
   EXPECT_FALSE(saved.duplicates[0].Data.Linked);
 }
 
+TEST(FindKeep, MarksByRulesAtSearchTimeAndSavesTheProtectedFolders) {
+  orvalin::testing::TempDir dir;
+  dir.WriteFile("a/x.txt", "same bytes");
+  dir.WriteFile("b/x.txt", "same bytes");
+  dir.WriteFile("c/x.txt", "same bytes");
+  const std::string project = dir.Join("p.orvproj");
+  const CliRun run = Cli({"find", "--quiet", "--keep", "in:" + dir.Join("b"), "--protect", dir.Join("c"),
+                          "--save-project", project, dir.Join("a"), dir.Join("b"), dir.Join("c")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  Project saved;
+  LoadProjectFile(project, saved);
+  // A group with a protected file keeps that one, so the rule only decides among protected files.
+  ASSERT_EQ(saved.duplicates.size(), 3u);
+  for (const DuplicateFileRow& row : saved.duplicates) {
+    const bool in_c = row.Data.FullPath.find("/c/") != std::string::npos;
+    EXPECT_EQ(row.Marked, !in_c) << row.Data.FullPath;
+  }
+  const CliRun unprotected =
+      Cli({"find", "--quiet", "--keep", "in:" + dir.Join("b"), dir.Join("a"), dir.Join("b"), dir.Join("c")});
+  EXPECT_NE(unprotected.out.find("  " + dir.Join("b/x.txt")), std::string::npos) << unprotected.out;
+  EXPECT_NE(unprotected.out.find("* " + dir.Join("c/x.txt")), std::string::npos);
+  EXPECT_EQ(saved.settings.protected_folders, std::vector<std::string>{dir.Join("c")});
+  EXPECT_EQ(Cli({"find", "--keep", "largest", dir.Join("a")}).status, 2);
+}
+
 TEST_F(MarkApplyTest, BadUsageIsRefusedWithStatusTwo) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{"apply", path_},
                                                {"apply", path_, "--trash", "--delete"},
