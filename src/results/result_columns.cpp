@@ -63,7 +63,7 @@ std::string CommonCellText(const Record& data, ColumnContent content, int tag_in
                            const CellTextContext& context) {
   switch (content) {
     case C::kPath:
-      return data.FullPath;
+      return OneLineText(data.FullPath);
     case C::kSize:
       return SizeText(data.Size, context.texts);
     case C::kCreationTime:
@@ -179,8 +179,31 @@ CellStyle DuplicateCellStyle(const DuplicateFileRow& row, int column) {
   return {};
 }
 
+std::string OneLineText(std::string_view text) {
+  std::string line;
+  line.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      line += "\\n";
+    } else if (c == '\t') {
+      line += "\\t";
+    } else if (c == '\r') {
+      line += "\\r";
+    } else if (byte < 0x20 || byte == 0x7f) {
+      constexpr char kHex[] = "0123456789ABCDEF";
+      line += "\\x";
+      line += kHex[byte >> 4];
+      line += kHex[byte & 15];
+    } else {
+      line += c;
+    }
+  }
+  return line;
+}
+
 std::string CurrentFileLabelText(std::string_view full_path, const LanguageTable& texts) {
-  return texts.LookupText(0) + ": \"" + std::string(LastPathComponent(full_path)) + "\"";
+  return texts.LookupText(0) + ": \"" + OneLineText(LastPathComponent(full_path)) + "\"";
 }
 
 std::string FolderOfPath(std::string_view full_path) {

@@ -146,6 +146,16 @@ TEST_F(ResultColumnsTest, ColumnsShownAfterASearch) {
   }
 }
 
+TEST(OneLineText, EscapesControlCharactersOnly) {
+  struct Case {
+    std::string in, out;
+  };
+  for (const Case& c : {Case{"/a/b c", "/a/b c"}, Case{"two\nlines", "two\\nlines"},
+                        Case{"t\tr\r", "t\\tr\\r"}, Case{std::string("\x01\x1f\x7f", 3), "\\x01\\x1F\\x7F"},
+                        Case{"caf\xc3\xa9 \\x", "caf\xc3\xa9 \\x"}, Case{"", ""}})
+    EXPECT_EQ(OneLineText(c.in), c.out) << c.in;
+}
+
 TEST_F(ResultColumnsTest, CurrentFileLabelAndFolder) {
   EXPECT_EQ(CurrentFileLabelText("/home/u/a b.txt", texts), "File: \"a b.txt\"");
   EXPECT_EQ(FolderOfPath("/home/u/a.txt"), "/home/u");
