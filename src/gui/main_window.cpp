@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
@@ -104,11 +105,17 @@ void SetControlText(QObject* object, const ControlText& entry, const QString& te
       else if (auto* box = qobject_cast<QGroupBox*>(object))
         box->setTitle(text);
       else if (auto* page = qobject_cast<QWidget*>(object)) {
-        // A tab page: its caption lives in the tab widget around it.
+        // A tab page: its caption lives in the tab widget around it. The
+        // page may sit inside a scroll area, which is then the tab's widget.
         for (QWidget* up = page->parentWidget(); up; up = up->parentWidget()) {
           if (auto* tabs = qobject_cast<QTabWidget*>(up)) {
-            const int index = tabs->indexOf(page);
-            if (index >= 0) tabs->setTabText(index, text);
+            for (QWidget* inner = page; inner && inner != tabs; inner = inner->parentWidget()) {
+              const int index = tabs->indexOf(inner);
+              if (index >= 0) {
+                tabs->setTabText(index, text);
+                break;
+              }
+            }
             break;
           }
         }
@@ -143,6 +150,8 @@ MainWindow::MainWindow(UserPrompts* prompts, QWidget* parent)
   setObjectName(QStringLiteral("fMain"));
   QApplication::setApplicationName(QStringLiteral("Orvalin"));
   resize(1100, 760);
+  // Below this the settings and the lists no longer fit beside the folder pane.
+  setMinimumSize(800, 560);
 
   main_splitter_ = new QSplitter(Qt::Horizontal, this);
   main_splitter_->setObjectName(QStringLiteral("MainSplitter"));
@@ -156,7 +165,13 @@ MainWindow::MainWindow(UserPrompts* prompts, QWidget* parent)
   settings_->setObjectName(QStringLiteral("tsSettings"));
   results_ = new ResultPage(language_, project.searched, project.duplicates, right_tabs_);
   results_->setObjectName(QStringLiteral("tsResult"));
-  right_tabs_->addTab(settings_, QString());
+  // On a small screen the Settings page scrolls rather than squeezing its boxes.
+  auto* settings_scroll = new QScrollArea(right_tabs_);
+  settings_scroll->setObjectName(QStringLiteral("SettingsScroll"));
+  settings_scroll->setWidgetResizable(true);
+  settings_scroll->setFrameShape(QFrame::NoFrame);
+  settings_scroll->setWidget(settings_);
+  right_tabs_->addTab(settings_scroll, QString());
   right_tabs_->addTab(results_, QString());
   auto* clear_result = new QToolButton(right_tabs_);
   clear_result->setObjectName(QStringLiteral("btnClearResult"));
@@ -483,6 +498,8 @@ void MainWindow::ProjectToControls() {
   results_->SearchedView()->ApplyLayout(settings.searched_columns);
   results_->DuplicatesView()->ApplyLayout(settings.duplicates_columns);
   results_->ReloadLists();
+  results_->ForgetCurrentFile();  // a path of the previous project
+  results_->RecountTotals();
   SetTitle();
   applying_project_ = false;
 }

@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 
 #include "file_viewer.h"
@@ -22,6 +23,7 @@
 #include "results/group_navigation.h"
 #include "results/marking.h"
 #include "results/result_columns.h"
+#include "storage/display_name.h"
 #include "ui_text.h"
 
 namespace orvalin::gui {
@@ -349,6 +351,24 @@ void ResultPage::RecountTotals() {
   duplicates_totals_->setText(QString::fromStdString(DuplicatesTotalsText(CountMarked(duplicates_), table_)));
 }
 
+void ResultPage::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  KeepListsReadable();
+}
+
+void ResultPage::KeepListsReadable() {
+  QList<int> sizes = splitter_->sizes();
+  if (sizes.size() != 3) return;
+  const int wanted = duplicates_view_->verticalHeader()->defaultSectionSize() * 5 +
+                     duplicates_view_->horizontalHeader()->height();
+  const int shortfall = wanted - sizes[1];
+  if (shortfall <= 0 || sizes[2] <= 0) return;
+  const int taken = std::min(shortfall, sizes[2]);
+  sizes[2] -= taken;
+  sizes[1] += taken;
+  splitter_->setSizes(sizes);
+}
+
 void ResultPage::ReloadLists() {
   searched_model_->Reset();
   duplicates_model_->Reset();
@@ -359,6 +379,14 @@ void ResultPage::ClearResult() {
   duplicates_.clear();
   ReloadLists();
   preview_->Clear();
+  ForgetCurrentFile();
+  RecountTotals();
+}
+
+void ResultPage::ForgetCurrentFile() {
+  current_file_->setToolTip(QString());
+  current_file_->clear();
+  emit StatusText(QString());
 }
 
 void ResultPage::ApplyLanguage(const LanguageTable& table) {
@@ -435,7 +463,11 @@ void ResultPage::ClearDeleted(bool dupes) {
   preview_->Clear();
   ResultListView* view = dupes ? duplicates_view_ : searched_view_;
   const std::size_t removed = dupes ? ClearDeletedItems(duplicates_) : ClearDeletedItems(searched_);
-  if (removed > 0) view->Model()->Reset();
+  if (removed > 0) {
+    view->Model()->Reset();
+    ForgetCurrentFile();  // it may have been one of the rows removed
+  }
+  RecountTotals();
   emit Modified();
 }
 
@@ -449,7 +481,7 @@ void ResultPage::ShowCurrentFile(bool dupes, int row) {
   ResultListView* view = dupes ? duplicates_view_ : searched_view_;
   if (row < 0 || row >= view->Model()->rowCount()) return;
   const QString path = view->Model()->FullPath(row);
-  emit StatusText(path);
+  emit StatusText(QString::fromStdString(DisplayName(path.toStdString())));
   current_file_->setToolTip(path);
   current_file_->setText(QString::fromStdString(CurrentFileLabelText(path.toStdString(), table_)));
   if (preview_->height() > 50 && QFileInfo(path).isFile()) {
@@ -474,7 +506,7 @@ void ResultPage::GoToGroup(bool forward) {
   const int target = static_cast<int>(*found);
   duplicates_view_->FocusRow(target);
   const QString path = duplicates_model_->FullPath(target);
-  emit StatusText(path);
+  emit StatusText(QString::fromStdString(DisplayName(path.toStdString())));
   if (QFileInfo(path).isFile())
     preview_->Load(path);
   else

@@ -62,8 +62,10 @@ class ResultPage : public QWidget {
   void RecountTotals();
   // The models re-read their vectors (after a search or a project load).
   void ReloadLists();
-  // Both lists emptied and the preview cleared; totals stay as they are.
+  // Both lists emptied, the preview and the shown file forgotten, totals recounted.
   void ClearResult();
+  // Forgets the shown file: the "File:" label and the status bar's path.
+  void ForgetCurrentFile();
   void ApplyLanguage(const LanguageTable& table);
 
   void ShowCurrentFile(bool duplicates_list, int row);
@@ -77,7 +79,13 @@ class ResultPage : public QWidget {
   void OpenPathRequested(const QString& path);
   void PropertiesRequested(const QString& path);
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
+  // On a short page the preview gives up height before the duplicates list
+  // drops below a few rows.
+  void KeepListsReadable();
   QAction* MakeAction(const char* name, const QString& shortcut_hint = {});
   void BuildActions();
   QWidget* BuildSearchedPanel();

@@ -1,5 +1,6 @@
 #include "result_table_model.h"
 
+#include <QApplication>
 #include <QBrush>
 #include <QColor>
 #include <QFileIconProvider>
@@ -7,25 +8,31 @@
 #include <QFont>
 #include <QPainter>
 #include <QPixmap>
+#include <QPalette>
 
 namespace orvalin::gui {
 
 namespace {
 
+// A look with a dark base (the "Night" look) shows light text: its colours
+// and column tints must stay readable on it.
+bool DarkLook() { return QApplication::palette().color(QPalette::Base).lightness() < 128; }
+
 QColor Colour(CellColour colour) {
+  const bool dark = DarkLook();
   switch (colour) {
     case CellColour::kSilver:
-      return QColor(192, 192, 192);
+      return dark ? QColor(150, 150, 150) : QColor(192, 192, 192);
     case CellColour::kRed:
-      return Qt::red;
+      return dark ? QColor(255, 110, 110) : QColor(Qt::red);
     case CellColour::kBlue:
-      return Qt::blue;
+      return dark ? QColor(110, 160, 255) : QColor(Qt::blue);
     case CellColour::kNavy:
-      return QColor(0, 0, 128);
+      return dark ? QColor(150, 175, 255) : QColor(0, 0, 128);
     case CellColour::kGreen:
-      return QColor(0, 128, 0);
+      return dark ? QColor(110, 200, 110) : QColor(0, 128, 0);
     case CellColour::kTeal:
-      return QColor(0, 128, 128);
+      return dark ? QColor(110, 200, 200) : QColor(0, 128, 128);
     case CellColour::kNormal:
       break;
   }
@@ -45,6 +52,14 @@ QIcon LockIcon() {
     return QIcon(pixmap);
   }();
   return icon;
+}
+
+// A column's tint; on a dark look mostly the base colour, so light text stays readable.
+QBrush ColumnTint(QColor tint) {
+  if (!DarkLook()) return tint;
+  const QColor base = QApplication::palette().color(QPalette::Base);
+  return QColor((base.red() * 3 + tint.red()) / 4, (base.green() * 3 + tint.green()) / 4,
+                (base.blue() * 3 + tint.blue()) / 4);
 }
 
 }  // namespace
@@ -163,8 +178,8 @@ QVariant ResultTableModel::data(const QModelIndex& index, int role) const {
                                    : SearchedCellStyle((*files_)[row], column),
                        role);
     case Qt::BackgroundRole:
-      if (layout.background == ColumnBackground::kSkyBlue) return QBrush(QColor(166, 202, 240));
-      if (layout.background == ColumnBackground::kCream) return QBrush(QColor(255, 251, 240));
+      if (layout.background == ColumnBackground::kSkyBlue) return ColumnTint(QColor(166, 202, 240));
+      if (layout.background == ColumnBackground::kCream) return ColumnTint(QColor(255, 251, 240));
       return {};
     case Qt::TextAlignmentRole:
       if (layout.alignment == CellAlignment::kRight) return int(Qt::AlignRight | Qt::AlignVCenter);

@@ -75,7 +75,7 @@ struct CellTextContext {
   const DateTimeText& dates;
 };
 
-// Cell texts; a column outside the list gives "".
+// Cell texts, each on one line; a column outside the list gives "".
 std::string SearchedCellText(const SearchFileRow& row, int column, const CellTextContext& context);
 std::string DuplicateCellText(const DuplicateFileRow& row, int column, const CellTextContext& context);
 
@@ -89,7 +89,8 @@ CellStyle DuplicateCellStyle(const DuplicateFileRow& row, int column);
 // "N bytes" (text 61) for a size.
 std::string SizeText(std::int64_t size, const LanguageTable& texts);
 
-// The current-file label: text 0 "File", ": ", and the file name in double quotes.
+// The current-file label: text 0 "File", ": ", and the file name in double
+// quotes, on one line.
 std::string CurrentFileLabelText(std::string_view full_path, const LanguageTable& texts);
 // The folder of a path (without its last component), for the open-folder item.
 std::string FolderOfPath(std::string_view full_path);

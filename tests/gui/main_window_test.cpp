@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QBrush>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPalette>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -21,6 +25,8 @@
 #include "i18n/language_file.h"
 #include "result_list_view.h"
 #include "result_page.h"
+#include "result_table_model.h"
+#include "results/result_columns.h"
 #include "settings_page.h"
 #include "storage/app_folders.h"
 #include "storage/project.h"
@@ -288,6 +294,54 @@ TEST_F(MainWindowTest, TagResetAndSettingsChangesMarkTheProject) {
   const SearchCriteria criteria = window.Settings()->ReadCriteria();
   EXPECT_EQ(criteria.FileMasks, std::vector<std::string>{"*.*"});
   EXPECT_TRUE(criteria.MatchByContents);
+}
+
+// The window does not shrink below a usable size; the Settings page then
+// scrolls rather than squeezing its boxes, and keeps its tab caption.
+TEST_F(MainWindowTest, ASmallWindowScrollsTheSettingsInsteadOfSqueezingThem) {
+  MainWindow window(&prompts_);
+  window.show();
+  window.resize(640, 480);
+  QApplication::processEvents();
+  EXPECT_GT(window.width(), 640);  // held at its minimum (as far as the screen allows)
+  EXPECT_GT(window.height(), 480);
+  EXPECT_EQ(window.RightTabs()->tabText(0), QStringLiteral("Settings"));
+  EXPECT_EQ(window.RightTabs()->tabText(1), QStringLiteral("Result"));
+  const SettingsControls& controls = window.Settings()->Controls();
+  QWidget* const boxes[] = {controls.date1, controls.date_kind, controls.tags[0]};
+  for (QWidget* box : boxes) {
+    EXPECT_GE(box->width(), box->minimumSizeHint().width()) << box->objectName().toStdString();
+    EXPECT_GE(box->height(), box->minimumSizeHint().height()) << box->objectName().toStdString();
+  }
+}
+
+// In the dark "Night" look the tinted Size and Hash columns and the coloured
+// rows keep enough contrast with their text.
+TEST_F(MainWindowTest, NightLookKeepsEveryColumnReadable) {
+  MainWindow window(&prompts_);
+  DuplicateFileList& dupes = window.Results()->Duplicates();
+  dupes.resize(2);
+  dupes[0].Data.GroupNumber = 1;
+  dupes[0].Data.FullPath = "/a";
+  dupes[1].Data.FullPath = "/b";
+  dupes[1].Data.Deleted = true;
+  window.Results()->ReloadLists();
+  window.SelectLook(QStringLiteral("Night"));
+  ResultTableModel* model = window.Results()->DuplicatesView()->Model();
+  const QColor text = QApplication::palette().color(QPalette::Text);
+  const QColor base = QApplication::palette().color(QPalette::Base);
+  const auto columns = ResultColumns(ResultListKind::kDuplicates);
+  for (int row = 0; row < 2; ++row) {
+    for (int column = 0; column < int(columns.size()); ++column) {
+      const QModelIndex index = model->index(row, column);
+      const QVariant background = model->data(index, Qt::BackgroundRole);
+      const QVariant foreground = model->data(index, Qt::ForegroundRole);
+      const QColor back = background.isValid() ? background.value<QBrush>().color() : base;
+      const QColor fore = foreground.isValid() ? foreground.value<QBrush>().color() : text;
+      EXPECT_GE(std::abs(fore.lightness() - back.lightness()), 60) << row << "," << column;
+    }
+  }
+  window.SelectLook(QStringLiteral("Default"));
 }
 
 // Every setting the page shows goes to its control and back unchanged, and
