@@ -8,6 +8,7 @@
 #include <lmdb.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -17,7 +18,13 @@
 #include <string>
 #include <vector>
 
+#include "cache/digest_cache.h"
+
 namespace {
+
+using orvalin::CachedDigest;
+using orvalin::DigestCache;
+using orvalin::DigestCacheSettings;
 
 constexpr int kBatch = 1000;
 
@@ -209,6 +216,31 @@ void BM_Find(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// The cache itself, as a search asks it: one FindMany over every file, in
+// scan order (not key order). Items are keys looked up.
+void BM_DigestCacheFindMany(benchmark::State& state) {
+  const auto entries = MakeEntries(static_cast<std::size_t>(state.range(0)));
+  const auto folder = ScratchPath("orvalin-cache-bench");
+  DigestCacheSettings settings;
+  settings.folder = folder.string() + "/";
+  std::vector<orvalin::DigestCacheKey> keys;
+  {
+    DigestCache cache(settings);
+    for (const Entry& e : entries) {
+      keys.push_back({{e.device, e.inode, e.size, e.mtime_ns, e.ctime_ns}, e.algorithm, e.length});
+      cache.Remember(keys.back(), {kKeyText, kCheck}, std::max(e.mtime_ns, e.ctime_ns) + 3'000'000'000);
+    }
+  }
+  std::shuffle(keys.begin(), keys.end(), std::mt19937_64(5));
+  DigestCache cache(settings);
+  for (auto _ : state) {
+    const auto found = cache.FindMany(keys);
+    if (!found.back()) state.SkipWithError("an entry was not found");
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+BENCHMARK(BM_DigestCacheFindMany)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Insert, SqliteStore)->Arg(200000)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Insert, LmdbStore)->Arg(200000)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Find, SqliteStore)->Arg(1000000);

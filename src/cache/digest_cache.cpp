@@ -2,9 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <numeric>
 #include <string_view>
 #include <system_error>
+#include <tuple>
 #include <vector>
 
 #include "cache/sqlite_handles.h"
@@ -133,6 +136,32 @@ class DigestCache::Store {
       return std::nullopt;
     }
     if (found && last_seen < Today()) touched_.push_back(key);
+    if (touched_.size() >= kBatchEntries && !in_read_batch_) Flush();
+    return found;
+  }
+
+  std::vector<std::optional<CachedDigest>> FindMany(std::span<const DigestCacheKey> keys) {
+    std::vector<std::optional<CachedDigest>> found(keys.size());
+    if (!Usable()) return found;
+    // In key order the pages each lookup needs are the ones the last one
+    // read, and one read transaction takes the shared lock once, not per key.
+    std::vector<std::uint32_t> order(keys.size());
+    std::iota(order.begin(), order.end(), 0u);
+    auto identity = [&keys](std::uint32_t i) {
+      const DigestCacheKey& k = keys[i];
+      return std::tuple(static_cast<std::int64_t>(k.file.device), static_cast<std::int64_t>(k.file.inode),
+                        k.algorithm, k.compared_length);
+    };
+    std::sort(order.begin(), order.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return identity(a) < identity(b); });
+    in_read_batch_ = db_.Execute("BEGIN") == SQLITE_OK;
+    for (const std::uint32_t i : order) {
+      found[i] = Find(keys[i]);
+      if (!Usable()) break;
+    }
+    // After a set-aside the new database has no transaction; the error is moot.
+    if (in_read_batch_) db_.Execute("COMMIT");
+    in_read_batch_ = false;
     if (touched_.size() >= kBatchEntries) Flush();
     return found;
   }
@@ -331,6 +360,7 @@ class DigestCache::Store {
   std::vector<Pending> pending_;
   std::vector<DigestCacheKey> touched_;
   bool set_aside_ = false;
+  bool in_read_batch_ = false;
 };
 
 DigestCache::DigestCache(DigestCacheSettings settings)
@@ -346,6 +376,11 @@ bool DigestCache::Usable() const {
 std::optional<CachedDigest> DigestCache::Find(const DigestCacheKey& key) {
   std::lock_guard lock(mutex_);
   return store_->Find(key);
+}
+
+std::vector<std::optional<CachedDigest>> DigestCache::FindMany(std::span<const DigestCacheKey> keys) {
+  std::lock_guard lock(mutex_);
+  return store_->FindMany(keys);
 }
 
 bool DigestCache::Remember(const DigestCacheKey& key, const CachedDigest& digest,

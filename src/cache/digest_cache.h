@@ -16,7 +16,7 @@
 // a database SQLite reports as damaged, or an entry whose seal does not match,
 // makes the cache set the file aside as digests.sqlite.damaged and start anew,
 // with one log line. Entries not seen for 90 days are pruned on opening; the
-// database never grows past its byte bound (256 MiB by default, about 1.5
+// database never grows past its byte bound (256 MiB by default, about two
 // million entries of 32-bit keys): near the bound the least recently seen
 // quarter is dropped.
 //
@@ -30,7 +30,9 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "cache/file_state.h"
 
@@ -81,6 +83,9 @@ class DigestCache {
   bool Usable() const;
 
   std::optional<CachedDigest> Find(const DigestCacheKey& key);
+  // The same as Find for each key, much faster for many keys at once (as a
+  // search asks): results in the order of `keys`.
+  std::vector<std::optional<CachedDigest>> FindMany(std::span<const DigestCacheKey> keys);
   // Queues an entry for the next write (every 1000 entries, on Flush and on
   // destruction). False when the file is too fresh to be remembered
   // (`read_started_ns` is when its read began) or the cache is not usable.

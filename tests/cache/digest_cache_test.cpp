@@ -82,11 +82,18 @@ TEST(DigestCacheTest, RemembersAcrossOpeningsAndMissesOnEveryChangedField) {
       {"algorithm", [](DigestCacheKey& k) { k.algorithm = 261; }},
       {"compared length", [](DigestCacheKey& k) { k.compared_length += 1; }},
   };
+  std::vector<DigestCacheKey> keys = {KeyFor(2), KeyFor(1)};
   for (const Change& change : changes) {
     DigestCacheKey key = KeyFor(1);
     change.apply(key);
     EXPECT_EQ(cache->Find(key), std::nullopt) << change.field;
+    keys.push_back(key);
   }
+  // Many at once answer as one at a time, in the order asked.
+  const auto many = cache->FindMany(keys);
+  ASSERT_EQ(many.size(), keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    EXPECT_EQ(many[i], i == 1 ? DigestFor(1) : std::optional<CachedDigest>());
   EXPECT_TRUE(folder.log.empty());
 }
 
@@ -199,9 +206,12 @@ TEST(DigestCacheTest, TwoProcessesFillOneCacheAtOnce) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
   auto cache = folder.Open();
+  std::vector<DigestCacheKey> keys;
+  for (std::uint64_t id = 0; id < kShared + 2 * kOwn; ++id) keys.push_back(KeyFor(id));
+  const auto all = cache->FindMany(keys);
   std::uint64_t missing = 0;
-  for (std::uint64_t id = 0; id < kShared + 2 * kOwn; ++id) {
-    const auto found = cache->Find(KeyFor(id));
+  for (std::uint64_t id = 0; id < keys.size(); ++id) {
+    const auto& found = all[id];
     missing += !found;
     if (found) {
       ASSERT_EQ(*found, DigestFor(id)) << id;
