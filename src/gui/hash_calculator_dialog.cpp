@@ -19,6 +19,7 @@
 #include <atomic>
 #include <thread>
 
+#include "path_text.h"
 #include "platform/file_ops.h"
 #include "tools/tool_settings.h"
 #include "ui_text.h"
@@ -125,7 +126,7 @@ HashCalculatorDialog::HashCalculatorDialog(std::string options_path, const Langu
   HashCalculatorSettings settings;
   const std::string error = LoadHashCalculatorSettings(options_path_, settings);
   if (!error.empty()) prompts_.Tell(this, windowTitle(), Q(error), true);
-  path_->setText(Q(settings.file_name));
+  path_->setText(PathQString(settings.file_name));
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     rows_[i].text->setText(Q(settings.row_texts[i]));
     rows_[i].check->setChecked(settings.checked[i]);
@@ -140,7 +141,7 @@ HashCalculatorDialog::~HashCalculatorDialog() {
 void HashCalculatorDialog::done(int result) {
   if (job_) job_->abandoned = true;  // the worker ends after its current file
   HashCalculatorSettings settings;
-  settings.file_name = path_->text().toStdString();
+  settings.file_name = PathBytes(path_->text());
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     settings.row_texts[i] = rows_[i].text->text().toStdString();
     settings.checked[i] = rows_[i].check->isChecked();
@@ -159,7 +160,7 @@ void HashCalculatorDialog::CalculateRow(int row) {
 void HashCalculatorDialog::CalculateAll() {
   if (busy_) return;
   ClearResult();
-  UpdateHashHistory(history_, path_->text().toStdString());
+  UpdateHashHistory(history_, PathBytes(path_->text()));
   std::vector<int> checked;
   for (int i = 0; i < kHashCalculatorRowCount; ++i)
     if (rows_[static_cast<std::size_t>(i)].check->isChecked()) checked.push_back(i);
@@ -180,7 +181,7 @@ void HashCalculatorDialog::CopyRow(int row) {
 
 void HashCalculatorDialog::Browse() {
   const QString current = path_->text();
-  const QString start = IsRegularFile(current.toStdString()) ? current : QString();
+  const QString start = IsRegularFile(PathBytes(current)) ? current : QString();
   const QStringList chosen =
       prompts_.ChooseFilesToOpen(this, windowTitle(), start, QStringLiteral("All files (*)"), false);
   if (!chosen.isEmpty()) path_->setText(chosen.first());
@@ -191,10 +192,10 @@ std::unique_ptr<QMenu> HashCalculatorDialog::BuildHistoryMenu() {
   const QFileIconProvider icons;
   const QFontMetrics metrics(menu->font());
   for (const std::string& entry : history_) {
-    const QString name = QString::fromStdString(entry);
-    QAction* action =
-        menu->addAction(icons.icon(QFileInfo(name)), metrics.elidedText(name, Qt::ElideMiddle, 600));
-    action->setToolTip(name);
+    const QString name = PathQString(entry);
+    QAction* action = menu->addAction(icons.icon(QFileInfo(name)),
+                                      metrics.elidedText(PathDisplay(entry), Qt::ElideMiddle, 600));
+    action->setToolTip(PathDisplay(entry));
     action->setData(name);
     connect(action, &QAction::triggered, this, [this, name] { path_->setText(name); });
   }
@@ -207,7 +208,7 @@ void HashCalculatorDialog::Start(const std::vector<int>& rows) {
   SetBusy(true);
   progress_->setRange(0, static_cast<int>(rows.size()));
   progress_->setValue(0);
-  const std::string path = path_->text().toStdString();
+  const std::string path = PathBytes(path_->text());
   QPointer<HashCalculatorDialog> self(this);
   const auto post = [self, job](auto&& call) {
     QMetaObject::invokeMethod(

@@ -38,6 +38,8 @@
 #include "i18n/main_window_texts.h"
 #include "i18n/text_format.h"
 #include "language_editor_dialog.h"
+#include "path_text.h"
+#include "platform/file_ops.h"
 #include "presets_editor.h"
 #include "preview_panel.h"
 #include "progress_window.h"
@@ -423,9 +425,9 @@ bool MainWindow::RunProjectAction(const std::function<bool()>& action) {
 void MainWindow::ControlsToProject() {
   ProjectSettings& settings = session_->project.settings;
   settings.included_folders.clear();
-  for (const QString& path : included_->Paths()) settings.included_folders.push_back(path.toStdString());
+  for (const QString& path : included_->Paths()) settings.included_folders.push_back(PathBytes(path));
   settings.excluded_folders.clear();
-  for (const QString& path : excluded_->Paths()) settings.excluded_folders.push_back(path.toStdString());
+  for (const QString& path : excluded_->Paths()) settings.excluded_folders.push_back(PathBytes(path));
   settings.browse_dialog_folder = browse_start_.toStdString();
   settings.folders_tab_active = left_tabs_->currentIndex() == 0;
   settings.explorer_tab_active = left_tabs_->currentIndex() == 1;
@@ -446,10 +448,10 @@ void MainWindow::ProjectToControls() {
   applying_project_ = true;
   const ProjectSettings& settings = session_->project.settings;
   QStringList included;
-  for (const std::string& path : settings.included_folders) included << QString::fromStdString(path);
+  for (const std::string& path : settings.included_folders) included << PathQString(path);
   included_->SetPaths(included);
   QStringList excluded;
-  for (const std::string& path : settings.excluded_folders) excluded << QString::fromStdString(path);
+  for (const std::string& path : settings.excluded_folders) excluded << PathQString(path);
   excluded_->SetPaths(excluded);
   browse_start_ = QString::fromStdString(settings.browse_dialog_folder);
   left_tabs_->setCurrentIndex(settings.explorer_tab_active && !settings.folders_tab_active ? 1 : 0);
@@ -495,7 +497,7 @@ void MainWindow::ShowPlaceholder(const QString& what) {
 }
 
 void MainWindow::OpenPath(const QString& path) {
-  if (QFileInfo(path).isDir())
+  if (IsDirectory(PathBytes(path)))
     shell_->OpenFolder(path);
   else
     shell_->OpenFile(path);
@@ -744,7 +746,7 @@ void MainWindow::StartSearch() {
     criteria.FolderSource = from_explorer ? TFolderSource::fsExplorerTree : TFolderSource::fsFolderLists;
     criteria.IncludedFolders = dialog.Folders();
     criteria.ProcessSubfolders = dialog.ProcessSubfolders();
-    for (const QString& folder : excluded_->Paths()) criteria.ExcludedFolders.push_back(folder.toStdString());
+    for (const QString& folder : excluded_->Paths()) criteria.ExcludedFolders.push_back(PathBytes(folder));
     results_->ClearResult();
     for (ResultListView* view : {results_->SearchedView(), results_->DuplicatesView()}) {
       const auto columns = ResultColumns(view->Model()->Kind());

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QFont>
 
+#include "path_text.h"
+
 namespace orvalin::gui {
 
 namespace {
@@ -74,8 +76,7 @@ void ResultTableModel::SetMarked(int row, bool marked) {
 
 QString ResultTableModel::FullPath(int row) const {
   if (row < 0 || row >= rowCount()) return {};
-  return QString::fromStdString(duplicates_ ? (*duplicates_)[row].Data.FullPath
-                                            : (*files_)[row].Data.FullPath);
+  return PathQString(duplicates_ ? (*duplicates_)[row].Data.FullPath : (*files_)[row].Data.FullPath);
 }
 
 void ResultTableModel::RowsChanged(int first, int last) {
@@ -127,7 +128,7 @@ QVariant ResultTableModel::data(const QModelIndex& index, int role) const {
     case Qt::DecorationRole:
       return layout.content == ColumnContent::kPath ? QVariant(FileIcon(FullPath(row))) : QVariant();
     case Qt::ToolTipRole:
-      return layout.content == ColumnContent::kPath ? QVariant(FullPath(row)) : QVariant();
+      return layout.content == ColumnContent::kPath ? QVariant(PathDisplay(FullPath(row))) : QVariant();
     case Qt::FontRole:
     case Qt::ForegroundRole:
       return StyleData(duplicates_ ? DuplicateCellStyle((*duplicates_)[row], column)
