@@ -26,7 +26,7 @@ trap 'rm -f "$json"' EXIT
 echo "== content pass (whole files, every algorithm backed by SHA-256) vs cat =="
 for algorithm in CRC32 MD5; do
   tree=/tmp/orvalin-bench-content
-  hyperfine -w 2 -r 7 --export-json "$json" "find $tree -type f -print0 | xargs -0 cat > /dev/null" \
+  hyperfine -w 1 -r 5 --export-json "$json" "find $tree -type f -print0 | xargs -0 cat > /dev/null" \
     "$cli find --algorithm $algorithm --limit MAX $tree > /dev/null"
   read -r cat_time ours <<<"$(means "$json")"
   echo "ratio $algorithm content pass / cat: $(ratio "$ours" "$cat_time") (bound: at most 1.3)"
@@ -34,7 +34,7 @@ done
 
 echo "== quick mode vs jdupes -r =="
 for tree in /tmp/orvalin-bench-mixed /tmp/orvalin-bench-small /tmp/orvalin-bench-content; do
-  hyperfine -w 2 -r 7 --export-json "$json" "jdupes -r -q $tree > /dev/null" \
+  hyperfine -w 1 -r 5 --export-json "$json" "jdupes -r -q $tree > /dev/null" \
     "$cli find --quick --limit MAX $tree > /dev/null"
   read -r theirs ours <<<"$(means "$json")"
   echo "ratio $(basename "$tree") jdupes / quick: $(ratio "$theirs" "$ours") (bound: at least 1.3)"

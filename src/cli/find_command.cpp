@@ -473,8 +473,9 @@ bool SaveFoundProject(const FindOptions& options, FindOutcome& outcome, std::ost
   // The command's signal handlers stay in place while the file is written:
   // a Ctrl+C or SIGTERM now lets the write end, and no temporary file stays.
   try {
-    Project project = ProjectFromSearch(options.Criteria, std::move(outcome.Results.Files),
-                                        std::move(outcome.Results.Duplicates), std::move(outcome.Results.NamedFiles));
+    Project project =
+        ProjectFromSearch(options.Criteria, std::move(outcome.Results.Files),
+                          std::move(outcome.Results.Duplicates), std::move(outcome.Results.NamedFiles));
     project.settings.protected_folders = options.Protect;
     SaveProjectFile(options.SaveProject, project);
   } catch (const std::exception& failure) {

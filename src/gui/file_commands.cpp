@@ -6,10 +6,12 @@
 #include "delete_files_dialog.h"
 #include "file_operation_dialog.h"
 #include "file_rename_dialog.h"
+#include "path_text.h"
 #include "paths_dialog.h"
 #include "platform/file_ops.h"
 #include "platform/trash.h"
 #include "results/destination_folder.h"
+#include "results/result_columns.h"
 #include "results/single_file_actions.h"
 #include "shell_actions.h"
 #include "ui_text.h"
@@ -74,7 +76,7 @@ void FileCommands::RunBulk(ResultSide list, OperationRows rows, FileOperationKin
   auto command = std::make_unique<BulkFileCommand>(searched_, duplicates_, list, kind, rows);
   DeleteFilesDialog confirm(list, kind, ids.confirm_title, ids.confirm_button, texts_, parent_);
   confirm.SetRemovalChoices(Preferences().delete_to_trash, Preferences().verify_contents);
-  for (const OperationEntry& entry : command->Entries()) confirm.AddEntry(Q(entry.path));
+  for (const OperationEntry& entry : command->Entries()) confirm.AddEntry(PathDisplay(entry.path));
   QObject::connect(&confirm, &DeleteFilesDialog::tickChanged, &confirm, [&command](int index, bool ticked) {
     if (index >= 0) command->SetTicked(static_cast<std::size_t>(index), ticked);
   });
@@ -121,7 +123,7 @@ void FileCommands::RunBulk(ResultSide list, OperationRows rows, FileOperationKin
   command->SetRemovalSettings({Preferences().verify_contents, Preferences().protected_folders});
 
   std::unique_ptr<FileOperationWorker> worker =
-      RunProgress(command->MakeWorker(destination.toStdString()),
+      RunProgress(command->MakeWorker(PathBytes(destination)),
                   rows == OperationRows::kMarked ? ids.marked_title : ids.all_title);
   Call(hooks_.begin_update);
   bool modified = false;
@@ -139,7 +141,7 @@ QString FileCommands::ChooseDestination(FileOperationKind kind) {
   PathsDialog dialog(last_path_, path_history_, UiText(texts_, kind == FileOperationKind::kMove ? 134 : 129),
                      texts_, prompts_, parent_);
   if (prompts_.Run(dialog) != QDialog::Accepted) return {};
-  const DestinationFolder destination = ResolveDestinationFolder(last_path_, QDir::homePath().toStdString());
+  const DestinationFolder destination = ResolveDestinationFolder(last_path_, PathBytes(QDir::homePath()));
   if (destination.problem != DestinationProblem::kNone) {
     prompts_.Tell(parent_, dialog.windowTitle(), Q(DestinationProblemText(destination)), true);
     return {};
@@ -164,7 +166,8 @@ void FileCommands::DeleteFile(std::size_t duplicate_row) {
       TrashFocusedFile(duplicates_, duplicate_row, searched_, trash,
                        {Preferences().verify_contents, Preferences().protected_folders});
   if (!outcome.done && !outcome.error.empty())
-    prompts_.Tell(parent_, UiText(texts_, 85), Q(path) + QLatin1Char('\n') + Q(outcome.error), true);
+    prompts_.Tell(parent_, UiText(texts_, 85), PathDisplay(path) + QLatin1Char('\n') + Q(outcome.error),
+                  true);
   Call(hooks_.end_update);
   Call(hooks_.set_project_modified);
 }
@@ -184,7 +187,7 @@ void FileCommands::CopyOrMoveOne(ResultSide list, std::size_t row, FileOperation
   if (destination.isEmpty()) return;
   // Through the progress window, so a large file never freezes the program.
   std::unique_ptr<FileOperationWorker> worker = RunProgress(
-      std::make_unique<FileOperationWorker>(kind, std::vector<std::string>{path}, destination.toStdString()),
+      std::make_unique<FileOperationWorker>(kind, std::vector<std::string>{path}, PathBytes(destination)),
       UiText(texts_, move ? 91 : 88));
   Call(hooks_.begin_update);
   if (worker) ApplySingleFileResult(searched_, duplicates_, list, row, *worker);
@@ -197,12 +200,14 @@ void FileCommands::RenameFile(std::size_t duplicate_row) {
   Call(hooks_.clear_preview);
   const std::string old_path = duplicates_[duplicate_row].Data.FullPath;
   if (IsRegularFile(old_path)) {
-    const std::filesystem::path old_fs(old_path);
-    const QString folder = Q(old_fs.parent_path().string()) + QLatin1Char('/');
-    const QString old_name = Q(old_fs.filename().string());
+    // The name is edited in its exact form (PathQString), so keeping a
+    // name that is not UTF-8 renames nothing to a look-alike.
+    const std::string_view old_name_bytes = LastPathComponent(old_path);
+    const QString folder = PathDisplay(FolderOfPath(old_path)) + QLatin1Char('/');
+    const QString old_name = PathQString(old_name_bytes);
     FileRenameDialog dialog(folder, old_name, texts_, parent_);
     if (prompts_.Run(dialog) == QDialog::Accepted) {
-      const std::string new_name = dialog.NewName().toStdString();
+      const std::string new_name = PathBytes(dialog.NewName());
       if (!new_name.empty() && !IsPlainFileName(new_name)) {
         prompts_.Tell(
             parent_, dialog.windowTitle(),
@@ -214,7 +219,7 @@ void FileCommands::RenameFile(std::size_t duplicate_row) {
         if (!outcome.done && !outcome.error.empty())
           prompts_.Tell(parent_, dialog.windowTitle(),
                         QStringLiteral("Could not rename %1 to %2:\n%3")
-                            .arg(old_name, dialog.NewName(), Q(outcome.error)),
+                            .arg(PathDisplay(old_name_bytes), PathDisplay(new_name), Q(outcome.error)),
                         true);
       }
     }

@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "path_text.h"
 #include "platform/file_ops.h"
 #include "tools/tool_settings.h"
 #include "ui_text.h"
@@ -120,7 +121,7 @@ HashCalculatorDialog::HashCalculatorDialog(std::string options_path, const Langu
   HashCalculatorSettings settings;
   const std::string error = LoadHashCalculatorSettings(options_path_, settings);
   if (!error.empty()) prompts_.Tell(this, windowTitle(), Q(error), true);
-  path_->setText(Q(settings.file_name));
+  path_->setText(PathQString(settings.file_name));
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     rows_[i].text->setText(Q(settings.row_texts[i]));
     rows_[i].check->setChecked(settings.checked[i]);
@@ -133,7 +134,7 @@ HashCalculatorDialog::~HashCalculatorDialog() { StopWorker(); }
 void HashCalculatorDialog::done(int result) {
   StopWorker();
   HashCalculatorSettings settings;
-  settings.file_name = path_->text().toStdString();
+  settings.file_name = PathBytes(path_->text());
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     settings.row_texts[i] = rows_[i].text->text().toStdString();
     settings.checked[i] = rows_[i].check->isChecked();
@@ -154,7 +155,7 @@ void HashCalculatorDialog::CalculateAll() {
   std::array<bool, kHashCalculatorRowCount> checked{};
   std::array<std::string, kHashCalculatorRowCount> texts;
   for (std::size_t i = 0; i < rows_.size(); ++i) checked[i] = rows_[i].check->isChecked();
-  const std::vector<int> chosen = BeginCheckedHashRows(path_->text().toStdString(), checked, texts, history_);
+  const std::vector<int> chosen = BeginCheckedHashRows(PathBytes(path_->text()), checked, texts, history_);
   for (std::size_t i = 0; i < rows_.size(); ++i) rows_[i].text->setText(Q(texts[i]));
   Start(chosen);
 }
@@ -173,7 +174,7 @@ void HashCalculatorDialog::CopyRow(int row) {
 
 void HashCalculatorDialog::Browse() {
   const QString current = path_->text();
-  const QString start = IsRegularFile(current.toStdString()) ? current : QString();
+  const QString start = IsRegularFile(PathBytes(current)) ? current : QString();
   const QStringList chosen =
       prompts_.ChooseFilesToOpen(this, windowTitle(), start, QStringLiteral("All files (*)"), false);
   if (!chosen.isEmpty()) path_->setText(chosen.first());
@@ -184,10 +185,10 @@ std::unique_ptr<QMenu> HashCalculatorDialog::BuildHistoryMenu() {
   const QFileIconProvider icons;
   const QFontMetrics metrics(menu->font());
   for (const std::string& entry : history_) {
-    const QString name = QString::fromStdString(entry);
-    QAction* action =
-        menu->addAction(icons.icon(QFileInfo(name)), metrics.elidedText(name, Qt::ElideMiddle, 600));
-    action->setToolTip(name);
+    const QString name = PathQString(entry);
+    QAction* action = menu->addAction(icons.icon(QFileInfo(name)),
+                                      metrics.elidedText(PathDisplay(entry), Qt::ElideMiddle, 600));
+    action->setToolTip(PathDisplay(entry));
     action->setData(name);
     connect(action, &QAction::triggered, this, [this, name] { path_->setText(name); });
   }
@@ -196,7 +197,7 @@ std::unique_ptr<QMenu> HashCalculatorDialog::BuildHistoryMenu() {
 
 void HashCalculatorDialog::Start(const std::vector<int>& rows) {
   for (int row : rows) rows_[static_cast<std::size_t>(row)].text->clear();
-  worker_ = std::make_unique<HashCalculatorWorker>(path_->text().toStdString(), rows);
+  worker_ = std::make_unique<HashCalculatorWorker>(PathBytes(path_->text()), rows);
   SetBusy(true);
   progress_->setRange(0, static_cast<int>(rows.size()));
   progress_->setValue(0);

@@ -35,6 +35,10 @@
 #include "i18n/language_file.h"
 #include "i18n/language_menu.h"
 #include "i18n/main_window_texts.h"
+#include "i18n/text_format.h"
+#include "language_editor_dialog.h"
+#include "path_text.h"
+#include "platform/file_ops.h"
 #include "presets_editor.h"
 #include "preview_panel.h"
 #include "product_info.h"
@@ -66,7 +70,7 @@ const QString kProjectFilter = QStringLiteral("ORV project (*.orvproj)");
 
 std::vector<std::string> StdPaths(const QStringList& paths) {
   std::vector<std::string> result;
-  for (const QString& path : paths) result.push_back(path.toStdString());
+  for (const QString& path : paths) result.push_back(PathBytes(path));
   return result;
 }
 
@@ -443,15 +447,15 @@ bool MainWindow::RunProjectAction(const std::function<bool()>& action) {
 void MainWindow::ControlsToProject() {
   ProjectSettings& settings = session_->project.settings;
   settings.included_folders.clear();
-  for (const QString& path : included_->Paths()) settings.included_folders.push_back(path.toStdString());
+  for (const QString& path : included_->Paths()) settings.included_folders.push_back(PathBytes(path));
   settings.excluded_folders.clear();
-  for (const QString& path : excluded_->Paths()) settings.excluded_folders.push_back(path.toStdString());
+  for (const QString& path : excluded_->Paths()) settings.excluded_folders.push_back(PathBytes(path));
   settings.protected_folders.clear();
-  for (const QString& path : protected_->Paths()) settings.protected_folders.push_back(path.toStdString());
-  settings.browse_dialog_folder = browse_start_.toStdString();
+  for (const QString& path : protected_->Paths()) settings.protected_folders.push_back(PathBytes(path));
+  settings.browse_dialog_folder = PathBytes(browse_start_);
   settings.folders_tab_active = left_tabs_->currentIndex() == 0;
   settings.explorer_tab_active = left_tabs_->currentIndex() == 1;
-  settings.explorer_path = explorer_->PathText().toStdString();
+  settings.explorer_path = PathBytes(explorer_->PathText());
   settings_->WriteTo(settings);
   settings.hash_name = algorithm_name_.toStdString();
   settings.preview_actual_size = results_->Preview()->FullSizeBox()->isChecked();
@@ -468,18 +472,18 @@ void MainWindow::ProjectToControls() {
   applying_project_ = true;
   const ProjectSettings& settings = session_->project.settings;
   QStringList included;
-  for (const std::string& path : settings.included_folders) included << QString::fromStdString(path);
+  for (const std::string& path : settings.included_folders) included << PathQString(path);
   included_->SetPaths(included);
   QStringList excluded;
-  for (const std::string& path : settings.excluded_folders) excluded << QString::fromStdString(path);
+  for (const std::string& path : settings.excluded_folders) excluded << PathQString(path);
   excluded_->SetPaths(excluded);
   QStringList protected_paths;
-  for (const std::string& path : settings.protected_folders) protected_paths << QString::fromStdString(path);
+  for (const std::string& path : settings.protected_folders) protected_paths << PathQString(path);
   protected_->SetPaths(protected_paths);
   SyncProtectedFolders();
-  browse_start_ = QString::fromStdString(settings.browse_dialog_folder);
+  browse_start_ = PathQString(settings.browse_dialog_folder);
   left_tabs_->setCurrentIndex(settings.explorer_tab_active && !settings.folders_tab_active ? 1 : 0);
-  explorer_->SetPathText(QString::fromStdString(settings.explorer_path));
+  explorer_->SetPathText(PathQString(settings.explorer_path));
   settings_->ReadFrom(settings);
   algorithm_name_ = QString::fromStdString(settings.hash_name);
   results_->Preview()->FullSizeBox()->setChecked(settings.preview_actual_size);
@@ -518,7 +522,7 @@ void MainWindow::MarkActiveTabsBold() {
 }
 
 void MainWindow::OpenPath(const QString& path) {
-  if (QFileInfo(path).isDir())
+  if (IsDirectory(PathBytes(path)))
     shell_->OpenFolder(path);
   else
     shell_->OpenFile(path);

@@ -17,6 +17,8 @@
 #include <chrono>
 
 #include "i18n/language_table.h"
+#include "i18n/text_format.h"
+#include "path_text.h"
 #include "results/search_counter_texts.h"
 #include "ui_text.h"
 #include "user_prompts.h"
@@ -181,7 +183,7 @@ void ProgressWindow::Refresh() {
   duplicate_bar_->setMaximum(BarValue(monitor.DuplicateBar.Maximum.load()));
   duplicate_bar_->setValue(
       std::min(duplicate_bar_->maximum(), BarValue(monitor.DuplicateBar.Position.load())));
-  const QString item = QString::fromStdString(monitor.CurrentItem());
+  const QString item = PathDisplay(monitor.CurrentItem());
   current_item_->setText(
       current_item_->fontMetrics().elidedText(item, Qt::ElideMiddle, current_item_->width()));
   const std::vector<std::string> lines = monitor.Log.Drain();

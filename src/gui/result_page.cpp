@@ -16,6 +16,8 @@
 #include <functional>
 
 #include "file_viewer.h"
+#include "path_text.h"
+#include "platform/file_ops.h"
 #include "preview_panel.h"
 #include "result_list_view.h"
 #include "result_table_model.h"
@@ -29,6 +31,9 @@
 namespace orvalin::gui {
 
 namespace {
+
+// The exact path of the current-file label (its tooltip shows it for people).
+constexpr char kPathProperty[] = "orvalinPath";
 
 // The current-file label: underlined and blue while the mouse is over it,
 // opens its file on a click.
@@ -320,8 +325,8 @@ QWidget* ResultPage::BuildDuplicatesPanel() {
                              nullptr, menu));
   }
   current_file_ = new FileLabel(panel, [this] {
-    const QString path = current_file_->toolTip();
-    if (QFileInfo(path).isFile()) emit OpenPathRequested(path);
+    const QString path = current_file_->property(kPathProperty).toString();
+    if (IsRegularFile(PathBytes(path))) emit OpenPathRequested(path);
   });
   current_file_->setObjectName(QStringLiteral("L_File"));
   second->addWidget(current_file_, 1);
@@ -338,11 +343,14 @@ void ResultPage::RefreshOpenItems(bool duplicates_list) {
   open_file_[list]->setVisible(shown);
   if (!shown) return;
   const QString path = view->Model()->FullPath(row);
-  const QString folder = QString::fromStdString(FolderOfPath(path.toStdString()));
+  const QString folder = PathQString(FolderOfPath(PathBytes(path)));
   QFileIconProvider icons;
-  open_folder_[list]->setText(folder);
+  // The items show the paths for people and carry the exact ones.
+  open_folder_[list]->setText(PathDisplay(folder));
+  open_folder_[list]->setData(folder);
   open_folder_[list]->setIcon(icons.icon(QFileIconProvider::Folder));
-  open_file_[list]->setText(path);
+  open_file_[list]->setText(PathDisplay(path));
+  open_file_[list]->setData(path);
   open_file_[list]->setIcon(icons.icon(QFileInfo(path)));
 }
 
@@ -391,9 +399,9 @@ void ResultPage::ForgetCurrentFile() {
 
 void ResultPage::ApplyLanguage(const LanguageTable& table) {
   preview_->ApplyLanguage(table);
-  if (!current_file_->toolTip().isEmpty())
-    current_file_->setText(
-        QString::fromStdString(CurrentFileLabelText(current_file_->toolTip().toStdString(), table)));
+  const QString path = current_file_->property(kPathProperty).toString();
+  if (!path.isEmpty())
+    current_file_->setText(QString::fromStdString(CurrentFileLabelText(PathBytes(path), table)));
   RecountTotals();
 }
 
@@ -474,17 +482,21 @@ void ResultPage::ClearDeleted(bool dupes) {
 void ResultPage::OpenFocusedFile(bool dupes, bool folder) {
   RefreshOpenItems(dupes);
   QAction* item = folder ? open_folder_[dupes ? 1 : 0] : open_file_[dupes ? 1 : 0];
-  if (item->isVisible() && QFileInfo::exists(item->text())) emit OpenPathRequested(item->text());
+  const QString path = item->data().toString();
+  const std::string bytes = PathBytes(path);
+  if (item->isVisible() && (IsRegularFile(bytes) || IsDirectory(bytes))) emit OpenPathRequested(path);
 }
 
 void ResultPage::ShowCurrentFile(bool dupes, int row) {
   ResultListView* view = dupes ? duplicates_view_ : searched_view_;
   if (row < 0 || row >= view->Model()->rowCount()) return;
   const QString path = view->Model()->FullPath(row);
-  emit StatusText(QString::fromStdString(DisplayName(path.toStdString())));
-  current_file_->setToolTip(path);
-  current_file_->setText(QString::fromStdString(CurrentFileLabelText(path.toStdString(), table_)));
-  if (preview_->height() > 50 && QFileInfo(path).isFile()) {
+  const std::string bytes = PathBytes(path);
+  emit StatusText(PathDisplay(bytes));
+  current_file_->setToolTip(PathDisplay(bytes));
+  current_file_->setProperty(kPathProperty, path);
+  current_file_->setText(QString::fromStdString(CurrentFileLabelText(bytes, table_)));
+  if (preview_->height() > 50 && IsRegularFile(bytes)) {
     // The file is there again (restored from the trash, say).
     if (dupes)
       duplicates_[row].Data.Deleted = false;
@@ -506,8 +518,8 @@ void ResultPage::GoToGroup(bool forward) {
   const int target = static_cast<int>(*found);
   duplicates_view_->FocusRow(target);
   const QString path = duplicates_model_->FullPath(target);
-  emit StatusText(QString::fromStdString(DisplayName(path.toStdString())));
-  if (QFileInfo(path).isFile())
+  emit StatusText(PathDisplay(path));
+  if (IsRegularFile(PathBytes(path)))
     preview_->Load(path);
   else
     preview_->Clear();

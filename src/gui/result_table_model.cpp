@@ -7,8 +7,10 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QPainter>
-#include <QPixmap>
 #include <QPalette>
+#include <QPixmap>
+
+#include "path_text.h"
 
 namespace orvalin::gui {
 
@@ -115,8 +117,7 @@ void ResultTableModel::SetMarked(int row, bool marked) {
 
 QString ResultTableModel::FullPath(int row) const {
   if (row < 0 || row >= rowCount()) return {};
-  return QString::fromStdString(duplicates_ ? (*duplicates_)[row].Data.FullPath
-                                            : (*files_)[row].Data.FullPath);
+  return PathQString(duplicates_ ? (*duplicates_)[row].Data.FullPath : (*files_)[row].Data.FullPath);
 }
 
 void ResultTableModel::RowsChanged(int first, int last) {
@@ -171,7 +172,7 @@ QVariant ResultTableModel::data(const QModelIndex& index, int role) const {
       if (IsProtected(row)) return QIcon::fromTheme(QStringLiteral("object-locked"), LockIcon());
       return FileIcon(FullPath(row));
     case Qt::ToolTipRole:
-      return layout.content == ColumnContent::kPath ? QVariant(FullPath(row)) : QVariant();
+      return layout.content == ColumnContent::kPath ? QVariant(PathDisplay(FullPath(row))) : QVariant();
     case Qt::FontRole:
     case Qt::ForegroundRole:
       return StyleData(duplicates_ ? DuplicateCellStyle((*duplicates_)[row], column)

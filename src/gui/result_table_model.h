@@ -45,6 +45,8 @@ class ResultTableModel : public QAbstractTableModel {
   bool IsProtected(int row) const;
   // Sets one mark and emits MarkChanged when it changed.
   void SetMarked(int row, bool marked);
+  // The row's path as a QString that turns back into its exact bytes
+  // (PathBytes); PathDisplay gives it for people.
   QString FullPath(int row) const;
   // Repaints rows after their records or marks changed in the vector.
   void RowsChanged(int first, int last);

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "path_text.h"
+#include "search/scan_phase.h"
 #include "ui_text.h"
 
 namespace orvalin::gui {
@@ -61,7 +63,7 @@ std::vector<IncludedFolder> SearchStartDialog::Folders() const {
   std::vector<IncludedFolder> folders;
   for (int row = 0; row < folders_->count(); ++row)
     folders.push_back(
-        {folders_->item(row)->text().toStdString(), folders_->item(row)->checkState() == Qt::Checked});
+        {PathBytes(folders_->item(row)->text()), folders_->item(row)->checkState() == Qt::Checked});
   return folders;
 }
 

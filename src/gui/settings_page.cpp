@@ -23,8 +23,10 @@
 #include <set>
 
 #include "hash/hash_algorithm.h"
+#include "path_text.h"
 #include "result_list_view.h"
 #include "result_table_model.h"
+#include "results/result_columns.h"
 #include "storage/project.h"
 #include "storage/project_from_search.h"
 #include "ui_text.h"
@@ -385,7 +387,7 @@ void SettingsPage::AddNamedFiles() {
   if (files.isEmpty()) return;
   auto count = static_cast<std::int32_t>(named_files_.size());
   for (const QString& path : files) {
-    auto record = MakeNamedFileRecord(path.toStdString(), count);
+    auto record = MakeNamedFileRecord(PathBytes(path), count);
     if (record) named_files_.push_back({std::move(*record), true});
   }
   RefreshNamedFiles();
@@ -407,7 +409,7 @@ void SettingsPage::EditFocusedNamedFile() {
       prompts_.ChooseFilesToOpen(this, UiText(table_, 226), named_model_->FullPath(row), QString(), false);
   if (files.isEmpty()) return;
   std::int32_t count = named_files_[row].Data.Number - 1;
-  auto record = MakeNamedFileRecord(files.first().toStdString(), count);
+  auto record = MakeNamedFileRecord(PathBytes(files.first()), count);
   if (!record) return;
   named_files_[row] = {std::move(*record), true};
   RefreshNamedFiles();
@@ -429,10 +431,11 @@ void SettingsPage::ShowNamedFilesMenu(const QPoint& where) {
   const int row = named_view_->FocusedRow();
   if (row >= 0) {
     const QString path = named_model_->FullPath(row);
-    const QString folder = QFileInfo(path).path();
-    connect(menu.addAction(folder), &QAction::triggered, this,
+    const QString folder = PathQString(FolderOfPath(PathBytes(path)));
+    connect(menu.addAction(PathDisplay(folder)), &QAction::triggered, this,
             [this, folder] { emit OpenPathRequested(folder); });
-    connect(menu.addAction(path), &QAction::triggered, this, [this, path] { emit OpenPathRequested(path); });
+    connect(menu.addAction(PathDisplay(path)), &QAction::triggered, this,
+            [this, path] { emit OpenPathRequested(path); });
     menu.addSeparator();
   }
   for (const char* name : {"ac_AddSearchFile", "ac_DelSearchFile", "ac_EditSearchFile", "ac_DelAllSearchFile",

@@ -1,11 +1,14 @@
 #include "shell_actions.h"
 
+#include <sys/stat.h>
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 
 #include "file_properties_dialog.h"
+#include "path_text.h"
 #include "platform/file_ops.h"
 #include "platform/trash.h"
 #include "product_info.h"
@@ -17,16 +20,19 @@ ShellActions::ShellActions(UserPrompts& prompts, UrlOpener opener)
     : prompts_(prompts), opener_(opener ? std::move(opener) : UrlOpener(&QDesktopServices::openUrl)) {}
 
 void ShellActions::OpenFile(const QString& path) {
-  if (IsRegularFile(path.toStdString())) opener_(QUrl::fromLocalFile(path));
+  const std::string bytes = PathBytes(path);
+  if (IsRegularFile(bytes)) opener_(PathUrl(bytes));
 }
 
 void ShellActions::OpenFolder(const QString& folder, bool only_existing) {
-  if (folder.isEmpty() || (only_existing && !IsDirectory(folder.toStdString()))) return;
-  opener_(QUrl::fromLocalFile(folder));
+  const std::string bytes = PathBytes(folder);
+  if (bytes.empty() || (only_existing && !IsDirectory(bytes))) return;
+  opener_(PathUrl(bytes));
 }
 
 QWidget* ShellActions::ShowProperties(const QString& path, QWidget* parent) {
-  if (path.isEmpty() || !QFileInfo::exists(path)) return nullptr;
+  struct stat info {};
+  if (path.isEmpty() || ::lstat(PathBytes(path).c_str(), &info) != 0) return nullptr;
   auto* dialog = new FilePropertiesDialog(path, parent);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->show();

@@ -70,7 +70,7 @@ TEST_F(HashCalculatorDialogTest, OneRowOnDemandAndFailuresAsRowTexts) {
   dialog.path_box()->setText(QString::fromStdString(empty));
   dialog.CalculateRow(2);
   Finish(dialog);
-  EXPECT_EQ(dialog.row_box(2)->text(), QStringLiteral("$ ERROR: COULD NOT READ FILE"));
+  EXPECT_EQ(dialog.row_box(2)->text(), QStringLiteral("$ 00000000"));  // the digest of empty input
 
   dialog.path_box()->setText(QString::fromStdString(dir_.Join("missing.txt")));
   dialog.CalculateAll();
