@@ -1,7 +1,7 @@
 #include "path_text.h"
 
 #include "storage/display_name.h"
-#include "storage/utf16_text.h"
+#include "text/utf16_text.h"
 
 namespace orvalin::gui {
 
