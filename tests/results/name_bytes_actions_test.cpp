@@ -64,6 +64,8 @@ TEST_P(NameBytesActionsTest, CopyMoveRenameAndCalculatorUseTheExactName) {
 
 TEST_P(NameBytesActionsTest, TrashDeleteAndDeletedRefreshUseTheExactName) {
   Trash trash({dir.Join("Trash"), 0, {}});
+  // The group's kept copy, which a trashed file needs.
+  duplicates.push_back(DuplicateRow(dir.WriteFile("kept/copy.txt", "the real one"), 0, false));
   ASSERT_TRUE(TrashFocusedFile(duplicates, 0, searched, trash).done);
   EXPECT_FALSE(fs::exists(file));
   EXPECT_EQ(ReadFileBytes(dir.Join("Trash/files/" + GetParam())), "the real one");
