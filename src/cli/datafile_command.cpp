@@ -16,7 +16,6 @@
 namespace orvalin::cli {
 namespace {
 
-constexpr const char* kUsage = "Usage: orvalin-cli datafile dump [--json] FILE\n";
 // Hex dumps stop here; result-list bodies run to megabytes.
 constexpr std::size_t kHexLimit = 256;
 
@@ -85,48 +84,30 @@ int Dump(const std::string& path, bool json, CommandIo io) {
   return kExitOk;
 }
 
-int RunDatafile(const std::vector<std::string>& args, CommandIo io) {
-  if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
-    io.out << kUsage;
-    return kExitOk;
-  }
-  if (args.empty() || args[0] != "dump") {
-    io.err << (args.empty() ? "orvalin-cli datafile: no subcommand\n"
-                            : "orvalin-cli datafile: unknown subcommand '" + args[0] + "'\n")
-           << kUsage;
-    return kExitUsage;
-  }
-  bool json = false;
-  std::vector<std::string> files;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    if (args[i] == "--json") {
-      json = true;
-    } else if (args[i].size() > 1 && args[i][0] == '-') {
-      io.err << "orvalin-cli datafile dump: unknown option '" << args[i] << "'\n" << kUsage;
-      return kExitUsage;
-    } else {
-      files.push_back(args[i]);
-    }
-  }
-  if (files.size() != 1) {
-    io.err << "orvalin-cli datafile dump: give one file\n" << kUsage;
-    return kExitUsage;
-  }
+int RunDatafileDump(const ParsedArguments& args, CommandIo io) {
+  if (args.operands.size() != 1) return UsageError(io, "datafile dump", "give one file");
+  const std::string& path = args.operands[0];
   std::error_code ignored;
-  if (!std::filesystem::is_regular_file(files[0], ignored)) {
-    io.err << "orvalin-cli datafile dump: no such file '" << files[0] << "'\n";
+  if (!std::filesystem::is_regular_file(path, ignored)) {
+    io.err << "orvalin-cli datafile dump: no such file '" << path << "'\n";
     return kExitFailed;
   }
   try {
-    return Dump(files[0], json, io);
+    return Dump(path, args.Has("--json"), io);
   } catch (const std::exception& error) {
-    io.err << "orvalin-cli datafile dump: " << files[0] << ": " << error.what() << "\n";
+    io.err << "orvalin-cli datafile dump: " << path << ": " << error.what() << "\n";
     return kExitFailed;
   }
 }
 
-}  // namespace
+ORVALIN_CLI_COMMAND({"datafile dump",
+                     "list every record of an options, project or language file",
+                     "[--json] FILE",
+                     "Prints each record with its section, key, body size and body: as text where it\n"
+                     "reads as one of the text kinds, else in hex (the first 256 bytes).",
+                     {{"--json", "", "print an array of {section, key, size, kind, text or hex}"}},
+                     RunDatafileDump});
 
-ORVALIN_CLI_COMMAND("datafile", "list every record of an options, project or language file", RunDatafile);
+}  // namespace
 
 }  // namespace orvalin::cli

@@ -12,36 +12,20 @@
 #include <thread>
 
 #include "command_registry.h"
+#include "csv_writer.h"
 #include "hash/hash_algorithm.h"
 #include "i18n/language_table.h"
-#include "i18n/text_format.h"
 #include "json_writer.h"
+#include "record_fields.h"
+#include "results/search_counter_texts.h"
+#include "search/file_mask.h"
+#include "shell_quoted.h"
 #include "storage/project_file.h"
 #include "storage/project_from_search.h"
 #include "tags/media_tags.h"
 
 namespace orvalin::cli {
 namespace {
-
-constexpr const char* kUsage =
-    "Usage: orvalin-cli find [OPTIONS] FOLDER...\n"
-    "Finds duplicate files in the folders (and their subfolders).\n\n"
-    "  --exclude FOLDER        leave this folder out (repeatable)\n"
-    "  --mask TEXT             file masks split at ';' (default \"*.*\")\n"
-    "  --no-subfolders         look only in the folders themselves\n"
-    "  --keep-zero-length      do not skip empty files\n"
-    "  --date ACCESS,KIND,DATE1[,DATE2]\n"
-    "                          ACCESS any|created|modified|opened, KIND between|after|before|same,\n"
-    "                          dates YYYY-MM-DD\n"
-    "  --size le|ge,BYTES      keep files at most / at least this size\n"
-    "  --attributes LETTERS    allowed attributes among r h a s (default rha)\n"
-    "  --by LIST               name, size, contents, id3v1-artist ... ogg-comment (default contents)\n"
-    "  --algorithm NAME        CRC32 (default), MD5, SHA1, ... \n"
-    "  --limit ENTRY           MAX, 10KB ... 2MB (default) ... 100MB\n"
-    "  --named FILE            look only for duplicates of these files (repeatable)\n"
-    "  --quick                 digest only files whose length another file shares\n"
-    "  --json                  print the lists as JSON\n"
-    "  --save-project FILE     also save the search as a project file the program opens\n";
 
 std::vector<std::string> SplitAt(const std::string& text, char separator) {
   std::vector<std::string> parts;
@@ -50,13 +34,6 @@ std::vector<std::string> SplitAt(const std::string& text, char separator) {
   while (std::getline(stream, part, separator)) parts.push_back(part);
   if (!text.empty() && text.back() == separator) parts.emplace_back();
   return parts;
-}
-
-std::optional<std::int64_t> ParseInteger(const std::string& text) {
-  std::int64_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
 }
 
 std::optional<DateTime> ParseDate(const std::string& text) {
@@ -93,35 +70,46 @@ std::string Absolute(const std::string& path) {
 }
 
 // Table-driven so a later option is one more entry.
-struct OptionSpec {
-  const char* name;
-  bool takes_value;
+struct FindOption {
+  OptionSpec spec;
   std::function<bool(FindOptions&, const std::string& value, std::string& error)> apply;
 };
 
-std::vector<OptionSpec> FindOptionSpecs(std::int32_t& named_count) {
-  return {
-      {"--exclude", true,
+const std::vector<FindOption>& FindOptionTable() {
+  static const std::vector<FindOption> table = {
+      {{"--exclude", "FOLDER", "leave this folder out (repeatable)"},
        [](FindOptions& o, const std::string& v, std::string&) {
          o.Criteria.ExcludedFolders.push_back(Absolute(v));
          return true;
        }},
-      {"--mask", true,
-       [](FindOptions& o, const std::string& v, std::string&) {
+      {{"--mask", "TEXT", "file masks split at ';' (default \"*\", every file)"},
+       [](FindOptions& o, const std::string& v, std::string& error) {
          o.Criteria.FileMasks = SplitFileMasks(v);
-         return true;
+         bool any = false;
+         for (const std::string& mask : o.Criteria.FileMasks) {
+           if (mask.find_first_not_of(' ') == std::string::npos) continue;
+           any = true;
+           std::string reason;
+           if (!FileMask::Compile(mask, &reason)) {
+             error = "--mask: invalid mask '" + mask + "': " + reason;
+             return false;
+           }
+         }
+         if (!any) error = "--mask: give at least one mask, e.g. '*' or '*.jpg;*.png'";
+         return any;
        }},
-      {"--no-subfolders", false,
+      {{"--no-subfolders", "", "look only in the folders themselves"},
        [](FindOptions& o, const std::string&, std::string&) {
          o.Criteria.ProcessSubfolders = false;
          return true;
        }},
-      {"--keep-zero-length", false,
+      {{"--keep-zero-length", "", "do not skip empty files"},
        [](FindOptions& o, const std::string&, std::string&) {
          o.Criteria.SkipZeroLength = false;
          return true;
        }},
-      {"--date", true,
+      {{"--date", "ACCESS,KIND,DATE1[,DATE2]",
+        "ACCESS any|created|modified|opened,\nKIND between|after|before|same, dates YYYY-MM-DD"},
        [](FindOptions& o, const std::string& v, std::string& error) {
          const std::vector<std::string> parts = SplitAt(v, ',');
          static const char* kAccess[] = {"any", "created", "modified", "opened"};
@@ -144,7 +132,7 @@ std::vector<OptionSpec> FindOptionSpecs(std::int32_t& named_count) {
          o.Criteria.Date2 = *date2;
          return true;
        }},
-      {"--size", true,
+      {{"--size", "le|ge,BYTES", "keep files at most / at least this size"},
        [](FindOptions& o, const std::string& v, std::string& error) {
          const std::vector<std::string> parts = SplitAt(v, ',');
          const auto bytes = parts.size() == 2 ? ParseInteger(parts[1]) : std::nullopt;
@@ -158,7 +146,7 @@ std::vector<OptionSpec> FindOptionSpecs(std::int32_t& named_count) {
          o.Criteria.SizeLimit = *bytes;
          return true;
        }},
-      {"--attributes", true,
+      {{"--attributes", "LETTERS", "allowed attributes among r h a s (default rha)"},
        [](FindOptions& o, const std::string& v, std::string& error) {
          if (v.find_first_not_of("rhas") != std::string::npos) {
            error = "--attributes takes letters among r (read-only), h (hidden), a (archive), s (system)";
@@ -170,11 +158,17 @@ std::vector<OptionSpec> FindOptionSpecs(std::int32_t& named_count) {
          o.Criteria.AllowSystem = v.find('s') != std::string::npos;
          return true;
        }},
-      {"--by", true,
+      {{"--by", "LIST",
+        "what makes duplicates, split at ',': name, size, contents,\nid3v1-artist ... ogg-comment (sources "
+        "id3v1, id3v2, wma, ogg;\nfields artist, album, title, comment) (default contents)"},
        [](FindOptions& o, const std::string& v, std::string& error) {
          SearchCriteria& c = o.Criteria;
          c.MatchByName = c.MatchBySize = c.MatchByContents = false;
          c.TagChoices.fill(false);
+         if (v.empty()) {
+           error = "--by: give at least one choice (name, size, contents, id3v1-artist ...)";
+           return false;
+         }
          for (const std::string& item : SplitAt(v, ',')) {
            if (item == "name") {
              c.MatchByName = true;
@@ -194,7 +188,7 @@ std::vector<OptionSpec> FindOptionSpecs(std::int32_t& named_count) {
          }
          return true;
        }},
-      {"--algorithm", true,
+      {{"--algorithm", "NAME", "content digest: CRC32 (default), MD5, SHA1, ..."},
        [](FindOptions& o, const std::string& v, std::string& error) {
          const std::optional<HashAlgorithm> algorithm = HashAlgorithmFromName(v);
          if (!algorithm) {
@@ -208,7 +202,8 @@ std::vector<OptionSpec> FindOptionSpecs(std::int32_t& named_count) {
          o.Criteria.ContentAlgorithm = *algorithm;
          return true;
        }},
-      {"--limit", true,
+      {{"--limit", "ENTRY",
+        "digest only the first part of each file: MAX (whole file),\n10KB ... 2MB (default) ... 100MB"},
        [](FindOptions& o, const std::string& v, std::string& error) {
          for (const ContentLimitEntry& entry : ContentLimitTable()) {
            std::string compact;
@@ -223,9 +218,10 @@ std::vector<OptionSpec> FindOptionSpecs(std::int32_t& named_count) {
          error = "--limit: unknown entry '" + v + "' (MAX, 10KB, 20KB ... 1MB, 2MB ... 50MB, 100MB)";
          return false;
        }},
-      {"--named", true,
-       [&named_count](FindOptions& o, const std::string& v, std::string& error) {
-         std::optional<TSearchFilesData> record = MakeNamedFileRecord(Absolute(v), named_count);
+      {{"--named", "FILE", "look only for duplicates of these files (repeatable)"},
+       [](FindOptions& o, const std::string& v, std::string& error) {
+         auto count = static_cast<std::int32_t>(o.Criteria.NamedFiles.size());
+         std::optional<TSearchFilesData> record = MakeNamedFileRecord(Absolute(v), count);
          if (!record) {
            error = "--named: '" + v + "' is not an existing regular file";
            return false;
@@ -234,40 +230,47 @@ std::vector<OptionSpec> FindOptionSpecs(std::int32_t& named_count) {
          o.Criteria.NamedFiles.push_back({std::move(*record), true});
          return true;
        }},
-      {"--quick", false,
+      {{"--quick", "", "digest only files whose length another file shares"},
        [](FindOptions& o, const std::string&, std::string&) {
          o.Content.quick = true;
          return true;
        }},
-      {"--json", false,
+      {{"--json", "", "print the lists as JSON"},
        [](FindOptions& o, const std::string&, std::string&) {
          o.Json = true;
          return true;
        }},
-      {"--save-project", true,
+      {{"--csv", "", "print the duplicates as CSV: group, path, size, modified, key, marked"},
+       [](FindOptions& o, const std::string&, std::string&) {
+         o.Csv = true;
+         return true;
+       }},
+      {{"--save-project", "FILE", "also save the search as a project file the program opens"},
        [](FindOptions& o, const std::string& v, std::string&) {
          o.SaveProject = v;
          return true;
        }},
+      {{"--keep", "RULES",
+        "mark all but one file of each group, kept by a comma list of newest, oldest,\n"
+        "shortest-path, longest-path, shallowest, deepest, in:FOLDER, not-in:FOLDER,\n"
+        "original-name, first (ties go to the next rule, then to the list order)"},
+       [](FindOptions& o, const std::string& v, std::string& error) {
+         o.Keep = ParseSelectionRules(v, error);
+         return o.Keep.has_value();
+       }},
+      {{"--protect", "FOLDER", "never mark files in this folder; saved with --save-project (repeatable)"},
+       [](FindOptions& o, const std::string& v, std::string&) {
+         o.Protect.push_back(Absolute(v));
+         return true;
+       }},
   };
+  return table;
 }
 
-void WriteJsonString(std::ostream& out, std::string_view text) { out << JsonString(text); }
-
-void WriteJsonTags(std::ostream& out, const std::shared_ptr<const MediaTags>& tags) {
-  out << '[';
-  for (std::size_t t = 0; t < kTagCount; ++t) {
-    if (t) out << ',';
-    WriteJsonString(out, tags ? std::string_view((*tags)[t]) : std::string_view());
-  }
-  out << ']';
-}
-
-std::string JsonNumber(double value) {
-  std::ostringstream text;
-  text.precision(17);
-  text << value;
-  return text.str();
+std::vector<OptionSpec> FindOptionSpecs() {
+  std::vector<OptionSpec> specs;
+  for (const FindOption& option : FindOptionTable()) specs.push_back(option.spec);
+  return specs;
 }
 
 // Files that could not be digested, for the errors list.
@@ -284,49 +287,38 @@ std::vector<std::string> UnreadableFiles(const SearchResults& results) {
 
 void WriteJson(std::ostream& out, const FindOutcome& outcome, const std::vector<std::string>& errors) {
   const SearchCountersSnapshot& c = outcome.Counters;
-  out << "{\"counters\": {\"FoldersScanned\": " << c.FoldersScanned
-      << ", \"FoldersSkipped\": " << c.FoldersSkipped << ", \"FilesScanned\": " << c.FilesScanned
-      << ", \"FilesSkipped\": " << c.FilesSkipped << ", \"DuplicatesFound\": " << c.DuplicatesFound
-      << "},\n\"files\": [";
-  bool first = true;
-  for (const SearchFileRow& row : outcome.Results.Files) {
-    const TSearchFilesData& f = row.Data;
-    out << (first ? "\n" : ",\n") << "{\"Number\": " << f.Number << ", \"FullPath\": ";
-    WriteJsonString(out, f.FullPath);
-    out << ", \"FileName\": ";
-    WriteJsonString(out, f.FileName());
-    out << ", \"Size\": " << f.Size << ", \"Attributes\": " << f.Attributes
-        << ", \"CreationTime\": " << JsonNumber(f.CreationTime)
-        << ", \"AccessTime\": " << JsonNumber(f.AccessTime) << ", \"WriteTime\": " << JsonNumber(f.WriteTime)
-        << ", \"ContentKey\": ";
-    WriteJsonString(out, f.ContentKey);
-    out << ", \"MediaTags\": ";
-    WriteJsonTags(out, f.MediaTags);
-    out << ", \"InGroup\": " << (f.InGroup ? "true" : "false") << "}";
-    first = false;
-  }
-  out << "],\n\"duplicates\": [";
-  first = true;
-  for (const DuplicateFileRow& row : outcome.Results.Duplicates) {
-    const TDuplicateFilesData& d = row.Data;
-    out << (first ? "\n" : ",\n") << "{\"GroupNumber\": " << d.GroupNumber << ", \"FullPath\": ";
-    WriteJsonString(out, d.FullPath);
-    out << ", \"Size\": " << d.Size << ", \"ContentKey\": ";
-    WriteJsonString(out, d.ContentKey);
-    out << ", \"MediaTags\": ";
-    WriteJsonTags(out, d.MediaTags);
-    out << ", \"Marked\": " << (row.Marked ? "true" : "false") << "}";
-    first = false;
-  }
-  out << "],\n\"errors\": [";
+  std::string text = "{\"counters\": ";
+  AppendJsonObject(text, {{"FoldersScanned", std::int64_t{c.FoldersScanned}},
+                          {"FoldersSkipped", std::int64_t{c.FoldersSkipped}},
+                          {"FilesScanned", std::int64_t{c.FilesScanned}},
+                          {"FilesSkipped", std::int64_t{c.FilesSkipped}},
+                          {"DuplicatesFound", std::int64_t{c.DuplicatesFound}}});
+  const auto append_list = [&](const char* name, const auto& rows, const auto& to_fields) {
+    text += ",\n\"";
+    text += name;
+    text += "\": [";
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      text += i == 0 ? "\n" : ",\n";
+      AppendJsonObject(text, to_fields(rows[i]));
+      if (text.size() > (1 << 16)) {  // a million rows are never held twice
+        out << text;
+        text.clear();
+      }
+    }
+    text += "]";
+  };
+  append_list("files", outcome.Results.Files, SearchedRowFields);
+  append_list("duplicates", outcome.Results.Duplicates, DuplicateRowFields);
+  text += ",\n\"errors\": [";
   for (std::size_t i = 0; i < errors.size(); ++i) {
-    out << (i ? ",\n" : "\n");
-    WriteJsonString(out, errors[i]);
+    text += i == 0 ? "\n" : ",\n";
+    AppendJsonString(text, errors[i]);
   }
-  out << "]}\n";
+  text += "]}\n";
+  out << text;
 }
 
-void WriteText(std::ostream& out, const FindOutcome& outcome) {
+void WriteText(std::ostream& out, const FindOutcome& outcome, bool counters) {
   bool first_group = true;
   for (const DuplicateFileRow& row : outcome.Results.Duplicates) {
     if (row.Data.GroupNumber != 0) {
@@ -334,46 +326,34 @@ void WriteText(std::ostream& out, const FindOutcome& outcome) {
       out << row.Data.GroupNumber << '\n';
       first_group = false;
     }
-    out << (row.Marked ? "* " : "  ") << row.Data.FullPath << '\n';
+    out << (row.Marked ? "* " : "  ") << ShellQuotedName(row.Data.FullPath) << '\n';
   }
+  if (!counters) return;
   if (!first_group) out << '\n';
-  const LanguageTable texts;
-  const SearchCountersSnapshot& c = outcome.Counters;
-  out << FormatText(texts.LookupText(163), {c.FoldersScanned}) << '\n'
-      << FormatText(texts.LookupText(164), {c.FoldersSkipped}) << '\n'
-      << FormatText(texts.LookupText(165), {c.FilesScanned}) << '\n'
-      << FormatText(texts.LookupText(166), {c.FilesSkipped}) << '\n'
-      << FormatText(texts.LookupText(167), {c.DuplicatesFound}) << '\n';
+  for (const std::string& line : SearchCounterTexts(outcome.Counters, LanguageTable())) out << line << '\n';
 }
 
 std::atomic<bool> g_interrupted{false};
 
 extern "C" void OnInterrupt(int) { g_interrupted.store(true); }
 
-int FindCommand(const std::vector<std::string>& args, CommandIo io) {
-  for (const std::string& arg : args) {
-    if (arg == "--help" || arg == "-h") {
-      io.out << kUsage;
-      return kExitOk;
-    }
-  }
+int RunFindCommand(const ParsedArguments& args, CommandIo io) {
   std::string error;
-  const std::optional<FindOptions> options = ParseFindArguments(args, error);
-  if (!options) {
-    io.err << "orvalin-cli find: " << error << "\n\n" << kUsage;
-    return kExitUsage;
-  }
+  const std::optional<FindOptions> options = FindOptionsFrom(args, error);
+  if (!options) return UsageError(io, "find", error);
 
   // Progress and Ctrl+C only for a real terminal run, not when called in-process.
-  const bool terminal = &io.err == &std::cerr && isatty(STDERR_FILENO);
-  struct sigaction previous {};
+  const bool terminal = !options->Quiet && &io.err == &std::cerr && isatty(STDERR_FILENO);
+  struct sigaction previous_int {};
+  struct sigaction previous_term {};
   struct sigaction handler {};
   const bool own_process = &io.out == &std::cout;
   if (own_process) {
     g_interrupted.store(false);
     handler.sa_handler = OnInterrupt;
     sigemptyset(&handler.sa_mask);
-    sigaction(SIGINT, &handler, &previous);
+    sigaction(SIGINT, &handler, &previous_int);
+    sigaction(SIGTERM, &handler, &previous_term);
   }
   std::size_t last_width = 0;
   auto progress = [&](SearchMonitor& monitor) {
@@ -390,68 +370,66 @@ int FindCommand(const std::vector<std::string>& args, CommandIo io) {
   FindOutcome outcome = RunFind(*options, terminal ? std::function<void(SearchMonitor&)>(progress) : nullptr,
                                 [] { return g_interrupted.load(); });
   if (terminal) io.err << '\r' << std::string(last_width, ' ') << '\r' << std::flush;
-  if (own_process) sigaction(SIGINT, &previous, nullptr);
 
   std::vector<std::string> errors = outcome.Problems;
   for (std::string& unreadable : UnreadableFiles(outcome.Results)) errors.push_back(std::move(unreadable));
   if (options->Json) {
     WriteJson(io.out, outcome, errors);
+  } else if (options->Csv) {
+    WriteDuplicatesCsv(io.out, outcome.Results.Duplicates);
+    for (const std::string& line : errors) io.err << "orvalin-cli find: " << ShellQuotedName(line) << '\n';
   } else {
-    WriteText(io.out, outcome);
-    for (const std::string& line : errors) io.err << "orvalin-cli find: " << line << '\n';
+    WriteText(io.out, outcome, !options->Quiet);
+    for (const std::string& line : errors) io.err << "orvalin-cli find: " << ShellQuotedName(line) << '\n';
   }
-  if (outcome.Interrupted) io.err << "orvalin-cli find: stopped; the lists show what was found so far\n";
-  if (!options->SaveProject.empty()) {
-    try {
-      SaveProjectFile(
-          options->SaveProject,
-          ProjectFromSearch(options->Criteria, std::move(outcome.Results.Files),
-                            std::move(outcome.Results.Duplicates), std::move(outcome.Results.NamedFiles)));
-    } catch (const std::exception& failure) {
-      io.err << "orvalin-cli find: " << failure.what() << '\n';
-      return kExitFailed;
-    }
+  if (outcome.Interrupted && !options->Quiet) {
+    io.err << "orvalin-cli find: stopped; the lists show what was found so far\n";
+  }
+  int status = errors.empty() && !outcome.Interrupted ? kExitOk : kExitFailed;
+  if (!options->SaveProject.empty() && !SaveFoundProject(*options, outcome, io.err)) status = kExitFailed;
+  if (own_process) {
+    sigaction(SIGINT, &previous_int, nullptr);
+    sigaction(SIGTERM, &previous_term, nullptr);
   }
   // An interrupted search did not finish its work: not a plain success.
-  return errors.empty() && !outcome.Interrupted ? kExitOk : kExitFailed;
+  return status;
 }
 
-ORVALIN_CLI_COMMAND("find", "find duplicate files in folders", FindCommand);
+ORVALIN_CLI_COMMAND({"find", "find duplicate files in folders", "[OPTIONS] FOLDER...",
+                     "Searches the folders (and their subfolders) and prints the duplicate groups, a\n"
+                     "marked row starting with '*', then the counters. Progress goes to standard error\n"
+                     "when it is a terminal; Ctrl+C stops the search and prints what was found so far.",
+                     FindOptionSpecs(), RunFindCommand});
 
 }  // namespace
 
 std::optional<FindOptions> ParseFindArguments(const std::vector<std::string>& args, std::string& error) {
+  const std::optional<ParsedArguments> parsed = ParseArguments(FindOptionSpecs(), args, error);
+  if (!parsed) return std::nullopt;
+  return FindOptionsFrom(*parsed, error);
+}
+
+std::optional<FindOptions> FindOptionsFrom(const ParsedArguments& args, std::string& error) {
   FindOptions options;
-  std::int32_t named_count = 0;
-  const std::vector<OptionSpec> specs = FindOptionSpecs(named_count);
-  bool options_ended = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (!options_ended && arg == "--") {
-      options_ended = true;
-      continue;
+  // Every file, as command-line duplicate finders do; the window keeps "*.*".
+  options.Criteria.FileMasks = {"*"};
+  options.Quiet = args.quiet;
+  for (const GivenOption& given : args.options) {
+    for (const FindOption& option : FindOptionTable()) {
+      if (option.spec.name == given.name && !option.apply(options, given.value, error)) return std::nullopt;
     }
-    if (options_ended || !arg.starts_with("--")) {
-      options.Criteria.IncludedFolders.push_back({Absolute(arg), true});
-      continue;
-    }
-    const OptionSpec* option = nullptr;
-    for (const OptionSpec& candidate : specs) {
-      if (arg == candidate.name) option = &candidate;
-    }
-    if (option == nullptr) {
-      error = "unknown option '" + arg + "'";
+  }
+  for (const std::string& folder : args.operands) {
+    // An unset variable must not become a search of the whole machine.
+    if (folder.empty()) {
+      error = "an empty folder name (an unset variable?)";
       return std::nullopt;
     }
-    std::string value;
-    if (option->takes_value) {
-      if (i + 1 >= args.size()) {
-        error = arg + " needs a value";
-        return std::nullopt;
-      }
-      value = args[++i];
-    }
-    if (!option->apply(options, value, error)) return std::nullopt;
+    options.Criteria.IncludedFolders.push_back({Absolute(folder), true});
+  }
+  if (options.Json && options.Csv) {
+    error = "--json and --csv exclude each other";
+    return std::nullopt;
   }
   if (options.Criteria.IncludedFolders.empty()) {
     error = "name at least one folder to search";
@@ -475,7 +453,36 @@ FindOutcome RunFind(const FindOptions& options, const std::function<void(SearchM
   outcome.Problems = run.Monitor().Problems();
   outcome.Interrupted = run.Stopped();
   outcome.Results = std::move(run.Results());
+  if (options.Keep) {
+    MarkByRules(outcome.Results.Duplicates, *options.Keep, options.Protect);
+  } else {
+    ClearProtectedMarks(outcome.Results.Duplicates, options.Protect);
+  }
   return outcome;
+}
+
+bool SaveFoundProject(const FindOptions& options, FindOutcome& outcome, std::ostream& err) {
+  std::error_code ignored;
+  if (outcome.Interrupted && std::filesystem::symlink_status(options.SaveProject, ignored).type() !=
+                                 std::filesystem::file_type::not_found) {
+    // A partial search never replaces a project saved before.
+    err << "orvalin-cli find: the search was stopped; " << ShellQuotedName(options.SaveProject)
+        << " is left as it was\n";
+    return true;
+  }
+  // The command's signal handlers stay in place while the file is written:
+  // a Ctrl+C or SIGTERM now lets the write end, and no temporary file stays.
+  try {
+    Project project =
+        ProjectFromSearch(options.Criteria, std::move(outcome.Results.Files),
+                          std::move(outcome.Results.Duplicates), std::move(outcome.Results.NamedFiles));
+    project.settings.protected_folders = options.Protect;
+    SaveProjectFile(options.SaveProject, project);
+  } catch (const std::exception& failure) {
+    err << "orvalin-cli find: " << failure.what() << '\n';
+    return false;
+  }
+  return true;
 }
 
 }  // namespace orvalin::cli

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "option_parser.h"
+#include "results/selection_rules.h"
 #include "search/content_phase.h"
 #include "search/file_records.h"
 #include "search/search_run.h"
@@ -19,12 +21,19 @@ struct FindOptions {
   SearchCriteria Criteria;
   ContentPassOptions Content;
   bool Json = false;
+  bool Csv = false;
   std::string SaveProject;  // also write the search as this project file
+  bool Quiet = false;
+  // Marking by selection rules once the search ends (else the search's own
+  // marks); files in the protected folders are never marked.
+  std::optional<SelectionRules> Keep;
+  ProtectedFolders Protect;
 };
 
 // Builds the options from the arguments after "find". On bad usage returns
 // nothing and puts the reason in `error`.
 std::optional<FindOptions> ParseFindArguments(const std::vector<std::string>& args, std::string& error);
+std::optional<FindOptions> FindOptionsFrom(const ParsedArguments& args, std::string& error);
 
 struct FindOutcome {
   SearchResults Results;
@@ -38,5 +47,9 @@ struct FindOutcome {
 // the search when it reads true.
 FindOutcome RunFind(const FindOptions& options, const std::function<void(SearchMonitor&)>& progress = {},
                     const std::function<bool()>& interrupted = {});
+
+// Saves the search as options.SaveProject; a stopped search only where no
+// file is yet, saying so on `err` otherwise. False when the save failed.
+bool SaveFoundProject(const FindOptions& options, FindOutcome& outcome, std::ostream& err);
 
 }  // namespace orvalin::cli

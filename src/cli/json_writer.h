@@ -7,8 +7,9 @@
 namespace orvalin::cli {
 
 // Appends `text` as a quoted JSON string: quotes, backslashes and control
-// characters are escaped; bytes that are not valid UTF-8 (Linux paths may hold
-// any bytes) each become U+FFFD, so the output is always valid JSON.
+// characters are escaped; each byte that is not part of valid UTF-8 (Linux
+// paths may hold any bytes) becomes the escape \udcXX (U+DC80 + byte), so
+// json.loads and os.fsencode in Python give back the exact bytes.
 void AppendJsonString(std::string& out, std::string_view text);
 std::string JsonString(std::string_view text);
 

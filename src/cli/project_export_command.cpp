@@ -9,24 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "project_subcommands.h"
+#include "command_registry.h"
 #include "storage/project_file.h"
 #include "tools/hash_export.h"
 
 namespace orvalin::cli {
 namespace {
-
-constexpr const char* kUsage =
-    "Usage: orvalin-cli project export PROJECT [--dupes] [--only-marked] [--columns C1,C2,C3]\n"
-    "         [--separator S] [--quote FORMAT] [--unicode] [--output FILE]\n"
-    "  columns: empty, hash, path, name, size (default hash,path,empty)\n"
-    "  quote: none, single, double, brackets, angles (default double)\n"
-    "  Lists the searched files, or with --dupes the duplicates; lines end with CR LF.\n";
-
-int Usage(CommandIo io, const std::string& problem) {
-  io.err << "orvalin-cli project export: " << problem << "\n" << kUsage;
-  return kExitUsage;
-}
 
 bool ParseColumns(const std::string& text, std::array<ExportColumn, 3>& columns) {
   static const std::pair<std::string_view, ExportColumn> kNames[] = {{"empty", ExportColumn::kEmpty},
@@ -72,44 +60,22 @@ bool SameFile(const std::string& a, const std::string& b) {
   return std::filesystem::equivalent(a, b, error) && !error;
 }
 
-int RunExport(const std::vector<std::string>& args, CommandIo io) {
+int RunExport(const ParsedArguments& args, CommandIo io) {
+  constexpr std::string_view kName = "project export";
   ExportOptions options;
-  bool dupes = false, unicode = false, options_done = false;
-  std::string project_path, output;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    const bool option = !options_done && arg.size() > 1 && arg[0] == '-';
-    if (!option) {
-      if (!project_path.empty()) return Usage(io, "more than one project given");
-      project_path = arg;
-    } else if (arg == "--") {
-      options_done = true;
-    } else if (arg == "--help" || arg == "-h") {
-      io.out << kUsage;
-      return kExitOk;
-    } else if (arg == "--dupes") {
-      dupes = true;
-    } else if (arg == "--only-marked") {
-      options.only_marked = true;
-    } else if (arg == "--unicode") {
-      unicode = true;
-    } else if (arg == "--columns" || arg == "--separator" || arg == "--quote" || arg == "--output") {
-      if (i + 1 >= args.size()) return Usage(io, arg + " needs a value");
-      const std::string& value = args[++i];
-      if (arg == "--columns" && !ParseColumns(value, options.columns)) {
-        return Usage(io, "bad column list '" + value + "'");
-      } else if (arg == "--quote" && !ParseQuote(value, options.quote)) {
-        return Usage(io, "unknown quote format '" + value + "'");
-      } else if (arg == "--separator") {
-        options.separator = value;
-      } else if (arg == "--output") {
-        output = value;
-      }
-    } else {
-      return Usage(io, "unknown option '" + arg + "'");
-    }
+  const bool dupes = args.Has("--dupes"), unicode = args.Has("--unicode");
+  options.only_marked = args.Has("--only-marked");
+  if (const auto columns = args.Last("--columns"); columns && !ParseColumns(*columns, options.columns)) {
+    return UsageError(io, kName, "bad column list '" + *columns + "'");
   }
-  if (project_path.empty()) return Usage(io, "no project given");
+  if (const auto quote = args.Last("--quote"); quote && !ParseQuote(*quote, options.quote)) {
+    return UsageError(io, kName, "unknown quote format '" + *quote + "'");
+  }
+  if (const auto separator = args.Last("--separator")) options.separator = *separator;
+  const std::string output = args.Last("--output").value_or("");
+  if (args.operands.size() > 1) return UsageError(io, kName, "more than one project given");
+  if (args.operands.empty()) return UsageError(io, kName, "no project given");
+  const std::string& project_path = args.operands.front();
   if (!output.empty() && SameFile(output, project_path)) {
     io.err << "orvalin-cli project export: the output would replace the project " << project_path << "\n";
     return kExitFailed;
@@ -139,6 +105,18 @@ int RunExport(const std::vector<std::string>& args, CommandIo io) {
 
 }  // namespace
 
-ORVALIN_CLI_PROJECT_SUBCOMMAND("export", "write the hash-sum list of a project's results", RunExport);
+ORVALIN_CLI_COMMAND({"project export",
+                     "write the hash-sum list of a project's results",
+                     "[OPTIONS] PROJECT",
+                     "Lists the searched files, or with --dupes the duplicates, one line each as the\n"
+                     "export window makes it; lines end with CR LF.",
+                     {{"--dupes", "", "list the duplicates instead of the searched files"},
+                      {"--only-marked", "", "list only marked rows"},
+                      {"--columns", "C1,C2,C3", "empty, hash, path, name, size (default hash,path,empty)"},
+                      {"--separator", "TEXT", "text between the columns"},
+                      {"--quote", "FORMAT", "none, single, double, brackets, angles (default double)"},
+                      {"--unicode", "", "write UTF-16 instead of 8-bit text"},
+                      {"--output", "FILE", "write to FILE instead of standard output"}},
+                     RunExport});
 
 }  // namespace orvalin::cli

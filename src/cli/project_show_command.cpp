@@ -1,21 +1,19 @@
-// orvalin-cli project show [--json] FILE: a project's settings records, its
+// orvalin-cli project show [--json | --csv] FILE: a project's settings records, its
 // stored named files and both result lists with every field and mark.
 #include <exception>
 #include <filesystem>
 #include <functional>
 #include <ostream>
 
-#include "project_subcommands.h"
+#include "command_registry.h"
+#include "csv_writer.h"
 #include "record_fields.h"
 #include "storage/data_file.h"
 #include "storage/project_file.h"
 #include "storage/project_settings.h"
-#include "tags/media_tags.h"
 
 namespace orvalin::cli {
 namespace {
-
-constexpr const char* kUsage = "Usage: orvalin-cli project show [--json] FILE\n";
 
 // Collects each settings record as a field named by its key.
 class SettingCollector final : public ProjectSettingVisitor {
@@ -46,51 +44,6 @@ class SettingCollector final : public ProjectSettingVisitor {
     fields.push_back({std::string(key), std::move(value)});
   }
 };
-
-std::vector<std::string> TagList(const std::shared_ptr<const MediaTags>& tags) {
-  if (!tags) return std::vector<std::string>(kMediaTagCount);
-  return {tags->strings.begin(), tags->strings.end()};
-}
-
-Fields SearchedFields(const SearchFileRow& row) {
-  const TSearchFilesData& d = row.Data;
-  return {{"Marked", row.Marked},
-          {"Number", std::int64_t{d.Number}},
-          {"FullPath", d.FullPath},
-          {"FileName", std::string(d.FileName())},
-          {"Size", d.Size},
-          {"Reserved1", std::int64_t{d.Reserved1}},
-          {"Reserved2", std::int64_t{d.Reserved2}},
-          {"Attributes", std::int64_t{d.Attributes}},
-          {"CreationTime", DateValue{d.CreationTime}},
-          {"AccessTime", DateValue{d.AccessTime}},
-          {"WriteTime", DateValue{d.WriteTime}},
-          {"ContentKey", d.ContentKey},
-          {"MediaTags", TagList(d.MediaTags)},
-          {"InGroup", d.InGroup},
-          {"Deleted", d.Deleted},
-          {"Copied", d.Copied},
-          {"Moved", d.Moved}};
-}
-
-Fields DuplicateFields(const DuplicateFileRow& row) {
-  const TDuplicateFilesData& d = row.Data;
-  return {{"Marked", row.Marked},
-          {"GroupNumber", std::int64_t{d.GroupNumber}},
-          {"FullPath", d.FullPath},
-          {"Size", d.Size},
-          {"Reserved1", std::int64_t{d.Reserved1}},
-          {"Reserved2", std::int64_t{d.Reserved2}},
-          {"Attributes", std::int64_t{d.Attributes}},
-          {"CreationTime", DateValue{d.CreationTime}},
-          {"AccessTime", DateValue{d.AccessTime}},
-          {"WriteTime", DateValue{d.WriteTime}},
-          {"ContentKey", d.ContentKey},
-          {"MediaTags", TagList(d.MediaTags)},
-          {"Deleted", d.Deleted},
-          {"Copied", d.Copied},
-          {"Moved", d.Moved}};
-}
 
 // The named files as stored, missing files included: loading would drop them.
 std::vector<Fields> StoredNamedFiles(const std::string& path) {
@@ -153,27 +106,11 @@ void PrintText(const SettingCollector& settings, const std::vector<RowList>& lis
   }
 }
 
-int RunShow(const std::vector<std::string>& args, CommandIo io) {
-  bool json = false;
-  std::vector<std::string> files;
-  for (const std::string& arg : args) {
-    if (arg == "--json") {
-      json = true;
-    } else if (arg == "--help" || arg == "-h") {
-      io.out << kUsage;
-      return kExitOk;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      io.err << "orvalin-cli project show: unknown option '" << arg << "'\n" << kUsage;
-      return kExitUsage;
-    } else {
-      files.push_back(arg);
-    }
-  }
-  if (files.size() != 1) {
-    io.err << "orvalin-cli project show: give one project file\n" << kUsage;
-    return kExitUsage;
-  }
-  const std::string& path = files.front();
+int RunShow(const ParsedArguments& args, CommandIo io) {
+  const bool json = args.Has("--json"), csv = args.Has("--csv");
+  if (json && csv) return UsageError(io, "project show", "--json and --csv exclude each other");
+  if (args.operands.size() != 1) return UsageError(io, "project show", "give one project file");
+  const std::string& path = args.operands.front();
   std::error_code ignored;
   if (!std::filesystem::is_regular_file(path, ignored)) {
     io.err << "orvalin-cli project show: no such file '" << path << "'\n";
@@ -187,9 +124,11 @@ int RunShow(const std::vector<std::string>& args, CommandIo io) {
     const std::vector<Fields> named = StoredNamedFiles(path);
     const std::vector<RowList> lists = {
         ListOf("named", "Named files", named, [](const Fields& row) { return row; }),
-        ListOf("searched", "Searched files", project.searched, SearchedFields),
-        ListOf("duplicates", "Duplicates", project.duplicates, DuplicateFields)};
-    if (json) {
+        ListOf("searched", "Searched files", project.searched, SearchedRowFields),
+        ListOf("duplicates", "Duplicates", project.duplicates, DuplicateRowFields)};
+    if (csv) {
+      WriteDuplicatesCsv(io.out, project.duplicates);
+    } else if (json) {
       PrintJson(settings, lists, io.out);
     } else {
       PrintText(settings, lists, io.out);
@@ -203,7 +142,12 @@ int RunShow(const std::vector<std::string>& args, CommandIo io) {
 
 }  // namespace
 
-ORVALIN_CLI_PROJECT_SUBCOMMAND("show", "print a project's settings, named files and both result lists",
-                               RunShow);
+ORVALIN_CLI_COMMAND({"project show",
+                     "print a project's settings, named files and both result lists",
+                     "[--json | --csv] FILE",
+                     "",
+                     {{"--json", "", "print one JSON object: settings, named, searched, duplicates"},
+                      {"--csv", "", "print the duplicates as CSV: group, path, size, modified, key, marked"}},
+                     RunShow});
 
 }  // namespace orvalin::cli

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/date_time.h"
+#include "search/file_records.h"
 
 namespace orvalin::cli {
 
@@ -24,7 +25,15 @@ struct Field {
 };
 using Fields = std::vector<Field>;
 
-// {"name": value, ...}; dates as their day numbers (null when not finite).
+// The one description of a result row, for find and project show alike.
+Fields SearchedRowFields(const SearchFileRow& row);
+Fields DuplicateRowFields(const DuplicateFileRow& row);
+
+// A local date-time as ISO 8601 with its UTC offset, "2026-12-14T10:41:50+01:00";
+// empty when it names no date of the years 1 to 9999.
+std::string IsoLocalDateTime(DateTime value);
+
+// {"name": value, ...}; dates as IsoLocalDateTime (null when there is none).
 void AppendJsonObject(std::string& out, const Fields& fields);
 // name=value pairs separated by blanks; dates as "YYYY-MM-DD hh:mm:ss".
 std::string FieldsAsText(const Fields& fields);

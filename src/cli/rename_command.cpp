@@ -1,76 +1,41 @@
 // orvalin-cli rename --template T [--start N] [--case 0-6] [--dry-run] FILE...:
 // renames files by a batch-rename template, never over an existing file.
-#include <charconv>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "command_registry.h"
+#include "shell_quoted.h"
 #include "tools/batch_rename.h"
 
 namespace orvalin::cli {
 namespace {
 
-constexpr const char* kUsage =
-    "Usage: orvalin-cli rename --template T [--start N] [--case 0-6] [--dry-run] FILE...\n"
-    "  T: # one digit of the number, * the original name, $Y $M $D $H $N $S the date and time\n"
-    "  case: 0 no change, 1/2/3 name/extension/both to lower case, 4/5/6 to upper case\n";
-
-bool ParseInteger(const std::string& text, long long& value) {
-  const char* end = text.data() + text.size();
-  auto [ptr, error] = std::from_chars(text.data(), end, value);
-  return error == std::errc() && ptr == end && !text.empty();
-}
-
-int Usage(CommandIo io, const std::string& problem) {
-  io.err << "orvalin-cli rename: " << problem << "\n" << kUsage;
-  return kExitUsage;
-}
-
-int RunRename(const std::vector<std::string>& args, CommandIo io) {
+int RunRename(const ParsedArguments& args, CommandIo io) {
   RenameTemplate templ;
-  bool have_template = false, dry_run = false, options_done = false;
-  std::vector<std::string> files;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    const bool option = !options_done && arg.size() > 1 && arg[0] == '-';
-    if (!option) {
-      files.push_back(arg);
-    } else if (arg == "--") {
-      options_done = true;
-    } else if (arg == "--help" || arg == "-h") {
-      io.out << kUsage;
-      return kExitOk;
-    } else if (arg == "--dry-run") {
-      dry_run = true;
-    } else if (arg == "--template" || arg == "--start" || arg == "--case") {
-      if (i + 1 >= args.size()) return Usage(io, arg + " needs a value");
-      const std::string& value = args[++i];
-      long long number = 0;
-      if (arg == "--template") {
-        templ.text = value;
-        have_template = true;
-      } else if (!ParseInteger(value, number)) {
-        return Usage(io, "'" + value + "' is not a whole number");
-      } else if (arg == "--start") {
-        templ.start_number = number;
-      } else if (number < 0 || number >= kRenameCaseRuleCount) {
-        return Usage(io, "--case takes 0 to 6");
-      } else {
-        templ.case_rule = RenameCaseRuleOf(static_cast<int>(number));
-      }
-    } else {
-      return Usage(io, "unknown option '" + arg + "'");
-    }
+  const std::optional<std::string> text = args.Last("--template");
+  if (!text) return UsageError(io, "rename", "--template is required");
+  templ.text = *text;
+  if (const auto start = args.Last("--start")) {
+    const std::optional<std::int64_t> number = ParseInteger(*start);
+    if (!number) return UsageError(io, "rename", "'" + *start + "' is not a whole number");
+    templ.start_number = *number;
   }
-  if (!have_template) return Usage(io, "--template is required");
-  if (files.empty()) return Usage(io, "no file given");
+  if (const auto rule = args.Last("--case")) {
+    const std::optional<std::int64_t> number = ParseInteger(*rule);
+    if (!number || *number < 0 || *number >= kRenameCaseRuleCount)
+      return UsageError(io, "rename", "--case takes 0 to 6");
+    templ.case_rule = RenameCaseRuleOf(static_cast<int>(*number));
+  }
+  const bool dry_run = args.Has("--dry-run");
+  const std::vector<std::string>& files = args.operands;
+  if (files.empty()) return UsageError(io, "rename", "no file given");
 
   bool failed = false;
   RenameInputList list;
   for (const std::string& file : files) {
     if (list.Add({file}) == 0 && !list.Contains(file)) {
-      io.out << file << " -> " << kRenameErrorText << "\n";
+      io.out << ShellQuotedName(file) << " -> " << kRenameErrorText << "\n";
       failed = true;
     }
   }
@@ -78,7 +43,8 @@ int RunRename(const std::vector<std::string>& args, CommandIo io) {
   if (dry_run) {
     for (const TRenameFilesSource& row : list.rows()) {
       const std::string& path = row.FullPath;
-      io.out << path << " -> " << path.substr(0, path.size() - LastPathComponent(path).size()) << row.NewName
+      io.out << ShellQuotedName(path) << " -> "
+             << ShellQuotedName(path.substr(0, path.size() - LastPathComponent(path).size()) + row.NewName)
              << "\n";
     }
     return failed ? kExitFailed : kExitOk;
@@ -86,7 +52,7 @@ int RunRename(const std::vector<std::string>& args, CommandIo io) {
   SearchFileList no_searched;
   DuplicateFileList no_duplicates;
   for (const TRenameFilesPreview& result : RunBatchRename(list.rows(), no_searched, no_duplicates)) {
-    io.out << result.OldName << " -> " << result.NewName << "\n";
+    io.out << ShellQuotedName(result.OldName) << " -> " << ShellQuotedName(result.NewName) << "\n";
     failed = failed || result.NewName == kRenameErrorText;
   }
   return failed ? kExitFailed : kExitOk;
@@ -94,6 +60,17 @@ int RunRename(const std::vector<std::string>& args, CommandIo io) {
 
 }  // namespace
 
-ORVALIN_CLI_COMMAND("rename", "rename files by a template (# number, * name, $Y $M $D date)", RunRename);
+ORVALIN_CLI_COMMAND(
+    {"rename",
+     "rename files by a template (# number, * name, $Y $M $D date)",
+     "--template T [OPTIONS] FILE...",
+     "Renames each FILE in its folder by the template, numbering in the order given;\n"
+     "never over an existing file. Prints one line 'old -> new' per file.",
+     {{"--template", "T",
+       "# one digit of the number, * the original name,\n$Y $M $D $H $N $S the date and time"},
+      {"--start", "N", "the first number (default 1)"},
+      {"--case", "0-6", "0 no change, 1/2/3 name/extension/both to lower case,\n4/5/6 to upper case"},
+      {"--dry-run", "", "print the new names, rename nothing"}},
+     RunRename});
 
 }  // namespace orvalin::cli

@@ -1,31 +1,25 @@
 // orvalin-cli tags [--json] FILE...: the sixteen media tag strings of each file,
 // read from every source its extension names, as the named-files list does.
-#include <filesystem>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "command_registry.h"
 #include "json_writer.h"
+#include "shell_quoted.h"
 #include "tags/media_tags.h"
 
 namespace orvalin::cli {
 namespace {
 
-constexpr const char* kUsage = "Usage: orvalin-cli tags [--json] FILE...\n";
-
-void PrintHelp(std::ostream& out) {
-  out << kUsage
-      << "\nReads the media tags of each FILE from every source its extension names (.mp3: ID3v1 with\n"
-         "Lyrics3 and ID3v2, only when the file holds MPEG audio; .wma; .ogg) and prints the sixteen\n"
-         "strings, artist, album, title and comment of each source, one labelled line each.\n"
-         "Sources that are absent or not valid audio print empty strings.\n"
-         "\nOptions:\n"
-         "  --json  print an array of {\"path\": ..., \"tags\": [16 strings]} instead\n";
-}
-
 void PrintText(const std::string& path, const MediaTags& tags, std::ostream& out) {
-  out << path << "\n";
+  out << ShellQuotedName(path) << "\n";
   for (std::size_t i = 0; i < kMediaTagCount; ++i) {
     const std::string_view label = MediaTagLabel(i);
     out << "  " << label << ":" << std::string(14 - label.size(), ' ') << tags[i] << "\n";
@@ -38,50 +32,47 @@ void PrintJson(const std::string& path, const MediaTags& tags, bool first, std::
   out << "]}";
 }
 
-int RunTags(const std::vector<std::string>& args, CommandIo io) {
-  bool json = false;
-  bool options_done = false;
-  std::vector<std::string> paths;
-  for (const std::string& arg : args) {
-    if (!options_done && arg == "--") {
-      options_done = true;
-    } else if (!options_done && arg == "--json") {
-      json = true;
-    } else if (!options_done && (arg == "--help" || arg == "-h")) {
-      PrintHelp(io.out);
-      return kExitOk;
-    } else if (!options_done && arg.size() > 1 && arg[0] == '-') {
-      io.err << "orvalin-cli tags: unknown option '" << arg << "'\n" << kUsage;
-      return kExitUsage;
-    } else {
-      paths.push_back(arg);
-    }
-  }
-  if (paths.empty()) {
-    io.err << "orvalin-cli tags: no file given\n" << kUsage;
-    return kExitUsage;
-  }
+int RunTags(const ParsedArguments& args, CommandIo io) {
+  const bool json = args.Has("--json");
+  const std::vector<std::string>& paths = args.operands;
+  if (paths.empty()) return UsageError(io, "tags", "no file given");
 
   if (json) io.out << "[";
-  for (std::size_t i = 0; i < paths.size(); ++i) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(paths[i], error)) {
-      io.err << "orvalin-cli tags: cannot read '" << paths[i] << "'\n";
+  bool failed = false, first = true;
+  for (const std::string& path : paths) {
+    // Tag readers treat a file they cannot open as one without tags; say why instead.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat status {};
+    const int error = fd < 0 ? errno : fstat(fd, &status) != 0 ? errno : S_ISDIR(status.st_mode) ? EISDIR : 0;
+    if (fd >= 0) close(fd);
+    if (error != 0) {
+      io.err << "orvalin-cli tags: " << ShellQuotedName(path) << ": " << std::strerror(error) << "\n";
+      failed = true;
+      continue;
     }
-    const MediaTags tags = ReadAllMediaTags(paths[i]);
+    const MediaTags tags = ReadAllMediaTags(path);
     if (json) {
-      PrintJson(paths[i], tags, i == 0, io.out);
+      PrintJson(path, tags, first, io.out);
     } else {
-      if (i > 0) io.out << "\n";
-      PrintText(paths[i], tags, io.out);
+      if (!first) io.out << "\n";
+      PrintText(path, tags, io.out);
     }
+    first = false;
   }
-  if (json) io.out << "\n]\n";
-  return kExitOk;
+  if (json) io.out << (first ? "]\n" : "\n]\n");
+  return failed ? kExitFailed : kExitOk;
 }
 
 }  // namespace
 
-ORVALIN_CLI_COMMAND("tags", "print the media tags of MP3, WMA and Ogg Vorbis files", RunTags);
+ORVALIN_CLI_COMMAND({"tags",
+                     "print the media tags of MP3, WMA and Ogg Vorbis files",
+                     "[--json] FILE...",
+                     "Reads the media tags of each FILE from every source its extension names (.mp3:\n"
+                     "ID3v1 with Lyrics3 and ID3v2, only when the file holds MPEG audio; .wma; .ogg) and\n"
+                     "prints the sixteen strings, artist, album, title and comment of each source, one\n"
+                     "labelled line each. Sources that are absent or not valid audio print empty strings.",
+                     {{"--json", "", "print an array of {\"path\": ..., \"tags\": [16 strings]} instead"}},
+                     RunTags});
 
 }  // namespace orvalin::cli

@@ -39,8 +39,9 @@ AboutDialog::AboutDialog(const LanguageTable& texts, QWidget* parent) : QDialog(
 
   auto* web = new QGroupBox(UiText(texts, 209), this);
   auto* web_layout = new QVBoxLayout(web);
-  web_layout->addWidget(LinkLabel(UiText(texts, 171), kHomePageUrl, web));
-  web_layout->addWidget(LinkLabel(UiText(texts, 172), kDownloadUrl, web));
+  if (kHomePageUrl[0] != '\0') web_layout->addWidget(LinkLabel(UiText(texts, 171), kHomePageUrl, web));
+  if (kDownloadUrl[0] != '\0') web_layout->addWidget(LinkLabel(UiText(texts, 172), kDownloadUrl, web));
+  web->setVisible(web_layout->count() > 0);
 
   auto* close = new QPushButton(UiText(texts, 145), this);
   close->setObjectName(QStringLiteral("btnClose"));

@@ -102,9 +102,13 @@ BatchRenameDialog::BatchRenameDialog(std::string options_path, SearchFileList& s
   folder_box_->setEditable(true);
   folder_box_->setInsertPolicy(QComboBox::NoInsert);
   connect(folder_box_, &QComboBox::activated, this, [this] { ShowFolder(folder_box_->currentText()); });
+  // A folder typed into the box opens with Enter (the box inserts nothing, so
+  // it gives no activation for a new text).
+  connect(folder_box_->lineEdit(), &QLineEdit::returnPressed, this,
+          [this] { ShowFolder(folder_box_->currentText()); });
   auto* up = new QToolButton(this);
   up->setIcon(style()->standardIcon(QStyle::SP_FileDialogToParent));
-  up->setToolTip(QStringLiteral("Up"));
+  up->setToolTip(QStringLiteral("Up one level: the folder above this one"));
   connect(up, &QToolButton::clicked, this, [this] {
     QDir folder(CurrentFolder());
     if (folder.cdUp()) ShowFolder(folder.absolutePath());

@@ -51,10 +51,13 @@ DeleteFilesDialog::DeleteFilesDialog(ResultSide tag, FileOperationKind kind, con
   use_system_->setObjectName(QStringLiteral("cbUseSystemFunction"));
   to_recycle_bin_ = new QCheckBox(UiText(texts, 156), this);
   to_recycle_bin_->setObjectName(QStringLiteral("cbDelToRecycleBin"));
+  // Our own worker trashes as well as deletes, so the box counts on every delete.
   to_recycle_bin_->setChecked(true);
-  to_recycle_bin_->setEnabled(false);
   to_recycle_bin_->setVisible(kind == FileOperationKind::kDelete);
-  connect(use_system_, &QCheckBox::toggled, to_recycle_bin_, &QCheckBox::setEnabled);
+  verify_contents_ = new QCheckBox(QStringLiteral("Verify contents before removing"), this);
+  verify_contents_->setObjectName(QStringLiteral("cbVerifyContents"));
+  verify_contents_->setChecked(true);
+  verify_contents_->setVisible(kind != FileOperationKind::kCopy && kind != FileOperationKind::kMove);
   from_list_ = new QCheckBox(UiText(texts, 157), this);
   from_list_->setObjectName(QStringLiteral("cbDeleteFilesFromList"));
 
@@ -70,6 +73,7 @@ DeleteFilesDialog::DeleteFilesDialog(ResultSide tag, FileOperationKind kind, con
   auto* options = new QVBoxLayout;
   options->addWidget(use_system_);
   options->addWidget(to_recycle_bin_);
+  options->addWidget(verify_contents_);
   options->addWidget(from_list_);
   auto* bin_buttons = new QVBoxLayout;
   bin_buttons->addWidget(open_bin);
@@ -112,7 +116,13 @@ std::vector<bool> DeleteFilesDialog::Ticks() const {
 
 bool DeleteFilesDialog::UseSystemFunction() const { return use_system_->isChecked(); }
 bool DeleteFilesDialog::DeleteToRecycleBin() const {
-  return use_system_->isChecked() && to_recycle_bin_->isChecked() && kind_ == FileOperationKind::kDelete;
+  return to_recycle_bin_->isChecked() && kind_ == FileOperationKind::kDelete;
+}
+bool DeleteFilesDialog::VerifyContents() const { return verify_contents_->isChecked(); }
+
+void DeleteFilesDialog::SetRemovalChoices(bool to_recycle_bin, bool verify_contents) {
+  to_recycle_bin_->setChecked(to_recycle_bin);
+  verify_contents_->setChecked(verify_contents);
 }
 bool DeleteFilesDialog::DeleteFilesFromList() const { return from_list_->isChecked(); }
 

@@ -44,6 +44,10 @@ class DeleteFilesDialog : public QDialog {
   bool UseSystemFunction() const;
   bool DeleteToRecycleBin() const;
   bool DeleteFilesFromList() const;
+  // "Verify contents before removing": compare whole files with the kept copy.
+  bool VerifyContents() const;
+  // The two boxes as the options last left them.
+  void SetRemovalChoices(bool to_recycle_bin, bool verify_contents);
 
   QListWidget* files_list() const { return files_; }
   QLabel* count_label() const { return count_; }
@@ -51,6 +55,7 @@ class DeleteFilesDialog : public QDialog {
   QCheckBox* system_function_box() const { return use_system_; }
   QCheckBox* recycle_bin_box() const { return to_recycle_bin_; }
   QCheckBox* delete_from_list_box() const { return from_list_; }
+  QCheckBox* verify_contents_box() const { return verify_contents_; }
 
  signals:
   void openRecycleBinClicked();
@@ -72,6 +77,7 @@ class DeleteFilesDialog : public QDialog {
   QCheckBox* use_system_;
   QCheckBox* to_recycle_bin_;
   QCheckBox* from_list_;
+  QCheckBox* verify_contents_;
   std::function<std::string()> count_text_;
   std::function<std::size_t()> groups_lost_;
 };

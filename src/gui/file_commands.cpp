@@ -2,14 +2,16 @@
 
 #include <QDir>
 #include <filesystem>
-#include <unordered_set>
 
 #include "delete_files_dialog.h"
 #include "file_operation_dialog.h"
 #include "file_rename_dialog.h"
+#include "path_text.h"
 #include "paths_dialog.h"
 #include "platform/file_ops.h"
 #include "platform/trash.h"
+#include "results/destination_folder.h"
+#include "results/result_columns.h"
 #include "results/single_file_actions.h"
 #include "shell_actions.h"
 #include "ui_text.h"
@@ -19,20 +21,34 @@ namespace orvalin::gui {
 namespace {
 
 struct KindTexts {
-  int confirm_title;
-  int confirm_button;
-  int marked_title;
-  int all_title;
+  QString confirm_title;
+  QString confirm_button;
+  QString marked_title;
+  QString all_title;
 };
 
-KindTexts TextsOf(FileOperationKind kind) {
+KindTexts TextsOf(FileOperationKind kind, const LanguageTable& texts) {
+  const auto ids = [&texts](int a, int b, int c, int d) {
+    return KindTexts{UiText(texts, a), UiText(texts, b), UiText(texts, c), UiText(texts, d)};
+  };
+  const auto links = [](const QString& what) {
+    const QString title = QStringLiteral("Replace Marked with %1").arg(what);
+    return KindTexts{QStringLiteral("Do you want to replace the files with %1 ... ?").arg(what.toLower()),
+                     QStringLiteral("Replace Now!"), title, title};
+  };
   switch (kind) {
     case FileOperationKind::kCopy:
-      return {127, 128, 89, 90};
+      return ids(127, 128, 89, 90);
     case FileOperationKind::kMove:
-      return {132, 133, 92, 93};
+      return ids(132, 133, 92, 93);
+    case FileOperationKind::kHardLink:
+      return links(QStringLiteral("Hard Links"));
+    case FileOperationKind::kSymbolicLink:
+      return links(QStringLiteral("Symbolic Links"));
+    case FileOperationKind::kClone:
+      return links(QStringLiteral("Clones"));
     default:
-      return {130, 131, 86, 87};
+      return ids(130, 131, 86, 87);
   }
 }
 
@@ -54,13 +70,13 @@ FileCommands::FileCommands(SearchFileList& searched, DuplicateFileList& duplicat
       parent_(parent) {}
 
 void FileCommands::RunBulk(ResultSide list, OperationRows rows, FileOperationKind kind) {
-  const KindTexts ids = TextsOf(kind);
+  const KindTexts ids = TextsOf(kind, texts_);
   Call(hooks_.clear_preview);
 
   auto command = std::make_unique<BulkFileCommand>(searched_, duplicates_, list, kind, rows);
-  DeleteFilesDialog confirm(list, kind, UiText(texts_, ids.confirm_title), UiText(texts_, ids.confirm_button),
-                            texts_, parent_);
-  for (const OperationEntry& entry : command->Entries()) confirm.AddEntry(Q(entry.path));
+  DeleteFilesDialog confirm(list, kind, ids.confirm_title, ids.confirm_button, texts_, parent_);
+  confirm.SetRemovalChoices(Preferences().delete_to_trash, Preferences().verify_contents);
+  for (const OperationEntry& entry : command->Entries()) confirm.AddEntry(PathDisplay(entry.path));
   QObject::connect(&confirm, &DeleteFilesDialog::tickChanged, &confirm, [&command](int index, bool ticked) {
     if (index >= 0) command->SetTicked(static_cast<std::size_t>(index), ticked);
   });
@@ -78,7 +94,21 @@ void FileCommands::RunBulk(ResultSide list, OperationRows rows, FileOperationKin
   }
   QString destination;
   if (kind == FileOperationKind::kDelete) {
+    Preferences().delete_to_trash = confirm.DeleteToRecycleBin();
+    Preferences().verify_contents = confirm.VerifyContents();
+    if (!confirm.DeleteToRecycleBin() &&
+        prompts_.Ask(
+            parent_, confirm.windowTitle(),
+            QStringLiteral("The %1 ticked file(s) will be deleted permanently, not moved to the trash; "
+                           "they cannot be restored. Delete them permanently?")
+                .arg(command->TickedCount()),
+            false) != PromptAnswer::Yes) {
+      command->Cancel();
+      return;
+    }
     Call(hooks_.clear_preview);
+  } else if (IsLinkKind(kind)) {
+    Preferences().verify_contents = confirm.VerifyContents();
   } else {
     destination = ChooseDestination(kind);
     if (destination.isEmpty()) {
@@ -88,21 +118,12 @@ void FileCommands::RunBulk(ResultSide list, OperationRows rows, FileOperationKin
     if (kind == FileOperationKind::kMove) Call(hooks_.clear_preview);
   }
 
-  if (confirm.DeleteToRecycleBin()) {
-    // The way of deleting is chosen after the listing: list the same rows again
-    // for the trash and carry the user's ticks over by path.
-    std::unordered_set<std::string> ticked;
-    for (const OperationEntry& entry : command->Entries())
-      if (entry.ticked) ticked.insert(entry.path);
-    command->Cancel();
-    command =
-        std::make_unique<BulkFileCommand>(searched_, duplicates_, list, FileOperationKind::kTrash, rows);
-    for (std::size_t i = 0; i < command->Entries().size(); ++i)
-      command->SetTicked(i, ticked.contains(command->Entries()[i].path));
-  }
+  // The way of deleting is chosen in the confirmation window, after the listing.
+  command->SetDeleteToTrash(confirm.DeleteToRecycleBin());
+  command->SetRemovalSettings({Preferences().verify_contents, Preferences().protected_folders});
 
   std::unique_ptr<FileOperationWorker> worker =
-      RunProgress(command->MakeWorker(destination.toStdString()),
+      RunProgress(command->MakeWorker(PathBytes(destination)),
                   rows == OperationRows::kMarked ? ids.marked_title : ids.all_title);
   Call(hooks_.begin_update);
   bool modified = false;
@@ -120,28 +141,17 @@ QString FileCommands::ChooseDestination(FileOperationKind kind) {
   PathsDialog dialog(last_path_, path_history_, UiText(texts_, kind == FileOperationKind::kMove ? 134 : 129),
                      texts_, prompts_, parent_);
   if (prompts_.Run(dialog) != QDialog::Accepted) return {};
-  QString folder = Q(last_path_).trimmed();
-  if (folder == QStringLiteral("~") || folder.startsWith(QStringLiteral("~/")))
-    folder = QDir::homePath() + folder.mid(1);
-  // A relative or empty path would put the files wherever the program happens to run.
-  if (folder.isEmpty() || !QDir::isAbsolutePath(folder)) {
-    prompts_.Tell(
-        parent_, dialog.windowTitle(),
-        QStringLiteral("\"%1\" is not a full folder path; nothing was copied or moved.").arg(folder), true);
+  const DestinationFolder destination = ResolveDestinationFolder(last_path_, PathBytes(QDir::homePath()));
+  if (destination.problem != DestinationProblem::kNone) {
+    prompts_.Tell(parent_, dialog.windowTitle(), Q(DestinationProblemText(destination)), true);
     return {};
   }
-  if (IsRegularFile(folder.toStdString())) {
-    prompts_.Tell(parent_, dialog.windowTitle(),
-                  QStringLiteral("\"%1\" is a file, not a folder; nothing was copied or moved.").arg(folder),
-                  true);
-    return {};
-  }
-  return folder;
+  return Q(destination.folder);
 }
 
 std::unique_ptr<FileOperationWorker> FileCommands::RunProgress(std::unique_ptr<FileOperationWorker> worker,
-                                                               int title_id) {
-  FileOperationDialog progress(std::move(worker), UiText(texts_, title_id), parent_);
+                                                               const QString& title) {
+  FileOperationDialog progress(std::move(worker), title, parent_);
   prompts_.Run(progress);
   // Null when the window never ran: then no file was touched.
   return progress.TakeWorker();
@@ -152,9 +162,12 @@ void FileCommands::DeleteFile(std::size_t duplicate_row) {
   Call(hooks_.clear_preview);
   Trash trash = Trash::ForCurrentUser();
   const std::string path = duplicates_[duplicate_row].Data.FullPath;
-  const SingleFileOutcome outcome = TrashFocusedFile(duplicates_, duplicate_row, searched_, trash);
+  const SingleFileOutcome outcome =
+      TrashFocusedFile(duplicates_, duplicate_row, searched_, trash,
+                       {Preferences().verify_contents, Preferences().protected_folders});
   if (!outcome.done && !outcome.error.empty())
-    prompts_.Tell(parent_, UiText(texts_, 85), Q(path) + QLatin1Char('\n') + Q(outcome.error), true);
+    prompts_.Tell(parent_, UiText(texts_, 85), PathDisplay(path) + QLatin1Char('\n') + Q(outcome.error),
+                  true);
   Call(hooks_.end_update);
   Call(hooks_.set_project_modified);
 }
@@ -174,8 +187,8 @@ void FileCommands::CopyOrMoveOne(ResultSide list, std::size_t row, FileOperation
   if (destination.isEmpty()) return;
   // Through the progress window, so a large file never freezes the program.
   std::unique_ptr<FileOperationWorker> worker = RunProgress(
-      std::make_unique<FileOperationWorker>(kind, std::vector<std::string>{path}, destination.toStdString()),
-      move ? 91 : 88);
+      std::make_unique<FileOperationWorker>(kind, std::vector<std::string>{path}, PathBytes(destination)),
+      UiText(texts_, move ? 91 : 88));
   Call(hooks_.begin_update);
   if (worker) ApplySingleFileResult(searched_, duplicates_, list, row, *worker);
   Call(hooks_.end_update);
@@ -187,12 +200,14 @@ void FileCommands::RenameFile(std::size_t duplicate_row) {
   Call(hooks_.clear_preview);
   const std::string old_path = duplicates_[duplicate_row].Data.FullPath;
   if (IsRegularFile(old_path)) {
-    const std::filesystem::path old_fs(old_path);
-    const QString folder = Q(old_fs.parent_path().string()) + QLatin1Char('/');
-    const QString old_name = Q(old_fs.filename().string());
+    // The name is edited in its exact form (PathQString), so keeping a
+    // name that is not UTF-8 renames nothing to a look-alike.
+    const std::string_view old_name_bytes = LastPathComponent(old_path);
+    const QString folder = PathDisplay(FolderOfPath(old_path)) + QLatin1Char('/');
+    const QString old_name = PathQString(old_name_bytes);
     FileRenameDialog dialog(folder, old_name, texts_, parent_);
     if (prompts_.Run(dialog) == QDialog::Accepted) {
-      const std::string new_name = dialog.NewName().toStdString();
+      const std::string new_name = PathBytes(dialog.NewName());
       if (!new_name.empty() && !IsPlainFileName(new_name)) {
         prompts_.Tell(
             parent_, dialog.windowTitle(),
@@ -204,7 +219,7 @@ void FileCommands::RenameFile(std::size_t duplicate_row) {
         if (!outcome.done && !outcome.error.empty())
           prompts_.Tell(parent_, dialog.windowTitle(),
                         QStringLiteral("Could not rename %1 to %2:\n%3")
-                            .arg(old_name, dialog.NewName(), Q(outcome.error)),
+                            .arg(PathDisplay(old_name_bytes), PathDisplay(new_name), Q(outcome.error)),
                         true);
       }
     }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "results/bulk_file_command.h"
+#include "results/protected_folders.h"
 #include "search/file_records.h"
 
 class QWidget;
@@ -35,6 +36,14 @@ struct FileCommandHooks {
   std::function<void()> set_project_modified;
 };
 
+// What removing files starts from and remembers: the two boxes are kept in
+// the options, the protected folders in the project.
+struct RemovalPreferences {
+  bool delete_to_trash = true;
+  bool verify_contents = true;
+  ProtectedFolders protected_folders;
+};
+
 class FileCommands {
  public:
   // `last_path` and `path_history` are the project's destination values.
@@ -48,6 +57,16 @@ class FileCommands {
   void CopyFiles(ResultSide list, OperationRows rows) { RunBulk(list, rows, FileOperationKind::kCopy); }
   // ac_MoveAllMarkedFilesTo, ac_MoveAllFilesTo, ac_1MoveAllMarkedFiles, ac_1MoveAllFiles.
   void MoveFiles(ResultSide list, OperationRows rows) { RunBulk(list, rows, FileOperationKind::kMove); }
+
+  // The preferences the delete commands start from and write back; the
+  // caller keeps them alive. Without a call, the defaults above.
+  void SetRemovalPreferences(RemovalPreferences* preferences) { preferences_ = preferences; }
+
+  // "Replace Marked with Hard Links / Symbolic Links / Clones": each marked
+  // duplicates file becomes a link to (or a clone of) its group's kept copy.
+  void ReplaceMarkedWithLinks(FileOperationKind link_kind) {
+    RunBulk(ResultSide::kDuplicates, OperationRows::kMarked, link_kind);
+  }
 
   // ac_DeleteFile: the focused duplicates row's file goes to the trash.
   void DeleteFile(std::size_t duplicate_row);
@@ -66,7 +85,8 @@ class FileCommands {
   // Runs the destination dialog; "" when cancelled or not usable.
   QString ChooseDestination(FileOperationKind kind);
   // Runs the progress window over `worker`; the worker when it has ended, else null.
-  std::unique_ptr<FileOperationWorker> RunProgress(std::unique_ptr<FileOperationWorker> worker, int title_id);
+  std::unique_ptr<FileOperationWorker> RunProgress(std::unique_ptr<FileOperationWorker> worker,
+                                                   const QString& title);
   void Call(const std::function<void()>& hook) {
     if (hook) hook();
   }
@@ -80,6 +100,9 @@ class FileCommands {
   ShellActions& shell_;
   FileCommandHooks hooks_;
   QWidget* parent_;
+  RemovalPreferences& Preferences() { return preferences_ ? *preferences_ : own_preferences_; }
+  RemovalPreferences own_preferences_;
+  RemovalPreferences* preferences_ = nullptr;  // the caller's, when set
 };
 
 }  // namespace orvalin::gui

@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "results/operation_problems.h"
+
 namespace orvalin::gui {
 namespace {
 
@@ -35,20 +37,6 @@ class ElidedLabel : public QLabel {
   void Update() { setText(fontMetrics().elidedText(full_, Qt::ElideMiddle, width())); }
   QString full_;
 };
-
-QString OutcomeText(const FileOperationResult& result) {
-  switch (result.outcome) {
-    case FileOutcome::kMissing:
-      return QStringLiteral("The file no longer exists");
-    case FileOutcome::kNotRun:
-      return QStringLiteral("Not handled: the operation was stopped");
-    case FileOutcome::kFailed:
-      return QString::fromStdString(result.error);
-    case FileOutcome::kDone:
-      break;
-  }
-  return {};
-}
 
 }  // namespace
 
@@ -134,18 +122,10 @@ void FileOperationDialog::Poll() {
 }
 
 void FileOperationDialog::ShowProblems() {
-  QString text;
-  std::size_t count = 0;
-  for (const FileOperationResult& result : worker_->Results()) {
-    if (result.outcome == FileOutcome::kDone) continue;
-    ++count;
-    text += QString::fromStdString(result.source) + QStringLiteral("\n    ") + OutcomeText(result) +
-            QLatin1Char('\n');
-  }
-  if (count == 0) return;
-  problems_title_->setText(
-      QStringLiteral("%1 of %2 file(s) could not be handled:").arg(count).arg(worker_->Results().size()));
-  problems_->setPlainText(text);
+  const OperationProblems problems = SummarizeProblems(worker_->Results());
+  if (problems.count == 0) return;
+  problems_title_->setText(QString::fromStdString(problems.title));
+  problems_->setPlainText(QString::fromStdString(problems.text));
   problems_title_->show();
   problems_->show();
 }

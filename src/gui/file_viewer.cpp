@@ -1,7 +1,9 @@
 #include "file_viewer.h"
 
+#include <sys/stat.h>
+
+#include <QBuffer>
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QImageReader>
@@ -14,6 +16,10 @@
 #include <QStringDecoder>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+
+#include "path_text.h"
+#include "platform/file_ops.h"
+#include "search/file_records.h"
 
 namespace orvalin::gui {
 
@@ -115,11 +121,14 @@ FileViewer::FileViewer(QWidget* parent) : QWidget(parent) {
 
 bool FileViewer::Open(const QString& path) {
   Close();
-  QFile file(path);
-  if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) return false;
+  // Read through the core with the path's exact bytes: QFile cannot open a
+  // name that is not UTF-8, and would open another file of a similar name.
+  std::string head;
+  std::int64_t size = 0;
+  if (ReadFileHead(PathBytes(path), kMaxPreviewBytes, head, size)) return false;
   path_ = path;
-  file_size_ = file.size();
-  head_ = file.read(kMaxPreviewBytes);
+  file_size_ = size;
+  head_ = QByteArray(head.data(), static_cast<qsizetype>(head.size()));
   if (auto_detect_) mode_ = DetectViewerMode(path, head_);
   Render();
   return true;
@@ -204,15 +213,25 @@ void FileViewer::Render() {
       pages_->setCurrentWidget(browser_);
       break;
     case ViewerMode::Media: {
-      QImageReader reader(path_);
+      std::string bytes;
+      std::int64_t size = 0;
+      const std::string path = PathBytes(path_);
+      if (ReadFileHead(path, kMaxPictureBytes, bytes, size)) bytes.clear();
+      QByteArray picture = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+      QBuffer buffer(&picture);
+      buffer.open(QIODevice::ReadOnly);
+      QImageReader reader(&buffer);
       reader.setAutoTransform(true);
       image_ = reader.read();
       if (image_.isNull()) {
-        const QFileInfo info(path_);
-        text_->setPlainText(QStringLiteral("%1\n%2 bytes\n%3")
-                                .arg(info.fileName())
-                                .arg(file_size_)
-                                .arg(info.lastModified().toString(Qt::ISODate)));
+        struct stat info {};
+        const bool known = ::stat(path.c_str(), &info) == 0;
+        text_->setPlainText(
+            QStringLiteral("%1\n%2 bytes\n%3")
+                .arg(PathDisplay(LastPathComponent(path)))
+                .arg(file_size_)
+                .arg(known ? QDateTime::fromSecsSinceEpoch(info.st_mtim.tv_sec).toString(Qt::ISODate)
+                           : QString()));
         pages_->setCurrentWidget(text_);
       } else {
         RenderPicture();

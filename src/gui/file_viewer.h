@@ -31,6 +31,8 @@ class FileViewer : public QWidget {
   Q_OBJECT
  public:
   static constexpr qint64 kMaxPreviewBytes = 512 * 1024;
+  // Pictures are decoded whole; a larger file shows its facts instead.
+  static constexpr qint64 kMaxPictureBytes = 256 * 1024 * 1024;
 
   explicit FileViewer(QWidget* parent = nullptr);
 

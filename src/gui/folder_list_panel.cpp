@@ -66,6 +66,8 @@ FolderListPanel::FolderListPanel(const QString& name_suffix, UserPrompts& prompt
   connect(list_, &QListWidget::customContextMenuRequested, this, &FolderListPanel::ShowContextMenu);
 }
 
+void FolderListPanel::SetCaption(const QString& caption) { caption_->setText(caption); }
+
 QStringList FolderListPanel::Paths() const {
   QStringList paths;
   for (int row = 0; row < list_->count(); ++row) paths << list_->item(row)->text();

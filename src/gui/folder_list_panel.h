@@ -36,6 +36,8 @@ class FolderListPanel : public QWidget {
   void DeleteAllPaths();
 
   QListWidget* List() const { return list_; }
+  // For a list whose caption is not in the language table.
+  void SetCaption(const QString& caption);
 
  signals:
   // Any change of the list; the project becomes modified.

@@ -11,26 +11,19 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <atomic>
-#include <thread>
 
+#include "path_text.h"
 #include "platform/file_ops.h"
 #include "tools/tool_settings.h"
 #include "ui_text.h"
 #include "user_prompts.h"
 
 namespace orvalin::gui {
-
-// One run of the worker; the window drops it (and ignores its late posts)
-// when it closes or clears before the worker ends.
-struct HashCalculatorDialog::Job {
-  std::atomic<bool> abandoned{false};
-};
 
 namespace {
 
@@ -92,6 +85,9 @@ HashCalculatorDialog::HashCalculatorDialog(std::string options_path, const Langu
   progress_->setTextVisible(false);
   progress_->setMaximumHeight(10);
   progress_->hide();
+  poll_ = new QTimer(this);
+  poll_->setInterval(50);
+  connect(poll_, &QTimer::timeout, this, &HashCalculatorDialog::Poll);
 
   clear_ = new QPushButton(UiText(texts, 177), this);
   clear_->setObjectName(QStringLiteral("btnClearResult"));
@@ -125,7 +121,7 @@ HashCalculatorDialog::HashCalculatorDialog(std::string options_path, const Langu
   HashCalculatorSettings settings;
   const std::string error = LoadHashCalculatorSettings(options_path_, settings);
   if (!error.empty()) prompts_.Tell(this, windowTitle(), Q(error), true);
-  path_->setText(Q(settings.file_name));
+  path_->setText(PathQString(settings.file_name));
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     rows_[i].text->setText(Q(settings.row_texts[i]));
     rows_[i].check->setChecked(settings.checked[i]);
@@ -133,14 +129,12 @@ HashCalculatorDialog::HashCalculatorDialog(std::string options_path, const Langu
   history_ = std::move(settings.history);
 }
 
-HashCalculatorDialog::~HashCalculatorDialog() {
-  if (job_) job_->abandoned = true;
-}
+HashCalculatorDialog::~HashCalculatorDialog() { StopWorker(); }
 
 void HashCalculatorDialog::done(int result) {
-  if (job_) job_->abandoned = true;  // the worker ends after its current file
+  StopWorker();
   HashCalculatorSettings settings;
-  settings.file_name = path_->text().toStdString();
+  settings.file_name = PathBytes(path_->text());
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     settings.row_texts[i] = rows_[i].text->text().toStdString();
     settings.checked[i] = rows_[i].check->isChecked();
@@ -152,18 +146,18 @@ void HashCalculatorDialog::done(int result) {
 }
 
 void HashCalculatorDialog::CalculateRow(int row) {
-  if (busy_ || row < 0 || row >= kHashCalculatorRowCount) return;
+  if (Busy() || row < 0 || row >= kHashCalculatorRowCount) return;
   Start({row});
 }
 
 void HashCalculatorDialog::CalculateAll() {
-  if (busy_) return;
-  ClearResult();
-  UpdateHashHistory(history_, path_->text().toStdString());
-  std::vector<int> checked;
-  for (int i = 0; i < kHashCalculatorRowCount; ++i)
-    if (rows_[static_cast<std::size_t>(i)].check->isChecked()) checked.push_back(i);
-  Start(checked);
+  if (Busy()) return;
+  std::array<bool, kHashCalculatorRowCount> checked{};
+  std::array<std::string, kHashCalculatorRowCount> texts;
+  for (std::size_t i = 0; i < rows_.size(); ++i) checked[i] = rows_[i].check->isChecked();
+  const std::vector<int> chosen = BeginCheckedHashRows(PathBytes(path_->text()), checked, texts, history_);
+  for (std::size_t i = 0; i < rows_.size(); ++i) rows_[i].text->setText(Q(texts[i]));
+  Start(chosen);
 }
 
 void HashCalculatorDialog::ClearResult() {
@@ -180,7 +174,7 @@ void HashCalculatorDialog::CopyRow(int row) {
 
 void HashCalculatorDialog::Browse() {
   const QString current = path_->text();
-  const QString start = IsRegularFile(current.toStdString()) ? current : QString();
+  const QString start = IsRegularFile(PathBytes(current)) ? current : QString();
   const QStringList chosen =
       prompts_.ChooseFilesToOpen(this, windowTitle(), start, QStringLiteral("All files (*)"), false);
   if (!chosen.isEmpty()) path_->setText(chosen.first());
@@ -191,10 +185,10 @@ std::unique_ptr<QMenu> HashCalculatorDialog::BuildHistoryMenu() {
   const QFileIconProvider icons;
   const QFontMetrics metrics(menu->font());
   for (const std::string& entry : history_) {
-    const QString name = QString::fromStdString(entry);
-    QAction* action =
-        menu->addAction(icons.icon(QFileInfo(name)), metrics.elidedText(name, Qt::ElideMiddle, 600));
-    action->setToolTip(name);
+    const QString name = PathQString(entry);
+    QAction* action = menu->addAction(icons.icon(QFileInfo(name)),
+                                      metrics.elidedText(PathDisplay(entry), Qt::ElideMiddle, 600));
+    action->setToolTip(PathDisplay(entry));
     action->setData(name);
     connect(action, &QAction::triggered, this, [this, name] { path_->setText(name); });
   }
@@ -202,51 +196,47 @@ std::unique_ptr<QMenu> HashCalculatorDialog::BuildHistoryMenu() {
 }
 
 void HashCalculatorDialog::Start(const std::vector<int>& rows) {
-  auto job = std::make_shared<Job>();
-  job_ = job;
+  for (int row : rows) rows_[static_cast<std::size_t>(row)].text->clear();
+  worker_ = std::make_unique<HashCalculatorWorker>(PathBytes(path_->text()), rows);
   SetBusy(true);
   progress_->setRange(0, static_cast<int>(rows.size()));
   progress_->setValue(0);
-  const std::string path = path_->text().toStdString();
-  QPointer<HashCalculatorDialog> self(this);
-  const auto post = [self, job](auto&& call) {
-    QMetaObject::invokeMethod(
-        qApp,
-        [self, job, call] {
-          if (self && self->job_ == job) call(*self);
-        },
-        Qt::QueuedConnection);
-  };
-  for (int row : rows) rows_[static_cast<std::size_t>(row)].text->clear();
-  std::thread([rows, path, job, post] {
-    for (int row : rows) {
-      if (job->abandoned) return;
-      post([row](HashCalculatorDialog& dialog) { dialog.RowStarted(row); });
-      const std::uint32_t id = HashCalculatorRows()[static_cast<std::size_t>(row)].algorithm_id;
-      const QString text = QString::fromStdString(HashCalculatorRowText(id, path));
-      post([row, text](HashCalculatorDialog& dialog) { dialog.RowDone(row, text); });
-    }
-    post([](HashCalculatorDialog& dialog) { dialog.JobDone(); });
-  }).detach();
+  worker_->Start();
+  poll_->start();
 }
 
-void HashCalculatorDialog::RowStarted(int row) {
-  rows_[static_cast<std::size_t>(row)].text->setText(Q(kPleaseWaitText));
-}
-
-void HashCalculatorDialog::RowDone(int row, const QString& text) {
-  rows_[static_cast<std::size_t>(row)].text->setText(text);
-  progress_->setValue(progress_->value() + 1);
-}
-
-void HashCalculatorDialog::JobDone() {
-  job_.reset();
-  SetBusy(false);
+void HashCalculatorDialog::Poll() {
+  if (!worker_) return;
+  const HashCalculatorProgress progress = worker_->Progress();
+  for (int row : worker_->rows()) {
+    const auto index = static_cast<std::size_t>(row);
+    if (progress.done[index])
+      rows_[index].text->setText(Q(progress.row_texts[index]));
+    else if (row == progress.current)
+      rows_[index].text->setText(Q(kPleaseWaitText));
+  }
+  progress_->setValue(static_cast<int>(progress.done_count));
+  if (!progress.finished) return;
+  StopWorker();
   emit calculationFinished();
 }
 
+void HashCalculatorDialog::StopWorker() {
+  poll_->stop();
+  if (!worker_) return;
+  worker_->Cancel();
+  worker_->Wait();
+  // A row the worker did not finish must not keep "Please wait ...".
+  const HashCalculatorProgress progress = worker_->Progress();
+  for (int row : worker_->rows()) {
+    const auto index = static_cast<std::size_t>(row);
+    if (!progress.done[index]) rows_[index].text->clear();
+  }
+  worker_.reset();
+  SetBusy(false);
+}
+
 void HashCalculatorDialog::SetBusy(bool busy) {
-  busy_ = busy;
   calculate_all_->setEnabled(!busy);
   clear_->setEnabled(!busy);
   for (RowWidgets& row : rows_) row.button->setEnabled(!busy);

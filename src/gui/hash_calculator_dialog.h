@@ -1,9 +1,9 @@
 // TfFileHashCalculator: the fifteen digests of one file, each row on demand
 // or every checked row at once, with a history of files and the settings kept
-// in the options file. Digests are computed on a worker thread so a large
-// file never freezes the window; the worker posts each row's text back to the
-// GUI thread and touches no widget. The rules (row texts, copy text, history)
-// are src/tools/hash_calculator.h.
+// in the options file. Digests are computed by a HashCalculatorWorker so a
+// large file never freezes the window; a timer polls it, and closing the
+// window stops it inside the file it reads and joins it. The rules (row
+// texts, copy text, history) are src/tools/hash_calculator.h.
 #pragma once
 
 #include <QDialog>
@@ -13,12 +13,14 @@
 #include <vector>
 
 #include "tools/hash_calculator.h"
+#include "tools/hash_calculator_worker.h"
 
 class QCheckBox;
 class QLineEdit;
 class QMenu;
 class QProgressBar;
 class QPushButton;
+class QTimer;
 
 namespace orvalin {
 class LanguageTable;
@@ -47,7 +49,7 @@ class HashCalculatorDialog : public QDialog {
   // The history drop-down, built for the current history.
   std::unique_ptr<QMenu> BuildHistoryMenu();
 
-  bool Busy() const { return busy_; }
+  bool Busy() const { return worker_ != nullptr; }
   const std::vector<std::string>& History() const { return history_; }
   QLineEdit* path_box() const { return path_; }
   QLineEdit* row_box(int row) const { return rows_[static_cast<std::size_t>(row)].text; }
@@ -66,12 +68,11 @@ class HashCalculatorDialog : public QDialog {
     QLineEdit* text = nullptr;
     QPushButton* copy = nullptr;
   };
-  struct Job;
-
   void Start(const std::vector<int>& rows);
-  void RowStarted(int row);
-  void RowDone(int row, const QString& text);
-  void JobDone();
+  // Shows the worker's progress; ends the calculation once it finished.
+  void Poll();
+  // Cancels a running worker and joins it (within one read block).
+  void StopWorker();
   void SetBusy(bool busy);
 
   std::string options_path_;
@@ -83,8 +84,8 @@ class HashCalculatorDialog : public QDialog {
   QPushButton* clear_;
   QPushButton* history_button_;
   QProgressBar* progress_;
-  bool busy_ = false;
-  std::shared_ptr<Job> job_;
+  QTimer* poll_;
+  std::unique_ptr<HashCalculatorWorker> worker_;
 };
 
 }  // namespace orvalin::gui

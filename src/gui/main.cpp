@@ -1,11 +1,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTabWidget>
 #include <QTimer>
+#include <cstdio>
+#include <cstring>
 
 #include "folder_list_panel.h"
 #include "main_window.h"
+#include "product_info.h"
 #include "progress_window.h"
 #include "result_list_view.h"
 #include "result_page.h"
@@ -60,12 +64,25 @@ void SavePages(orvalin::gui::MainWindow& window, const QString& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Answered before Qt starts, so it works without a display.
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("orvalin %s\n", orvalin::gui::kProgramVersion);
+      return 0;
+    }
+  }
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Orvalin"));
   const QString shots = qEnvironmentVariable("ORVALIN_SCREENSHOT_DIR");
   if (shots.isEmpty()) {
     orvalin::gui::MainWindow window;
     window.show();
+    // "orvalin PROJECT", as the desktop entry starts it for a project file.
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() > 1 && !arguments[1].startsWith(QLatin1Char('-'))) {
+      const QString path = QFileInfo(arguments[1]).absoluteFilePath();
+      QTimer::singleShot(0, &window, [&window, path] { window.ReopenProject(path); });
+    }
     return QApplication::exec();
   }
   QDir().mkpath(shots);

@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
@@ -28,7 +29,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "about_dialog.h"
 #include "explorer_page.h"
 #include "file_viewer.h"
 #include "folder_list_panel.h"
@@ -39,13 +39,18 @@
 #include "languages/language_file.h"
 #include "languages/language_menu.h"
 #include "languages/search_texts.h"
+#include "path_text.h"
+#include "platform/file_ops.h"
 #include "presets_editor.h"
 #include "preview_panel.h"
+#include "product_info.h"
 #include "progress_window.h"
 #include "result_list_view.h"
 #include "result_page.h"
 #include "result_table_model.h"
 #include "results/result_columns.h"
+#include "results/search_counter_texts.h"
+#include "search/scan_phase.h"
 #include "search/search_run.h"
 #include "search_start_dialog.h"
 #include "settings_page.h"
@@ -62,6 +67,19 @@ namespace orvalin::gui {
 namespace {
 
 const QString kProjectFilter = QStringLiteral("ORV project (*.orvproj)");
+
+std::vector<std::string> StdPaths(const QStringList& paths) {
+  std::vector<std::string> result;
+  for (const QString& path : paths) result.push_back(PathBytes(path));
+  return result;
+}
+
+// The status bar's counters before any search.
+void ShowZeroCounters(QLabel* files_scanned, QLabel* files_skipped, const LanguageTable& texts) {
+  const auto lines = SearchCounterTexts({}, texts);
+  files_scanned->setText(QString::fromStdString(lines[std::size_t(SearchCounter::kFilesScanned)]));
+  files_skipped->setText(QString::fromStdString(lines[std::size_t(SearchCounter::kFilesSkipped)]));
+}
 
 QAction* NamedAction(QObject* parent, const char* name, const QKeySequence& shortcut = {}) {
   auto* action = new QAction(parent);
@@ -91,11 +109,17 @@ void SetControlText(QObject* object, const ControlText& entry, const QString& te
       else if (auto* box = qobject_cast<QGroupBox*>(object))
         box->setTitle(text);
       else if (auto* page = qobject_cast<QWidget*>(object)) {
-        // A tab page: its caption lives in the tab widget around it.
+        // A tab page: its caption lives in the tab widget around it. The
+        // page may sit inside a scroll area, which is then the tab's widget.
         for (QWidget* up = page->parentWidget(); up; up = up->parentWidget()) {
           if (auto* tabs = qobject_cast<QTabWidget*>(up)) {
-            const int index = tabs->indexOf(page);
-            if (index >= 0) tabs->setTabText(index, text);
+            for (QWidget* inner = page; inner && inner != tabs; inner = inner->parentWidget()) {
+              const int index = tabs->indexOf(inner);
+              if (index >= 0) {
+                tabs->setTabText(index, text);
+                break;
+              }
+            }
             break;
           }
         }
@@ -130,6 +154,8 @@ MainWindow::MainWindow(UserPrompts* prompts, QWidget* parent)
   setObjectName(QStringLiteral("fMain"));
   QApplication::setApplicationName(QStringLiteral("Orvalin"));
   resize(1100, 760);
+  // Below this the settings and the lists no longer fit beside the folder pane.
+  setMinimumSize(800, 560);
 
   main_splitter_ = new QSplitter(Qt::Horizontal, this);
   main_splitter_->setObjectName(QStringLiteral("MainSplitter"));
@@ -143,7 +169,13 @@ MainWindow::MainWindow(UserPrompts* prompts, QWidget* parent)
   settings_->setObjectName(QStringLiteral("tsSettings"));
   results_ = new ResultPage(language_, project.searched, project.duplicates, right_tabs_);
   results_->setObjectName(QStringLiteral("tsResult"));
-  right_tabs_->addTab(settings_, QString());
+  // On a small screen the Settings page scrolls rather than squeezing its boxes.
+  auto* settings_scroll = new QScrollArea(right_tabs_);
+  settings_scroll->setObjectName(QStringLiteral("SettingsScroll"));
+  settings_scroll->setWidgetResizable(true);
+  settings_scroll->setFrameShape(QFrame::NoFrame);
+  settings_scroll->setWidget(settings_);
+  right_tabs_->addTab(settings_scroll, QString());
   right_tabs_->addTab(results_, QString());
   auto* clear_result = new QToolButton(right_tabs_);
   clear_result->setObjectName(QStringLiteral("btnClearResult"));
@@ -172,12 +204,11 @@ MainWindow::MainWindow(UserPrompts* prompts, QWidget* parent)
   connect(settings_, &SettingsPage::PropertiesRequested, this, &MainWindow::ShowProperties);
   connect(results_, &ResultPage::Modified, this, &MainWindow::SetProjectModified);
   connect(results_, &ResultPage::StatusText, status_label_, &QLabel::setText);
-  connect(results_, &ResultPage::PlaceholderRequested, this, &MainWindow::ShowPlaceholder);
   connect(results_, &ResultPage::OpenPathRequested, this, &MainWindow::OpenPath);
   connect(results_, &ResultPage::PropertiesRequested, this, &MainWindow::ShowProperties);
   connect(main_splitter_, &QSplitter::splitterMoved, this, &MainWindow::SetProjectModified);
   connect(folders_splitter_, &QSplitter::splitterMoved, this, &MainWindow::SetProjectModified);
-  for (FolderListPanel* panel : {included_, excluded_}) {
+  for (FolderListPanel* panel : {included_, excluded_, protected_}) {
     connect(panel, &FolderListPanel::Changed, this, &MainWindow::SetProjectModified);
     connect(panel, &FolderListPanel::OpenFolderRequested, this, &MainWindow::OpenPath);
     connect(panel, &FolderListPanel::PropertiesRequested, this, &MainWindow::ShowProperties);
@@ -187,6 +218,7 @@ MainWindow::MainWindow(UserPrompts* prompts, QWidget* parent)
     SetProjectModified();
   });
   WireDialogs();
+  WireRemovalActions();
 
   RunStartUp();
 }
@@ -204,7 +236,11 @@ QWidget* MainWindow::BuildLeftPane() {
   excluded_->setObjectName(QStringLiteral("PanelExcludedFolders"));
   folders_splitter_->addWidget(included_);
   folders_splitter_->addWidget(excluded_);
-  folders_splitter_->setSizes({400, 200});
+  protected_ = new FolderListPanel(QStringLiteral("Prot"), prompts_, browse_start_, folders_splitter_);
+  protected_->setObjectName(QStringLiteral("PanelProtectedFolders"));
+  protected_->SetCaption(QStringLiteral("Protected folders"));
+  folders_splitter_->addWidget(protected_);
+  folders_splitter_->setSizes({400, 200, 120});
   explorer_ = new ExplorerPage(left_tabs_);
   explorer_->setObjectName(QStringLiteral("tsExplorer"));
   left_tabs_->addTab(folders_splitter_, QString());
@@ -222,9 +258,14 @@ void MainWindow::BuildMenus() {
   QMenu* language = NamedMenu(bar, "mmLanguage");
   QMenu* help = NamedMenu(bar, "mmHelp");
 
-  const auto add = [this](QMenu* menu, const char* name, auto handler, const QKeySequence& keys = {}) {
+  // Items that open a dialog or tool window are connected in WireDialogs.
+  const auto item = [this](QMenu* menu, const char* name, const QKeySequence& keys = {}) {
     QAction* action = NamedAction(this, name, keys);
     menu->addAction(action);
+    return action;
+  };
+  const auto add = [this, item](QMenu* menu, const char* name, auto handler, const QKeySequence& keys = {}) {
+    QAction* action = item(menu, name, keys);
     connect(action, &QAction::triggered, this, handler);
     return action;
   };
@@ -272,35 +313,20 @@ void MainWindow::BuildMenus() {
   connect(dupes_menu_, &QMenu::aboutToShow, this, [this] { results_->RefreshOpenItems(true); });
   dupes_menu_->setEnabled(false);
 
-  add(
-      tools, "ac_FileHashCalculator",
-      [this] {
-        HashCalculatorDialog calculator(options_path_.toStdString(), language_, prompts_, this);
-        prompts_.Run(calculator);
-      },
-      QKeySequence(Qt::Key_F7));
-  add(
-      tools, "ac_BatchRename",
-      [this] { ShowPlaceholder(FindAction(QStringLiteral("ac_BatchRename"))->text()); },
-      QKeySequence(Qt::Key_F6));
+  item(tools, "ac_FileHashCalculator", QKeySequence(Qt::Key_F7));
+  item(tools, "ac_BatchRename", QKeySequence(Qt::Key_F6));
 
   language_list_menu_ = language->addMenu(QStringLiteral("Languages list"));
   language_list_menu_->setObjectName(QStringLiteral("mmLangList"));
   language->addSeparator();
-  add(language, "ac_LangEditor", [this] {
-    LanguageEditorDialog editor(folders_.settings, prompts_, this);
-    prompts_.Run(editor);
-  })->setText(QStringLiteral("Language Editor"));
+  item(language, "ac_LangEditor")->setText(QStringLiteral("Language Editor"));
   connect(language, &QMenu::aboutToShow, this, &MainWindow::RefreshLanguageMenu);
 
   add(help, "mmmHelpContent", [this] { shell_->OpenHelp(); });
-  add(help, "mmmWebHomePage", [this] { shell_->OpenHomePage(); });
-  add(help, "mmmDownload", [this] { shell_->OpenDownloadPage(); });
+  add(help, "mmmWebHomePage", [this] { shell_->OpenHomePage(); })->setVisible(kHomePageUrl[0] != '\0');
+  add(help, "mmmDownload", [this] { shell_->OpenDownloadPage(); })->setVisible(kDownloadUrl[0] != '\0');
   help->addSeparator();
-  add(help, "mmmAbout", [this] {
-    AboutDialog about(language_, this);
-    prompts_.Run(about);
-  });
+  item(help, "mmmAbout");
 
   // Every window that could take the F12 key first gets it through the action.
   addAction(show_folder_browser_);
@@ -342,8 +368,7 @@ void MainWindow::RunStartUp() {
     session_->Start(options_.current_project, project_ui_);
     return true;
   });
-  files_scanned_label_->setText(QString::fromStdString(FormatText(language_.LookupText(165), {0})));
-  files_skipped_label_->setText(QString::fromStdString(FormatText(language_.LookupText(166), {0})));
+  ShowZeroCounters(files_scanned_label_, files_skipped_label_, language_);
   MarkActiveTabsBold();
 }
 
@@ -422,13 +447,15 @@ bool MainWindow::RunProjectAction(const std::function<bool()>& action) {
 void MainWindow::ControlsToProject() {
   ProjectSettings& settings = session_->project.settings;
   settings.included_folders.clear();
-  for (const QString& path : included_->Paths()) settings.included_folders.push_back(path.toStdString());
+  for (const QString& path : included_->Paths()) settings.included_folders.push_back(PathBytes(path));
   settings.excluded_folders.clear();
-  for (const QString& path : excluded_->Paths()) settings.excluded_folders.push_back(path.toStdString());
-  settings.browse_dialog_folder = browse_start_.toStdString();
+  for (const QString& path : excluded_->Paths()) settings.excluded_folders.push_back(PathBytes(path));
+  settings.protected_folders.clear();
+  for (const QString& path : protected_->Paths()) settings.protected_folders.push_back(PathBytes(path));
+  settings.browse_dialog_folder = PathBytes(browse_start_);
   settings.folders_tab_active = left_tabs_->currentIndex() == 0;
   settings.explorer_tab_active = left_tabs_->currentIndex() == 1;
-  settings.explorer_path = explorer_->PathText().toStdString();
+  settings.explorer_path = PathBytes(explorer_->PathText());
   settings_->WriteTo(settings);
   settings.hash_name = algorithm_name_.toStdString();
   settings.preview_actual_size = results_->Preview()->FullSizeBox()->isChecked();
@@ -445,14 +472,18 @@ void MainWindow::ProjectToControls() {
   applying_project_ = true;
   const ProjectSettings& settings = session_->project.settings;
   QStringList included;
-  for (const std::string& path : settings.included_folders) included << QString::fromStdString(path);
+  for (const std::string& path : settings.included_folders) included << PathQString(path);
   included_->SetPaths(included);
   QStringList excluded;
-  for (const std::string& path : settings.excluded_folders) excluded << QString::fromStdString(path);
+  for (const std::string& path : settings.excluded_folders) excluded << PathQString(path);
   excluded_->SetPaths(excluded);
-  browse_start_ = QString::fromStdString(settings.browse_dialog_folder);
+  QStringList protected_paths;
+  for (const std::string& path : settings.protected_folders) protected_paths << PathQString(path);
+  protected_->SetPaths(protected_paths);
+  SyncProtectedFolders();
+  browse_start_ = PathQString(settings.browse_dialog_folder);
   left_tabs_->setCurrentIndex(settings.explorer_tab_active && !settings.folders_tab_active ? 1 : 0);
-  explorer_->SetPathText(QString::fromStdString(settings.explorer_path));
+  explorer_->SetPathText(PathQString(settings.explorer_path));
   settings_->ReadFrom(settings);
   algorithm_name_ = QString::fromStdString(settings.hash_name);
   results_->Preview()->FullSizeBox()->setChecked(settings.preview_actual_size);
@@ -465,10 +496,14 @@ void MainWindow::ProjectToControls() {
   const int width = std::max(800, main_splitter_->width());
   main_splitter_->setSizes({settings.tab_pane_width, width - settings.tab_pane_width});
   const int height = std::max(400, folders_splitter_->height());
-  folders_splitter_->setSizes({height - settings.excluded_panel_height, settings.excluded_panel_height});
+  const int protected_height = std::max(80, folders_splitter_->sizes().value(2));
+  folders_splitter_->setSizes({height - settings.excluded_panel_height - protected_height,
+                               settings.excluded_panel_height, protected_height});
   results_->SearchedView()->ApplyLayout(settings.searched_columns);
   results_->DuplicatesView()->ApplyLayout(settings.duplicates_columns);
   results_->ReloadLists();
+  results_->ForgetCurrentFile();  // a path of the previous project
+  results_->RecountTotals();
   SetTitle();
   applying_project_ = false;
 }
@@ -486,15 +521,8 @@ void MainWindow::MarkActiveTabsBold() {
   }
 }
 
-void MainWindow::ShowPlaceholder(const QString& what) {
-  QString name = what;
-  name.remove(QLatin1Char('&'));
-  prompts_.Tell(this, QStringLiteral("Orvalin"),
-                QStringLiteral("\"%1\" is not available in this version yet.").arg(name), false);
-}
-
 void MainWindow::OpenPath(const QString& path) {
-  if (QFileInfo(path).isDir())
+  if (IsDirectory(PathBytes(path)))
     shell_->OpenFolder(path);
   else
     shell_->OpenFile(path);
@@ -515,11 +543,11 @@ void MainWindow::ApplyLanguage() {
   // The "Hash" header keeps the algorithm of the search it shows.
   if (!algorithm_name_.isEmpty()) {
     for (ResultListView* view : {results_->SearchedView(), results_->DuplicatesView()})
-      view->model()->setHeaderData(6, Qt::Horizontal,
-                                   UiText(language_, 106) + QStringLiteral(": ") + algorithm_name_);
+      view->model()->setHeaderData(
+          HashColumnOf(view->Model()->Kind()), Qt::Horizontal,
+          QString::fromStdString(HashColumnHeader(algorithm_name_.toStdString(), language_)));
   }
-  files_scanned_label_->setText(QString::fromStdString(FormatText(language_.LookupText(165), {0})));
-  files_skipped_label_->setText(QString::fromStdString(FormatText(language_.LookupText(166), {0})));
+  ShowZeroCounters(files_scanned_label_, files_skipped_label_, language_);
 }
 
 void MainWindow::RefreshLanguageMenu() {
@@ -663,6 +691,8 @@ void MainWindow::LoadOptions() {
 void MainWindow::SaveOptions() {
   options_.theme = themes_->Current().toStdString();
   options_.maximized = isMaximized();
+  options_.delete_to_trash = removal_.delete_to_trash;
+  options_.verify_contents = removal_.verify_contents;
   options_.current_project = session_->current_project_path;
   try {
     orvalin::SaveOptions(options_path_.toStdString(), options_);
@@ -724,29 +754,28 @@ void MainWindow::StartSearch() {
   SearchStartDialog dialog(language_, settings_->Controls().subfolders->text(), this);
   dialog.SetProcessSubfolders(settings_->Controls().subfolders->isChecked());
   const bool from_explorer = left_tabs_->currentWidget() == explorer_;
-  const QStringList folders = from_explorer ? explorer_->SelectedFolders()
-                                            : FoldersLessExcluded(included_->Paths(), excluded_->Paths());
-  for (const QString& folder : folders) dialog.AddFolder(folder);
+  if (from_explorer) {
+    for (const QString& folder : explorer_->SelectedFolders()) dialog.AddFolder(folder);
+  } else {
+    for (const std::string& folder :
+         FoldersLessExcluded(StdPaths(included_->Paths()), StdPaths(excluded_->Paths())))
+      dialog.AddFolder(QString::fromStdString(folder));
+  }
   if (prompts_.Run(dialog) == QDialog::Accepted) {
     SearchCriteria criteria = settings_->ReadCriteria();
     criteria.FolderSource = from_explorer ? TFolderSource::fsExplorerTree : TFolderSource::fsFolderLists;
     criteria.IncludedFolders = dialog.Folders();
     criteria.ProcessSubfolders = dialog.ProcessSubfolders();
-    for (const QString& folder : excluded_->Paths()) criteria.ExcludedFolders.push_back(folder.toStdString());
+    criteria.ExcludedFolders = StdPaths(excluded_->Paths());
     results_->ClearResult();
     for (ResultListView* view : {results_->SearchedView(), results_->DuplicatesView()}) {
-      const auto columns = ResultColumns(view->Model()->Kind());
+      const std::vector<ColumnShown> columns = ColumnsShownAfterSearch(
+          view->Model()->Kind(), criteria, settings_->AlgorithmName().toStdString(), language_);
       for (std::size_t column = 0; column < columns.size(); ++column) {
         const int index = static_cast<int>(column);
-        if (columns[column].content == ColumnContent::kHash) {
-          view->setColumnHidden(index, !criteria.MatchByContents);
-          if (criteria.MatchByContents)
-            view->model()->setHeaderData(
-                index, Qt::Horizontal,
-                UiText(language_, 106) + QStringLiteral(": ") + settings_->AlgorithmName());
-        } else if (columns[column].content == ColumnContent::kTag) {
-          view->setColumnHidden(index, !criteria.TagChoices[std::size_t(columns[column].tag_index)]);
-        }
+        view->setColumnHidden(index, !columns[column].visible);
+        if (!columns[column].header.empty())
+          view->model()->setHeaderData(index, Qt::Horizontal, QString::fromStdString(columns[column].header));
       }
     }
     right_tabs_->setCurrentWidget(results_);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "file_commands.h"
 #include "i18n/language_table.h"
 #include "search/file_records.h"
 #include "storage/app_folders.h"
@@ -46,6 +47,9 @@ class MainWindow : public QMainWindow {
   ResultPage* Results() const { return results_; }
   FolderListPanel* IncludedFolders() const { return included_; }
   FolderListPanel* ExcludedFolders() const { return excluded_; }
+  FolderListPanel* ProtectedFolderList() const { return protected_; }
+  // The delete defaults and the protected folders every removing command uses.
+  const RemovalPreferences& Removal() const { return removal_; }
   ExplorerPage* Explorer() const { return explorer_; }
   QTabWidget* LeftTabs() const { return left_tabs_; }
   QTabWidget* RightTabs() const { return right_tabs_; }
@@ -98,11 +102,16 @@ class MainWindow : public QMainWindow {
   void RefreshLanguageMenu();
   void OnRightTabChanged(int index);
   void MarkActiveTabsBold();
-  void ShowPlaceholder(const QString& what);
   void OpenPath(const QString& path);
   void ShowProperties(const QString& path);
   // main_window_dialogs.cpp: the commands that open the dialog and tool windows.
   void WireDialogs();
+  // main_window_removal.cpp: selection rules, link replacement, protected folders.
+  void WireRemovalActions();
+  void SelectByRules();
+  void ReplaceMarkedWithLinks(FileOperationKind kind);
+  // The protected-folders list into removal_ (after any change of the list).
+  void SyncProtectedFolders();
   void LoadOptions();
   void SaveOptions();
   bool LoadLanguageFile(const QString& path);
@@ -140,6 +149,9 @@ class MainWindow : public QMainWindow {
   QTabWidget* right_tabs_ = nullptr;
   FolderListPanel* included_ = nullptr;
   FolderListPanel* excluded_ = nullptr;
+  FolderListPanel* protected_ = nullptr;
+  RemovalPreferences removal_;
+  std::function<FileCommands()> make_file_commands_;  // set by WireDialogs
   ExplorerPage* explorer_ = nullptr;
   SettingsPage* settings_ = nullptr;
   ResultPage* results_ = nullptr;

@@ -1,9 +1,9 @@
 // Connects the main window's commands to the dialog and tool windows: the
-// delete, copy, move and rename commands of both lists, the recycle-bin
-// items, the tools, the language editor and the about window. Kept apart
-// from main_window.cpp, which builds the menus these commands sit in.
+// delete, copy, move and rename commands of both lists, the hash export, the
+// tools, the language editor and the about window. Kept apart from
+// main_window.cpp, which builds the menus these commands sit in; each action
+// is connected once, here or there.
 #include <QAction>
-#include <memory>
 
 #include "about_dialog.h"
 #include "batch_rename_dialog.h"
@@ -22,12 +22,9 @@
 namespace orvalin::gui {
 
 void MainWindow::WireDialogs() {
-  auto shell = std::make_shared<ShellActions>(prompts_);
-  // Replaces what an action did so far (a placeholder) with `handler`.
-  const auto route = [this](QAction* action, auto handler) {
-    if (!action) return;
-    QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
-    connect(action, &QAction::triggered, this, handler);
+  ShellActions* shell = shell_.get();
+  const auto on = [this](QAction* action, auto handler) {
+    if (action) connect(action, &QAction::triggered, this, handler);
   };
   const auto command = [this](const char* name) { return results_->Action(QString::fromLatin1(name)); };
   const auto menu_item = [this](const char* name) { return FindAction(QString::fromLatin1(name)); };
@@ -49,54 +46,52 @@ void MainWindow::WireDialogs() {
           std::min<int>(duplicates_row, int(results_->Duplicates().size()) - 1));
     };
     hooks.set_project_modified = [this] { SetProjectModified(); };
-    return FileCommands(results_->Searched(), results_->Duplicates(), settings.last_path,
-                        settings.path_history, language_, prompts_, *shell, std::move(hooks), this);
+    FileCommands commands(results_->Searched(), results_->Duplicates(), settings.last_path,
+                          settings.path_history, language_, prompts_, *shell, std::move(hooks), this);
+    commands.SetRemovalPreferences(&removal_);
+    return commands;
   };
+  make_file_commands_ = files;
   const auto focused = [this](bool duplicates) {
     return (duplicates ? results_->DuplicatesView() : results_->SearchedView())->FocusedRow();
   };
   using S = ResultSide;
   using R = OperationRows;
-  route(command("ac_DeleteAllMarkedFiles"), [files] { files().DeleteFiles(S::kDuplicates, R::kMarked); });
-  route(command("ac_DeleteAllFiles"), [files] { files().DeleteFiles(S::kDuplicates, R::kAll); });
-  route(command("ac_1DeleteAllMarkedFiles"), [files] { files().DeleteFiles(S::kSearched, R::kMarked); });
-  route(command("ac_1DeleteAllFiles"), [files] { files().DeleteFiles(S::kSearched, R::kAll); });
-  route(command("ac_CopyAllMarkedFilesTo"), [files] { files().CopyFiles(S::kDuplicates, R::kMarked); });
-  route(command("ac_CopyAllFilesTo"), [files] { files().CopyFiles(S::kDuplicates, R::kAll); });
-  route(command("ac_1CopyAllMarkedFiles"), [files] { files().CopyFiles(S::kSearched, R::kMarked); });
-  route(command("ac_1CopyAllFiles"), [files] { files().CopyFiles(S::kSearched, R::kAll); });
-  route(command("ac_MoveAllMarkedFilesTo"), [files] { files().MoveFiles(S::kDuplicates, R::kMarked); });
-  route(command("ac_MoveAllFilesTo"), [files] { files().MoveFiles(S::kDuplicates, R::kAll); });
-  route(command("ac_1MoveAllMarkedFiles"), [files] { files().MoveFiles(S::kSearched, R::kMarked); });
-  route(command("ac_1MoveAllFiles"), [files] { files().MoveFiles(S::kSearched, R::kAll); });
+  on(command("ac_DeleteAllMarkedFiles"), [files] { files().DeleteFiles(S::kDuplicates, R::kMarked); });
+  on(command("ac_DeleteAllFiles"), [files] { files().DeleteFiles(S::kDuplicates, R::kAll); });
+  on(command("ac_1DeleteAllMarkedFiles"), [files] { files().DeleteFiles(S::kSearched, R::kMarked); });
+  on(command("ac_1DeleteAllFiles"), [files] { files().DeleteFiles(S::kSearched, R::kAll); });
+  on(command("ac_CopyAllMarkedFilesTo"), [files] { files().CopyFiles(S::kDuplicates, R::kMarked); });
+  on(command("ac_CopyAllFilesTo"), [files] { files().CopyFiles(S::kDuplicates, R::kAll); });
+  on(command("ac_1CopyAllMarkedFiles"), [files] { files().CopyFiles(S::kSearched, R::kMarked); });
+  on(command("ac_1CopyAllFiles"), [files] { files().CopyFiles(S::kSearched, R::kAll); });
+  on(command("ac_MoveAllMarkedFilesTo"), [files] { files().MoveFiles(S::kDuplicates, R::kMarked); });
+  on(command("ac_MoveAllFilesTo"), [files] { files().MoveFiles(S::kDuplicates, R::kAll); });
+  on(command("ac_1MoveAllMarkedFiles"), [files] { files().MoveFiles(S::kSearched, R::kMarked); });
+  on(command("ac_1MoveAllFiles"), [files] { files().MoveFiles(S::kSearched, R::kAll); });
   // Single-file commands need a focused row; FileCommands ignores a row out of range.
-  route(command("ac_DeleteFile"), [files, focused] { files().DeleteFile(std::size_t(focused(true))); });
-  route(command("ac_CopyFileTo"),
-        [files, focused] { files().CopyFileTo(S::kDuplicates, std::size_t(focused(true))); });
-  route(command("ac_CopyFileTo1"),
-        [files, focused] { files().CopyFileTo(S::kSearched, std::size_t(focused(false))); });
-  route(command("ac_MoveFileTo"), [files, focused] { files().MoveFileTo(std::size_t(focused(true))); });
-  route(command("ac_RenameFile2"), [files, focused] { files().RenameFile(std::size_t(focused(true))); });
+  on(command("ac_DeleteFile"), [files, focused] { files().DeleteFile(std::size_t(focused(true))); });
+  on(command("ac_CopyFileTo"),
+     [files, focused] { files().CopyFileTo(S::kDuplicates, std::size_t(focused(true))); });
+  on(command("ac_CopyFileTo1"),
+     [files, focused] { files().CopyFileTo(S::kSearched, std::size_t(focused(false))); });
+  on(command("ac_MoveFileTo"), [files, focused] { files().MoveFileTo(std::size_t(focused(true))); });
+  on(command("ac_RenameFile2"), [files, focused] { files().RenameFile(std::size_t(focused(true))); });
 
-  route(command("ac_ExportHashSearched"), [this] {
+  on(command("ac_ExportHashSearched"), [this] {
     ExportHashDialog dialog(results_->Searched(), algorithm_name_.toStdString(), language_, prompts_, this);
     prompts_.Run(dialog);
   });
-  route(command("ac_ExportHashDupes"), [this] {
+  on(command("ac_ExportHashDupes"), [this] {
     ExportHashDialog dialog(results_->Duplicates(), algorithm_name_.toStdString(), language_, prompts_, this);
     prompts_.Run(dialog);
   });
 
-  route(menu_item("mmRunExplorer"), [shell] { shell->RunFileManager(); });
-  route(menu_item("mmAddNetDisk"), [shell] { shell->ConnectNetworkDrive(); });
-  route(menu_item("mmDelNetDisk"), [shell] { shell->DisconnectNetworkDrive(); });
-  route(menu_item("mmOpenRecycleBin"), [shell] { shell->OpenTrash(); });
-  route(menu_item("mmEmptyRecycleBin"), [this, shell] { shell->EmptyTrash(this); });
-  route(menu_item("ac_FileHashCalculator"), [this] {
+  on(menu_item("ac_FileHashCalculator"), [this] {
     HashCalculatorDialog dialog(options_path_.toStdString(), language_, prompts_, this);
     prompts_.Run(dialog);
   });
-  route(menu_item("ac_BatchRename"), [this, shell] {
+  on(menu_item("ac_BatchRename"), [this, shell] {
     results_->Preview()->Clear();
     BatchRenameHooks hooks{[this] { results_->SetBulkChange(true); },
                            [this] {
@@ -107,16 +102,16 @@ void MainWindow::WireDialogs() {
                              language_, prompts_, *shell, std::move(hooks), this);
     prompts_.Run(dialog);
   });
-  route(menu_item("ac_LangEditor"), [this] {
+  on(menu_item("ac_LangEditor"), [this] {
     LanguageEditorDialog dialog(folders_.settings, prompts_, this);
     prompts_.Run(dialog);
   });
-  route(menu_item("mmmAbout"), [this] {
+  on(menu_item("mmmAbout"), [this] {
     AboutDialog dialog(language_, this);
     prompts_.Run(dialog);
   });
 }
 
-void MainWindow::ShowProperties(const QString& path) { ShellActions(prompts_).ShowProperties(path, this); }
+void MainWindow::ShowProperties(const QString& path) { shell_->ShowProperties(path, this); }
 
 }  // namespace orvalin::gui

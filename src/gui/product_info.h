@@ -7,9 +7,14 @@ namespace orvalin::gui {
 inline constexpr char kProgramName[] = "Orvalin";
 inline constexpr char kProgramVersion[] = "0.1.0";
 inline constexpr char kReleaseDate[] = "2026-12-14";
-// Help and home page are the same page.
-inline constexpr char kHomePageUrl[] = "https://orvalin.example.org/";
-inline constexpr char kHelpUrl[] = "https://orvalin.example.org/";
-inline constexpr char kDownloadUrl[] = "https://orvalin.example.org/download/";
+// Empty while there is no public site: the Help menu and the about window
+// leave those links out.
+inline constexpr char kHomePageUrl[] = "";
+inline constexpr char kDownloadUrl[] = "";
+// The HTML manual the install puts under share/doc.
+#ifndef ORVALIN_MANUAL_PATH
+#define ORVALIN_MANUAL_PATH "/usr/local/share/doc/Orvalin/manual.html"
+#endif
+inline constexpr char kManualPath[] = ORVALIN_MANUAL_PATH;
 
 }  // namespace orvalin::gui

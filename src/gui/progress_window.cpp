@@ -15,10 +15,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <chrono>
-#include <thread>
 
 #include "i18n/language_table.h"
 #include "i18n/text_format.h"
+#include "path_text.h"
+#include "results/search_counter_texts.h"
 #include "ui_text.h"
 #include "user_prompts.h"
 
@@ -104,13 +105,9 @@ ProgressWindow::ProgressWindow(const LanguageTable& table, SearchRun& run, UserP
   run_.SetPhaseEvent([this](SearchPhase phase, bool started) {
     QMetaObject::invokeMethod(
         this, [this, phase, started] { OnPhase(phase, started); }, Qt::QueuedConnection);
-    // A short pause between phases lets the window paint its new state; a
-    // stop cuts it short.
-    if (!started && phase != SearchPhase::kDuplicates) {
-      for (int waited = 0; waited < kPhaseGapMs && !run_.Stopped(); waited += 50)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
   });
+  // A short pause between phases lets the window paint each new state.
+  run_.SetPhaseGap(std::chrono::milliseconds(kPhaseGapMs));
   run_.SetFinishedEvent([this] {
     QMetaObject::invokeMethod(
         this, [this] { OnFinished(); }, Qt::QueuedConnection);
@@ -119,11 +116,11 @@ ProgressWindow::ProgressWindow(const LanguageTable& table, SearchRun& run, UserP
 }
 
 ProgressWindow::~ProgressWindow() {
-  // The run must not call into a window that is gone.
-  if (started_ && !run_.Finished()) {
-    run_.Stop();
-    run_.Wait();
-  }
+  // The run must not call into a window that is gone, not even from its
+  // finished event: always join its controller.
+  if (!started_) return;
+  if (!run_.Finished()) run_.Stop();
+  run_.Wait();
 }
 
 void ProgressWindow::showEvent(QShowEvent* event) {
@@ -176,18 +173,17 @@ void ProgressWindow::OnFinished() {
 
 void ProgressWindow::Refresh() {
   SearchMonitor& monitor = run_.Monitor();
-  const SearchCountersSnapshot counts = monitor.Counters.Snapshot();
-  const std::int64_t values[] = {counts.FoldersScanned, counts.FoldersSkipped, counts.FilesScanned,
-                                 counts.FilesSkipped, counts.DuplicatesFound};
-  for (int i = 0; i < 5; ++i)
-    counters_[i]->setText(QString::fromStdString(FormatText(table_.LookupText(163 + i), {values[i]})));
-  emit CountersRefreshed(counters_[2]->text(), counters_[3]->text());
+  const auto counters = SearchCounterTexts(monitor.Counters.Snapshot(), table_);
+  for (std::size_t i = 0; i < counters.size(); ++i)
+    counters_[i]->setText(QString::fromStdString(counters[i]));
+  emit CountersRefreshed(counters_[std::size_t(SearchCounter::kFilesScanned)]->text(),
+                         counters_[std::size_t(SearchCounter::kFilesSkipped)]->text());
   content_bar_->setMaximum(BarValue(monitor.ContentBar.Maximum.load()));
   content_bar_->setValue(std::min(content_bar_->maximum(), BarValue(monitor.ContentBar.Position.load())));
   duplicate_bar_->setMaximum(BarValue(monitor.DuplicateBar.Maximum.load()));
   duplicate_bar_->setValue(
       std::min(duplicate_bar_->maximum(), BarValue(monitor.DuplicateBar.Position.load())));
-  const QString item = QString::fromStdString(monitor.CurrentItem());
+  const QString item = PathDisplay(monitor.CurrentItem());
   current_item_->setText(
       current_item_->fontMetrics().elidedText(item, Qt::ElideMiddle, current_item_->width()));
   const std::vector<std::string> lines = monitor.Log.Drain();
@@ -229,7 +225,7 @@ void ProgressWindow::StopSearch() {
 }
 
 bool ProgressWindow::MayClose() {
-  if (!started_ || run_.Finished()) return true;
+  if (!started_ || finished_ || run_.Finished()) return true;
   if (run_.Stopped()) {
     // Stopped but a worker is still ending: wait for it, the stop is certain.
     run_.Wait();

@@ -1,5 +1,6 @@
 // ProgressWindow (TfProgress): the modal window behind which a search runs.
-// It starts the run 500 ms after it is shown, shows the steps, bars, counters,
+// It starts the run 500 ms after it is shown (and has the run leave 500 ms
+// between phases, so each step can be seen), shows the steps, bars, counters,
 // current file and log from the run's monitor every 300 ms, and offers
 // Suspend/Resume, Stop and, once the run has ended, Close.
 //
@@ -11,6 +12,7 @@
 #include <QDialog>
 #include <array>
 
+#include "results/search_counter_texts.h"
 #include "search/search_run.h"
 
 class QLabel;
@@ -78,7 +80,7 @@ class ProgressWindow : public QDialog {
   std::array<QLabel*, 3> step_texts_{};
   QProgressBar* content_bar_;
   QProgressBar* duplicate_bar_;
-  std::array<QLabel*, 5> counters_{};
+  std::array<QLabel*, kSearchCounterCount> counters_{};
   QLabel* current_item_;
   QListWidget* log_;
   QPushButton* pause_;

@@ -12,9 +12,12 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 
 #include "file_viewer.h"
+#include "path_text.h"
+#include "platform/file_ops.h"
 #include "preview_panel.h"
 #include "result_list_view.h"
 #include "result_table_model.h"
@@ -22,11 +25,15 @@
 #include "results/group_navigation.h"
 #include "results/marking.h"
 #include "results/result_columns.h"
+#include "text/display_name.h"
 #include "ui_text.h"
 
 namespace orvalin::gui {
 
 namespace {
+
+// The exact path of the current-file label (its tooltip shows it for people).
+constexpr char kPathProperty[] = "orvalinPath";
 
 // The current-file label: underlined and blue while the mouse is over it,
 // opens its file on a click.
@@ -55,26 +62,27 @@ class FileLabel : public QLabel {
   std::function<void()> on_click_;
 };
 
-// Commands of later issues (file operations, export, rename, properties).
-constexpr const char* kLaterCommands[] = {"ac_1DeleteAllMarkedFiles",
-                                          "ac_1DeleteAllFiles",
-                                          "ac_CopyFileTo1",
-                                          "ac_1CopyAllMarkedFiles",
-                                          "ac_1CopyAllFiles",
-                                          "ac_1MoveAllMarkedFiles",
-                                          "ac_1MoveAllFiles",
-                                          "ac_ExportHashSearched",
-                                          "ac_DeleteFile",
-                                          "ac_DeleteAllMarkedFiles",
-                                          "ac_DeleteAllFiles",
-                                          "ac_CopyFileTo",
-                                          "ac_CopyAllMarkedFilesTo",
-                                          "ac_CopyAllFilesTo",
-                                          "ac_MoveFileTo",
-                                          "ac_MoveAllMarkedFilesTo",
-                                          "ac_MoveAllFilesTo",
-                                          "ac_ExportHashDupes",
-                                          "ac_RenameFile2"};
+// The file commands of both lists; the main window connects them to their
+// windows (main_window_dialogs.cpp).
+constexpr const char* kFileCommands[] = {"ac_1DeleteAllMarkedFiles",
+                                         "ac_1DeleteAllFiles",
+                                         "ac_CopyFileTo1",
+                                         "ac_1CopyAllMarkedFiles",
+                                         "ac_1CopyAllFiles",
+                                         "ac_1MoveAllMarkedFiles",
+                                         "ac_1MoveAllFiles",
+                                         "ac_ExportHashSearched",
+                                         "ac_DeleteFile",
+                                         "ac_DeleteAllMarkedFiles",
+                                         "ac_DeleteAllFiles",
+                                         "ac_CopyFileTo",
+                                         "ac_CopyAllMarkedFilesTo",
+                                         "ac_CopyAllFilesTo",
+                                         "ac_MoveFileTo",
+                                         "ac_MoveAllMarkedFilesTo",
+                                         "ac_MoveAllFilesTo",
+                                         "ac_ExportHashDupes",
+                                         "ac_RenameFile2"};
 
 }  // namespace
 
@@ -142,10 +150,7 @@ void ResultPage::BuildActions() {
         "ac_MarkAllFiles", "ac_UnmarkAllFiles", "ac_InvertMarkers", "ac_NextDupes", "ac_PrevDupes",
         "ac_ClearDeletedItems2", "pmPropertiesFiles2", "pmmPropertiesFiles2"})
     MakeAction(name);
-  for (const char* name : kLaterCommands) {
-    QAction* action = MakeAction(name);
-    connect(action, &QAction::triggered, this, [this, action] { emit PlaceholderRequested(action->text()); });
-  }
+  for (const char* name : kFileCommands) MakeAction(name);
   for (int list = 0; list < 2; ++list) {
     open_folder_[list] = new QAction(this);
     open_file_[list] = new QAction(this);
@@ -241,6 +246,17 @@ void ResultPage::BuildActions() {
   connect(duplicates_menu_, &QMenu::aboutToShow, this, [this] { RefreshOpenItems(true); });
 }
 
+void ResultPage::AddDuplicatesActions(const QList<QAction*>& actions) {
+  duplicates_menu_->addSeparator();
+  for (QAction* action : actions) duplicates_menu_->addAction(action);
+}
+
+void ResultPage::SetProtectedFolders(const ProtectedFolders* folders) {
+  protected_folders_ = folders;
+  searched_model_->SetProtectedFolders(folders);
+  duplicates_model_->SetProtectedFolders(folders);
+}
+
 QList<QAction*> ResultPage::DupesMenuActions() const {
   QList<QAction*> items{open_folder_[1], open_file_[1], nullptr};
   for (const char* name : std::initializer_list<const char*>{
@@ -309,8 +325,8 @@ QWidget* ResultPage::BuildDuplicatesPanel() {
                              nullptr, menu));
   }
   current_file_ = new FileLabel(panel, [this] {
-    const QString path = current_file_->toolTip();
-    if (QFileInfo(path).isFile()) emit OpenPathRequested(path);
+    const QString path = current_file_->property(kPathProperty).toString();
+    if (IsRegularFile(PathBytes(path))) emit OpenPathRequested(path);
   });
   current_file_->setObjectName(QStringLiteral("L_File"));
   second->addWidget(current_file_, 1);
@@ -327,17 +343,38 @@ void ResultPage::RefreshOpenItems(bool duplicates_list) {
   open_file_[list]->setVisible(shown);
   if (!shown) return;
   const QString path = view->Model()->FullPath(row);
-  const QString folder = QString::fromStdString(FolderOfPath(path.toStdString()));
+  const QString folder = PathQString(FolderOfPath(PathBytes(path)));
   QFileIconProvider icons;
-  open_folder_[list]->setText(folder);
+  // The items show the paths for people and carry the exact ones.
+  open_folder_[list]->setText(PathDisplay(folder));
+  open_folder_[list]->setData(folder);
   open_folder_[list]->setIcon(icons.icon(QFileIconProvider::Folder));
-  open_file_[list]->setText(path);
+  open_file_[list]->setText(PathDisplay(path));
+  open_file_[list]->setData(path);
   open_file_[list]->setIcon(icons.icon(QFileInfo(path)));
 }
 
 void ResultPage::RecountTotals() {
   searched_totals_->setText(QString::fromStdString(SearchedTotalsText(CountMarked(searched_), table_)));
   duplicates_totals_->setText(QString::fromStdString(DuplicatesTotalsText(CountMarked(duplicates_), table_)));
+}
+
+void ResultPage::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  KeepListsReadable();
+}
+
+void ResultPage::KeepListsReadable() {
+  QList<int> sizes = splitter_->sizes();
+  if (sizes.size() != 3) return;
+  const int wanted = duplicates_view_->verticalHeader()->defaultSectionSize() * 5 +
+                     duplicates_view_->horizontalHeader()->height();
+  const int shortfall = wanted - sizes[1];
+  if (shortfall <= 0 || sizes[2] <= 0) return;
+  const int taken = std::min(shortfall, sizes[2]);
+  sizes[2] -= taken;
+  sizes[1] += taken;
+  splitter_->setSizes(sizes);
 }
 
 void ResultPage::ReloadLists() {
@@ -350,13 +387,21 @@ void ResultPage::ClearResult() {
   duplicates_.clear();
   ReloadLists();
   preview_->Clear();
+  ForgetCurrentFile();
+  RecountTotals();
+}
+
+void ResultPage::ForgetCurrentFile() {
+  current_file_->setToolTip(QString());
+  current_file_->clear();
+  emit StatusText(QString());
 }
 
 void ResultPage::ApplyLanguage(const LanguageTable& table) {
   preview_->ApplyLanguage(table);
-  if (!current_file_->toolTip().isEmpty())
-    current_file_->setText(
-        QString::fromStdString(CurrentFileLabelText(current_file_->toolTip().toStdString(), table)));
+  const QString path = current_file_->property(kPathProperty).toString();
+  if (!path.isEmpty())
+    current_file_->setText(QString::fromStdString(CurrentFileLabelText(PathBytes(path), table)));
   RecountTotals();
 }
 
@@ -411,6 +456,10 @@ void ResultPage::BulkMarkCommand(bool dupes, BulkMark rule) {
       dupes ? InvertMarks(duplicates_) : InvertMarks(searched_);
       break;
   }
+  if (protected_folders_) {
+    ClearProtectedMarks(duplicates_, *protected_folders_);
+    ClearProtectedMarks(searched_, *protected_folders_);
+  }
   bulk_change_ = false;
   ResultTableModel* model = (dupes ? duplicates_view_ : searched_view_)->Model();
   model->RowsChanged(0, model->rowCount() - 1);
@@ -422,24 +471,32 @@ void ResultPage::ClearDeleted(bool dupes) {
   preview_->Clear();
   ResultListView* view = dupes ? duplicates_view_ : searched_view_;
   const std::size_t removed = dupes ? ClearDeletedItems(duplicates_) : ClearDeletedItems(searched_);
-  if (removed > 0) view->Model()->Reset();
+  if (removed > 0) {
+    view->Model()->Reset();
+    ForgetCurrentFile();  // it may have been one of the rows removed
+  }
+  RecountTotals();
   emit Modified();
 }
 
 void ResultPage::OpenFocusedFile(bool dupes, bool folder) {
   RefreshOpenItems(dupes);
   QAction* item = folder ? open_folder_[dupes ? 1 : 0] : open_file_[dupes ? 1 : 0];
-  if (item->isVisible() && QFileInfo::exists(item->text())) emit OpenPathRequested(item->text());
+  const QString path = item->data().toString();
+  const std::string bytes = PathBytes(path);
+  if (item->isVisible() && (IsRegularFile(bytes) || IsDirectory(bytes))) emit OpenPathRequested(path);
 }
 
 void ResultPage::ShowCurrentFile(bool dupes, int row) {
   ResultListView* view = dupes ? duplicates_view_ : searched_view_;
   if (row < 0 || row >= view->Model()->rowCount()) return;
   const QString path = view->Model()->FullPath(row);
-  emit StatusText(path);
-  current_file_->setToolTip(path);
-  current_file_->setText(QString::fromStdString(CurrentFileLabelText(path.toStdString(), table_)));
-  if (preview_->height() > 50 && QFileInfo(path).isFile()) {
+  const std::string bytes = PathBytes(path);
+  emit StatusText(PathDisplay(bytes));
+  current_file_->setToolTip(PathDisplay(bytes));
+  current_file_->setProperty(kPathProperty, path);
+  current_file_->setText(QString::fromStdString(CurrentFileLabelText(bytes, table_)));
+  if (preview_->height() > 50 && IsRegularFile(bytes)) {
     // The file is there again (restored from the trash, say).
     if (dupes)
       duplicates_[row].Data.Deleted = false;
@@ -461,8 +518,8 @@ void ResultPage::GoToGroup(bool forward) {
   const int target = static_cast<int>(*found);
   duplicates_view_->FocusRow(target);
   const QString path = duplicates_model_->FullPath(target);
-  emit StatusText(path);
-  if (QFileInfo(path).isFile())
+  emit StatusText(PathDisplay(path));
+  if (IsRegularFile(PathBytes(path)))
     preview_->Load(path);
   else
     preview_->Clear();

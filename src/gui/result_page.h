@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include "results/protected_folders.h"
 #include "search/file_records.h"
 
 class QAction;
@@ -46,6 +47,12 @@ class ResultPage : public QWidget {
   QAction* Action(const QString& name) const;
   // Items of the main menu "Dupes", in order (null for a separator).
   QList<QAction*> DupesMenuActions() const;
+  // Appends actions made elsewhere (selection rules, link replacement) to the
+  // duplicates list's Actions menu, after a separator.
+  void AddDuplicatesActions(const QList<QAction*>& actions);
+  // Files in these folders are never marked by the bulk commands and cannot
+  // be ticked. The list must outlive the page.
+  void SetProtectedFolders(const ProtectedFolders* folders);
   // Refreshes a menu's open-folder and open-file items from the focused row.
   void RefreshOpenItems(bool duplicates_list);
 
@@ -55,8 +62,10 @@ class ResultPage : public QWidget {
   void RecountTotals();
   // The models re-read their vectors (after a search or a project load).
   void ReloadLists();
-  // Both lists emptied and the preview cleared; totals stay as they are.
+  // Both lists emptied, the preview and the shown file forgotten, totals recounted.
   void ClearResult();
+  // Forgets the shown file: the "File:" label and the status bar's path.
+  void ForgetCurrentFile();
   void ApplyLanguage(const LanguageTable& table);
 
   void ShowCurrentFile(bool duplicates_list, int row);
@@ -67,12 +76,16 @@ class ResultPage : public QWidget {
   void Modified();
   // A text for the status bar's label.
   void StatusText(const QString& text);
-  // A command of a later issue was chosen.
-  void PlaceholderRequested(const QString& what);
   void OpenPathRequested(const QString& path);
   void PropertiesRequested(const QString& path);
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
+  // On a short page the preview gives up height before the duplicates list
+  // drops below a few rows.
+  void KeepListsReadable();
   QAction* MakeAction(const char* name, const QString& shortcut_hint = {});
   void BuildActions();
   QWidget* BuildSearchedPanel();
@@ -97,6 +110,7 @@ class ResultPage : public QWidget {
   QLabel* current_file_;
   QMenu* searched_menu_;
   QMenu* duplicates_menu_;
+  const ProtectedFolders* protected_folders_ = nullptr;
   QAction* open_folder_[2];
   QAction* open_file_[2];
   bool bulk_change_ = false;

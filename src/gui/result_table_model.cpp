@@ -1,31 +1,67 @@
 #include "result_table_model.h"
 
+#include <QApplication>
 #include <QBrush>
 #include <QColor>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFont>
+#include <QPainter>
+#include <QPalette>
+#include <QPixmap>
+
+#include "path_text.h"
 
 namespace orvalin::gui {
 
 namespace {
 
+// A look with a dark base (the "Night" look) shows light text: its colours
+// and column tints must stay readable on it.
+bool DarkLook() { return QApplication::palette().color(QPalette::Base).lightness() < 128; }
+
 QColor Colour(CellColour colour) {
+  const bool dark = DarkLook();
   switch (colour) {
     case CellColour::kSilver:
-      return QColor(192, 192, 192);
+      return dark ? QColor(150, 150, 150) : QColor(192, 192, 192);
     case CellColour::kRed:
-      return Qt::red;
+      return dark ? QColor(255, 110, 110) : QColor(Qt::red);
     case CellColour::kBlue:
-      return Qt::blue;
+      return dark ? QColor(110, 160, 255) : QColor(Qt::blue);
     case CellColour::kNavy:
-      return QColor(0, 0, 128);
+      return dark ? QColor(150, 175, 255) : QColor(0, 0, 128);
     case CellColour::kGreen:
-      return QColor(0, 128, 0);
+      return dark ? QColor(110, 200, 110) : QColor(0, 128, 0);
+    case CellColour::kTeal:
+      return dark ? QColor(110, 200, 200) : QColor(0, 128, 128);
     case CellColour::kNormal:
       break;
   }
   return {};
+}
+
+// A small padlock for themes without "object-locked".
+QIcon LockIcon() {
+  static const QIcon icon = [] {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(90, 90, 90), 2));
+    painter.drawArc(QRectF(4, 1, 8, 10), 0, 180 * 16);
+    painter.fillRect(QRectF(3, 7, 10, 8), QColor(200, 160, 40));
+    return QIcon(pixmap);
+  }();
+  return icon;
+}
+
+// A column's tint; on a dark look mostly the base colour, so light text stays readable.
+QBrush ColumnTint(QColor tint) {
+  if (!DarkLook()) return tint;
+  const QColor base = QApplication::palette().color(QPalette::Base);
+  return QColor((base.red() * 3 + tint.red()) / 4, (base.green() * 3 + tint.green()) / 4,
+                (base.blue() * 3 + tint.blue()) / 4);
 }
 
 }  // namespace
@@ -62,8 +98,15 @@ bool ResultTableModel::IsMarked(int row) const {
   return duplicates_ ? (*duplicates_)[row].Marked : (*files_)[row].Marked;
 }
 
+bool ResultTableModel::IsProtected(int row) const {
+  if (!protected_folders_ || protected_folders_->empty() || row < 0 || row >= rowCount()) return false;
+  return IsProtectedPath(duplicates_ ? (*duplicates_)[row].Data.FullPath : (*files_)[row].Data.FullPath,
+                         *protected_folders_);
+}
+
 void ResultTableModel::SetMarked(int row, bool marked) {
   if (row < 0 || row >= rowCount() || IsMarked(row) == marked) return;
+  if (marked && IsProtected(row)) return;
   if (duplicates_)
     (*duplicates_)[row].Marked = marked;
   else
@@ -74,8 +117,7 @@ void ResultTableModel::SetMarked(int row, bool marked) {
 
 QString ResultTableModel::FullPath(int row) const {
   if (row < 0 || row >= rowCount()) return {};
-  return QString::fromStdString(duplicates_ ? (*duplicates_)[row].Data.FullPath
-                                            : (*files_)[row].Data.FullPath);
+  return PathQString(duplicates_ ? (*duplicates_)[row].Data.FullPath : (*files_)[row].Data.FullPath);
 }
 
 void ResultTableModel::RowsChanged(int first, int last) {
@@ -125,17 +167,20 @@ QVariant ResultTableModel::data(const QModelIndex& index, int role) const {
       if (column != 0) return {};
       return IsMarked(row) ? Qt::Checked : Qt::Unchecked;
     case Qt::DecorationRole:
-      return layout.content == ColumnContent::kPath ? QVariant(FileIcon(FullPath(row))) : QVariant();
+      if (layout.content != ColumnContent::kPath) return {};
+      // A lock in place of the file's icon: the row cannot be ticked.
+      if (IsProtected(row)) return QIcon::fromTheme(QStringLiteral("object-locked"), LockIcon());
+      return FileIcon(FullPath(row));
     case Qt::ToolTipRole:
-      return layout.content == ColumnContent::kPath ? QVariant(FullPath(row)) : QVariant();
+      return layout.content == ColumnContent::kPath ? QVariant(PathDisplay(FullPath(row))) : QVariant();
     case Qt::FontRole:
     case Qt::ForegroundRole:
       return StyleData(duplicates_ ? DuplicateCellStyle((*duplicates_)[row], column)
                                    : SearchedCellStyle((*files_)[row], column),
                        role);
     case Qt::BackgroundRole:
-      if (layout.background == ColumnBackground::kSkyBlue) return QBrush(QColor(166, 202, 240));
-      if (layout.background == ColumnBackground::kCream) return QBrush(QColor(255, 251, 240));
+      if (layout.background == ColumnBackground::kSkyBlue) return ColumnTint(QColor(166, 202, 240));
+      if (layout.background == ColumnBackground::kCream) return ColumnTint(QColor(255, 251, 240));
       return {};
     case Qt::TextAlignmentRole:
       if (layout.alignment == CellAlignment::kRight) return int(Qt::AlignRight | Qt::AlignVCenter);
@@ -154,7 +199,7 @@ bool ResultTableModel::setData(const QModelIndex& index, const QVariant& value, 
 
 Qt::ItemFlags ResultTableModel::flags(const QModelIndex& index) const {
   Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-  if (index.column() == 0) flags |= Qt::ItemIsUserCheckable;
+  if (index.column() == 0 && !IsProtected(index.row())) flags |= Qt::ItemIsUserCheckable;
   return flags;
 }
 

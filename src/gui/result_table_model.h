@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include "results/date_time_text.h"
+#include "results/protected_folders.h"
 #include "results/result_columns.h"
 #include "search/file_records.h"
 
@@ -38,8 +39,14 @@ class ResultTableModel : public QAbstractTableModel {
   bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role) override;
 
   bool IsMarked(int row) const;
+  // Rows in these folders show a lock and cannot be marked through the model.
+  // The list must outlive the model; null for none.
+  void SetProtectedFolders(const ProtectedFolders* folders) { protected_folders_ = folders; }
+  bool IsProtected(int row) const;
   // Sets one mark and emits MarkChanged when it changed.
   void SetMarked(int row, bool marked);
+  // The row's path as a QString that turns back into its exact bytes
+  // (PathBytes); PathDisplay gives it for people.
   QString FullPath(int row) const;
   // Repaints rows after their records or marks changed in the vector.
   void RowsChanged(int first, int last);
@@ -60,6 +67,7 @@ class ResultTableModel : public QAbstractTableModel {
   SearchFileList* files_ = nullptr;
   DuplicateFileList* duplicates_ = nullptr;
   QStringList headers_;
+  const ProtectedFolders* protected_folders_ = nullptr;
   mutable QHash<QString, QIcon> icons_by_suffix_;
 };
 

@@ -7,28 +7,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "path_text.h"
 #include "search/scan_phase.h"
 #include "ui_text.h"
 
 namespace orvalin::gui {
-
-namespace {
-QString WithSlash(const QString& path) {
-  return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
-}
-}  // namespace
-
-QStringList FoldersLessExcluded(const QStringList& included, const QStringList& excluded) {
-  QStringList kept;
-  for (const QString& folder : included) {
-    const std::string inside = WithSlash(folder).toStdString();
-    const bool dropped = std::any_of(excluded.begin(), excluded.end(), [&](const QString& out) {
-      return LiesInExcludedFolder(inside, WithSlash(out).toStdString());
-    });
-    if (!dropped) kept << folder;
-  }
-  return kept;
-}
 
 SearchStartDialog::SearchStartDialog(const LanguageTable& table, const QString& subfolders_caption,
                                      QWidget* parent)
@@ -80,7 +63,7 @@ std::vector<IncludedFolder> SearchStartDialog::Folders() const {
   std::vector<IncludedFolder> folders;
   for (int row = 0; row < folders_->count(); ++row)
     folders.push_back(
-        {folders_->item(row)->text().toStdString(), folders_->item(row)->checkState() == Qt::Checked});
+        {PathBytes(folders_->item(row)->text()), folders_->item(row)->checkState() == Qt::Checked});
   return folders;
 }
 

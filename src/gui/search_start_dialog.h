@@ -35,9 +35,4 @@ class SearchStartDialog : public QDialog {
   QCheckBox* subfolders_;
 };
 
-// The included folders less those lying in an excluded folder: both get a
-// trailing "/" and an included entry is dropped when it starts with an
-// excluded one (exact case). Entries are kept as written.
-QStringList FoldersLessExcluded(const QStringList& included, const QStringList& excluded);
-
 }  // namespace orvalin::gui

@@ -23,9 +23,12 @@
 #include <set>
 
 #include "hash/hash_algorithm.h"
+#include "path_text.h"
 #include "result_list_view.h"
 #include "result_table_model.h"
+#include "results/result_columns.h"
 #include "storage/project.h"
+#include "storage/project_from_search.h"
 #include "ui_text.h"
 #include "user_prompts.h"
 
@@ -64,6 +67,46 @@ QDateTime ToQDateTime(DateTime value) {
   const CivilDateTime civil = DecodeDateTime(value);
   return QDateTime(QDate(civil.year, civil.month, civil.day), QTime(civil.hour, civil.minute, civil.second));
 }
+
+// Which control holds which project setting: the one table both directions
+// (WriteTo, ReadFrom) and so the search criteria (ReadCriteria) go through.
+struct CheckBinding {
+  QCheckBox* SettingsControls::*control;
+  bool ProjectSettings::*field;
+};
+constexpr CheckBinding kCheckBindings[] = {
+    {&SettingsControls::subfolders, &ProjectSettings::process_subfolders},
+    {&SettingsControls::match_name, &ProjectSettings::match_by_name},
+    {&SettingsControls::match_size, &ProjectSettings::match_by_size},
+    {&SettingsControls::match_contents, &ProjectSettings::match_by_contents},
+    {&SettingsControls::only_named, &ProjectSettings::search_only_for_files},
+    {&SettingsControls::use_date, &ProjectSettings::use_date_filter},
+    {&SettingsControls::use_size, &ProjectSettings::use_size_filter},
+    {&SettingsControls::skip_zero, &ProjectSettings::skip_zero_length},
+    {&SettingsControls::read_only, &ProjectSettings::allow_read_only},
+    {&SettingsControls::hidden, &ProjectSettings::allow_hidden},
+    {&SettingsControls::archive, &ProjectSettings::allow_archive},
+    {&SettingsControls::system, &ProjectSettings::allow_system},
+};
+struct ComboBinding {
+  QComboBox* SettingsControls::*control;
+  int ProjectSettings::*field;
+};
+constexpr ComboBinding kComboBindings[] = {
+    {&SettingsControls::algorithm, &ProjectSettings::content_algorithm_index},
+    {&SettingsControls::content_limit, &ProjectSettings::content_limit_index},
+    {&SettingsControls::date_access, &ProjectSettings::date_access_kind_index},
+    {&SettingsControls::date_kind, &ProjectSettings::date_filter_kind_index},
+    {&SettingsControls::size_relation, &ProjectSettings::size_relation_index},
+};
+struct DateBinding {
+  QDateTimeEdit* SettingsControls::*control;
+  DateTime ProjectSettings::*field;
+};
+constexpr DateBinding kDateBindings[] = {
+    {&SettingsControls::date1, &ProjectSettings::date1},
+    {&SettingsControls::date2, &ProjectSettings::date2},
+};
 
 }  // namespace
 
@@ -292,32 +335,9 @@ void SettingsPage::WatchChanges() {
 }
 
 SearchCriteria SettingsPage::ReadCriteria() const {
-  SearchCriteria criteria;
-  criteria.ProcessSubfolders = controls_.subfolders->isChecked();
-  criteria.FileMasks = SplitFileMasks(controls_.mask->text().toStdString());
-  criteria.SkipZeroLength = controls_.skip_zero->isChecked();
-  criteria.UseDateFilter = controls_.use_date->isChecked();
-  criteria.DateAccessKind =
-      static_cast<TDateFilterAccessKind>(std::max(0, controls_.date_access->currentIndex()));
-  criteria.DateFilterKind = static_cast<TDateFilterKind>(std::max(0, controls_.date_kind->currentIndex()));
-  criteria.Date1 = ToDateTime(controls_.date1->dateTime());
-  criteria.Date2 = ToDateTime(controls_.date2->dateTime());
-  criteria.UseSizeFilter = controls_.use_size->isChecked();
-  criteria.SizeRelation = static_cast<TSizeFilterKind>(std::max(0, controls_.size_relation->currentIndex()));
-  criteria.SizeLimit = controls_.size_limit->value();
-  criteria.AllowReadOnly = controls_.read_only->isChecked();
-  criteria.AllowHidden = controls_.hidden->isChecked();
-  criteria.AllowArchive = controls_.archive->isChecked();
-  criteria.AllowSystem = controls_.system->isChecked();
-  criteria.MatchByName = controls_.match_name->isChecked();
-  criteria.MatchBySize = controls_.match_size->isChecked();
-  criteria.MatchByContents = controls_.match_contents->isChecked();
-  criteria.ContentAlgorithm = HashAlgorithmFromListIndex(controls_.algorithm->currentIndex());
-  criteria.ContentLimit = ContentLimitOfIndex(controls_.content_limit->currentIndex());
-  for (std::size_t i = 0; i < kTagCount; ++i) criteria.TagChoices[i] = controls_.tags[i]->isChecked();
-  criteria.SearchOnlyForFiles = controls_.only_named->isChecked();
-  criteria.NamedFiles = named_files_;
-  return criteria;
+  ProjectSettings settings;
+  WriteTo(settings);
+  return CriteriaFromProjectSettings(settings, named_files_);
 }
 
 QString SettingsPage::AlgorithmName() const {
@@ -326,54 +346,28 @@ QString SettingsPage::AlgorithmName() const {
 }
 
 void SettingsPage::WriteTo(ProjectSettings& settings) const {
-  settings.process_subfolders = controls_.subfolders->isChecked();
-  settings.match_by_name = controls_.match_name->isChecked();
-  settings.match_by_size = controls_.match_size->isChecked();
-  settings.match_by_contents = controls_.match_contents->isChecked();
-  settings.content_algorithm_index = controls_.algorithm->currentIndex();
-  settings.content_limit_index = controls_.content_limit->currentIndex();
-  settings.size_limit = controls_.size_limit->value();
-  settings.date1 = ToDateTime(controls_.date1->dateTime());
-  settings.date2 = ToDateTime(controls_.date2->dateTime());
-  settings.mask_text = controls_.mask->text().toStdString();
-  settings.date_access_kind_index = controls_.date_access->currentIndex();
-  settings.date_filter_kind_index = controls_.date_kind->currentIndex();
-  settings.size_relation_index = controls_.size_relation->currentIndex();
+  for (const CheckBinding& binding : kCheckBindings)
+    settings.*binding.field = (controls_.*binding.control)->isChecked();
+  for (const ComboBinding& binding : kComboBindings)
+    settings.*binding.field = (controls_.*binding.control)->currentIndex();
+  for (const DateBinding& binding : kDateBindings)
+    settings.*binding.field = ToDateTime((controls_.*binding.control)->dateTime());
   for (std::size_t i = 0; i < kTagCount; ++i) settings.tag_choices[i] = controls_.tags[i]->isChecked();
-  settings.search_only_for_files = controls_.only_named->isChecked();
-  settings.use_date_filter = controls_.use_date->isChecked();
-  settings.use_size_filter = controls_.use_size->isChecked();
-  settings.skip_zero_length = controls_.skip_zero->isChecked();
-  settings.allow_read_only = controls_.read_only->isChecked();
-  settings.allow_hidden = controls_.hidden->isChecked();
-  settings.allow_archive = controls_.archive->isChecked();
-  settings.allow_system = controls_.system->isChecked();
+  settings.size_limit = controls_.size_limit->value();
+  settings.mask_text = controls_.mask->text().toStdString();
   settings.named_columns = named_view_->Layout();
 }
 
 void SettingsPage::ReadFrom(const ProjectSettings& settings) {
-  controls_.subfolders->setChecked(settings.process_subfolders);
-  controls_.match_name->setChecked(settings.match_by_name);
-  controls_.match_size->setChecked(settings.match_by_size);
-  controls_.match_contents->setChecked(settings.match_by_contents);
-  controls_.algorithm->setCurrentIndex(settings.content_algorithm_index);
-  controls_.content_limit->setCurrentIndex(settings.content_limit_index);
-  controls_.size_limit->setValue(settings.size_limit);
-  controls_.date1->setDateTime(ToQDateTime(settings.date1));
-  controls_.date2->setDateTime(ToQDateTime(settings.date2));
-  controls_.mask->setText(QString::fromStdString(settings.mask_text));
-  controls_.date_access->setCurrentIndex(settings.date_access_kind_index);
-  controls_.date_kind->setCurrentIndex(settings.date_filter_kind_index);
-  controls_.size_relation->setCurrentIndex(settings.size_relation_index);
+  for (const CheckBinding& binding : kCheckBindings)
+    (controls_.*binding.control)->setChecked(settings.*binding.field);
+  for (const ComboBinding& binding : kComboBindings)
+    (controls_.*binding.control)->setCurrentIndex(settings.*binding.field);
+  for (const DateBinding& binding : kDateBindings)
+    (controls_.*binding.control)->setDateTime(ToQDateTime(settings.*binding.field));
   for (std::size_t i = 0; i < kTagCount; ++i) controls_.tags[i]->setChecked(settings.tag_choices[i]);
-  controls_.only_named->setChecked(settings.search_only_for_files);
-  controls_.use_date->setChecked(settings.use_date_filter);
-  controls_.use_size->setChecked(settings.use_size_filter);
-  controls_.skip_zero->setChecked(settings.skip_zero_length);
-  controls_.read_only->setChecked(settings.allow_read_only);
-  controls_.hidden->setChecked(settings.allow_hidden);
-  controls_.archive->setChecked(settings.allow_archive);
-  controls_.system->setChecked(settings.allow_system);
+  controls_.size_limit->setValue(settings.size_limit);
+  controls_.mask->setText(QString::fromStdString(settings.mask_text));
   named_view_->ApplyLayout(settings.named_columns);
   NamedFilesReplaced();
 }
@@ -393,7 +387,7 @@ void SettingsPage::AddNamedFiles() {
   if (files.isEmpty()) return;
   auto count = static_cast<std::int32_t>(named_files_.size());
   for (const QString& path : files) {
-    auto record = MakeNamedFileRecord(path.toStdString(), count);
+    auto record = MakeNamedFileRecord(PathBytes(path), count);
     if (record) named_files_.push_back({std::move(*record), true});
   }
   RefreshNamedFiles();
@@ -415,7 +409,7 @@ void SettingsPage::EditFocusedNamedFile() {
       prompts_.ChooseFilesToOpen(this, UiText(table_, 226), named_model_->FullPath(row), QString(), false);
   if (files.isEmpty()) return;
   std::int32_t count = named_files_[row].Data.Number - 1;
-  auto record = MakeNamedFileRecord(files.first().toStdString(), count);
+  auto record = MakeNamedFileRecord(PathBytes(files.first()), count);
   if (!record) return;
   named_files_[row] = {std::move(*record), true};
   RefreshNamedFiles();
@@ -437,10 +431,11 @@ void SettingsPage::ShowNamedFilesMenu(const QPoint& where) {
   const int row = named_view_->FocusedRow();
   if (row >= 0) {
     const QString path = named_model_->FullPath(row);
-    const QString folder = QFileInfo(path).path();
-    connect(menu.addAction(folder), &QAction::triggered, this,
+    const QString folder = PathQString(FolderOfPath(PathBytes(path)));
+    connect(menu.addAction(PathDisplay(folder)), &QAction::triggered, this,
             [this, folder] { emit OpenPathRequested(folder); });
-    connect(menu.addAction(path), &QAction::triggered, this, [this, path] { emit OpenPathRequested(path); });
+    connect(menu.addAction(PathDisplay(path)), &QAction::triggered, this,
+            [this, path] { emit OpenPathRequested(path); });
     menu.addSeparator();
   }
   for (const char* name : {"ac_AddSearchFile", "ac_DelSearchFile", "ac_EditSearchFile", "ac_DelAllSearchFile",

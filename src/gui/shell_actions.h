@@ -34,7 +34,9 @@ class ShellActions {
   void OpenHomePage();
   void OpenDownloadPage();
   void OpenTrash();
-  // Without a question, progress or sound; only a failure is told.
+  // Asks first, naming the number of items (nothing to ask about an empty
+  // trash: that is told), then empties every trash of the user and lists
+  // what could not be removed.
   void EmptyTrash(QWidget* parent);
 
  private:

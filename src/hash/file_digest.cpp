@@ -63,6 +63,12 @@ FileDigest DigestFile(const std::string& path, const FileDigestRequest& request)
   const std::uint64_t start = request.offset;
   std::uint64_t last = request.last_position.value_or(size == 0 ? 0 : size - 1);
   if (size > 0 && last >= size) last = size - 1;
+  // An empty file has contents too: the digest of empty input.
+  if (size == 0 && start == 0) {
+    result.status = HashFinal(&context, result.text);
+    if (request.want_verification) result.verification = VerificationDigest().Final();
+    return result;
+  }
   // Nothing to read: the first read would deliver no bytes.
   if (size == 0 || start > last) {
     result.status = HashStatus::kReadFailed;

@@ -39,14 +39,15 @@ struct FileDigestRequest {
 struct FileDigest {
   HashStatus status = HashStatus::kOk;
   std::string text;              // the engine digest, when status is kOk
-  Digest128 verification;        // when requested and status is kOk
+  CheckDigest verification;      // when requested and status is kOk
   std::uint64_t bytes_read = 0;  // bytes digested (the range length on success)
   bool stopped = false;
 };
 
 // Statuses in order of checking: kOpenFailed (missing, unreadable or not a
-// regular file), kUnknownHashType, kReadFailed (empty range, read error, the
-// file shrank, or stopped).
+// regular file), kUnknownHashType, kReadFailed (a range starting past the end
+// of a non-empty file, read error, the file shrank, or stopped). An empty file
+// read from its start gives the digest of empty input.
 FileDigest DigestFile(const std::string& path, const FileDigestRequest& request);
 
 }  // namespace orvalin

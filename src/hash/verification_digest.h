@@ -1,41 +1,37 @@
-// A 128-bit verification digest for content keys that are only 32 bits wide
-// (CRC32, CRC32B, Adler32): MurmurHash3 x64 128 (Austin Appleby's published
-// design), streaming, so it can be computed in the same pass over a file as the
-// engine digest (see file_digest.h). Not cryptographic: it tells accidental
-// CRC collisions apart, nothing more. One object per thread.
+// The check digest of the bytes behind a content key: SHA-256, streaming, so
+// it is computed in the same pass over a file as the engine digest (see
+// file_digest.h). Two files match on contents only when their check digests
+// agree too, whatever the chosen algorithm: a 32-bit checksum or a broken
+// hash can be aimed at, SHA-256 cannot. Unkeyed, so it can be stored.
+// One object per thread.
 #pragma once
 
+#include <array>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "hash/sha256.h"
+
 namespace orvalin {
 
-struct Digest128 {
-  std::uint64_t h1 = 0;
-  std::uint64_t h2 = 0;
-  auto operator<=>(const Digest128&) const = default;
+struct CheckDigest {
+  std::array<std::uint8_t, 32> bytes{};
+  auto operator<=>(const CheckDigest&) const = default;
 };
 
-// The 16 digest bytes (h1 then h2, each little-endian) as 32 lower-case hex digits.
-std::string Digest128Hex(const Digest128& digest);
+// The 32 digest bytes as 64 lower-case hex digits.
+std::string CheckDigestHex(const CheckDigest& digest);
 
 class VerificationDigest {
  public:
-  explicit VerificationDigest(std::uint32_t seed = 0);
-
-  void Update(const void* bytes, std::size_t length);
+  void Update(const void* bytes, std::size_t length) { hasher_.Update(bytes, length); }
   // The digest of everything fed so far; the object stays usable.
-  Digest128 Final() const;
+  CheckDigest Final() const { return {hasher_.Final()}; }
 
  private:
-  void Mix(const std::uint8_t* block);
-
-  std::uint64_t h1_, h2_;
-  std::uint8_t pending_[16];
-  std::size_t pending_size_ = 0;
-  std::uint64_t total_ = 0;
+  sha256::Hasher hasher_;
 };
 
 }  // namespace orvalin

@@ -246,6 +246,7 @@ constexpr EnglishText kEnglishTexts[] = {
     {244, "Save as unicode file ..."},
     {245, "Copy to clipboard"},
     {246, "Reopen project"},
+    {247, "Linked"},
 };
 
 }  // namespace

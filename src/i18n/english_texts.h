@@ -13,7 +13,7 @@ struct EnglishText {
   std::string_view text;
 };
 
-// All 240 built-in texts (ids 0 to 246, some numbers unused), sorted by id.
+// All 241 built-in texts (ids 0 to 247, some numbers unused), sorted by id.
 std::span<const EnglishText> EnglishTexts();
 
 }  // namespace orvalin

@@ -6,6 +6,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -112,6 +113,34 @@ std::error_code CopyData(int in, int out, off_t& copied) {
   }
 }
 
+// Flushes the directory entries of the folder holding `path`, so a power cut
+// cannot lose a name just made or removed. Best effort: some file systems
+// refuse fsync on folders, and the operation itself has succeeded.
+void SyncFolderOf(const std::string& path) {
+  const std::string parent = ParentOf(path);
+  Fd folder(::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.get() >= 0) ::fsync(folder.get());
+}
+
+// After a rename both folders hold a changed entry (once when they are one).
+void SyncFoldersOf(const std::string& from, const std::string& to) {
+  SyncFolderOf(to);
+  if (ParentOf(from) != ParentOf(to)) SyncFolderOf(from);
+}
+
+std::error_code RenameInPlace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
+  std::error_code error = LastError();
+  if (error == std::errc::invalid_argument || error == std::errc::function_not_supported ||
+      error == std::errc::operation_not_supported) {
+    error = LinkThenUnlink(from, to);
+  }
+  if (error == std::errc::file_exists && IsCaseOnlyRenameOfOneEntry(from, to)) {
+    return ::rename(from.c_str(), to.c_str()) == 0 ? std::error_code{} : LastError();
+  }
+  return error;
+}
+
 }  // namespace
 
 bool IsRegularFile(const std::string& path) {
@@ -130,15 +159,8 @@ std::error_code DeleteFilePermanently(const std::string& path) {
 }
 
 std::error_code RenameNoReplace(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
-  std::error_code error = LastError();
-  if (error == std::errc::invalid_argument || error == std::errc::function_not_supported ||
-      error == std::errc::operation_not_supported) {
-    error = LinkThenUnlink(from, to);
-  }
-  if (error == std::errc::file_exists && IsCaseOnlyRenameOfOneEntry(from, to)) {
-    return ::rename(from.c_str(), to.c_str()) == 0 ? std::error_code{} : LastError();
-  }
+  const std::error_code error = RenameInPlace(from, to);
+  if (!error) SyncFoldersOf(from, to);
   return error;
 }
 
@@ -178,11 +200,38 @@ std::error_code MoveFileNoReplace(const std::string& from, const std::string& to
   if (error != std::errc::cross_device_link) return error;
   error = CopyFileNoReplace(from, to);
   if (error) return error;
+  // The copy's name must be on disk before the source's goes.
+  SyncFolderOf(to);
   if (::unlink(from.c_str()) != 0) {
     error = LastError();
     ::unlink(to.c_str());
+    return error;
   }
+  SyncFolderOf(from);
   return error;
+}
+
+std::error_code ReadFileHead(const std::string& path, std::size_t max_bytes, std::string& bytes,
+                             std::int64_t& size) {
+  bytes.clear();
+  size = 0;
+  Fd in(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+  if (in.get() < 0) return LastError();
+  struct stat info {};
+  if (::fstat(in.get(), &info) != 0) return LastError();
+  if (!S_ISREG(info.st_mode)) return std::make_error_code(std::errc::not_supported);
+  size = info.st_size;
+  bytes.resize(std::min<std::uint64_t>(max_bytes, static_cast<std::uint64_t>(info.st_size)));
+  std::size_t filled = 0;
+  while (filled < bytes.size()) {
+    const ssize_t got = ::read(in.get(), bytes.data() + filled, bytes.size() - filled);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return LastError();
+    if (got == 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  bytes.resize(filled);
+  return {};
 }
 
 std::error_code CreateFolderWithParents(const std::string& path) {

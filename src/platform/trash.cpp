@@ -217,7 +217,12 @@ std::string Trash::VolumeTrash(const std::string& topdir, std::error_code& error
 }
 
 std::error_code Trash::EmptyTrashFolder(const std::string& trash_dir) {
-  std::error_code first;
+  std::vector<TrashEmptyFailure> failures;
+  EmptyTrashFolder(trash_dir, failures);
+  return failures.empty() ? std::error_code{} : failures.front().error;
+}
+
+void Trash::EmptyTrashFolder(const std::string& trash_dir, std::vector<TrashEmptyFailure>& failures) {
   for (const char* sub : {"/files", "/info"}) {
     const std::string folder = trash_dir + sub;
     if (!IsRealFolder(folder)) continue;
@@ -225,29 +230,49 @@ std::error_code Trash::EmptyTrashFolder(const std::string& trash_dir) {
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
       std::error_code remove_error;
       fs::remove_all(it->path(), remove_error);  // does not follow links
-      if (remove_error && !first) first = remove_error;
+      if (remove_error) failures.push_back({it->path().string(), remove_error});
     }
-    if (error && !first) first = error;
+    if (error) failures.push_back({folder, error});
   }
   ::unlink((trash_dir + "/directorysizes").c_str());
-  return first;
 }
 
-std::error_code Trash::EmptyAll() const {
-  std::error_code first;
-  auto empty = [&first](const std::string& trash_dir) {
-    if (!IsRealFolder(trash_dir)) return;
-    if (auto error = EmptyTrashFolder(trash_dir); error && !first) first = error;
+std::vector<std::string> Trash::TrashFolders() const {
+  std::vector<std::string> folders;
+  auto add = [&folders](const std::string& trash_dir) {
+    if (IsRealFolder(trash_dir)) folders.push_back(trash_dir);
   };
-  if (!settings_.home_trash.empty()) empty(settings_.home_trash);
+  if (!settings_.home_trash.empty()) add(settings_.home_trash);
   const std::string uid = std::to_string(settings_.uid);
   for (const std::string& mount : settings_.mounts) {
     const std::string top = mount == "/" ? "" : mount;
-    empty(top + "/.Trash-" + uid);
+    add(top + "/.Trash-" + uid);
     struct stat shared {};
-    if (IsRealFolder(top + "/.Trash", &shared) && (shared.st_mode & S_ISVTX)) empty(top + "/.Trash/" + uid);
+    if (IsRealFolder(top + "/.Trash", &shared) && (shared.st_mode & S_ISVTX)) add(top + "/.Trash/" + uid);
   }
-  return first;
+  return folders;
+}
+
+std::size_t Trash::CountItems() const {
+  std::size_t items = 0;
+  for (const std::string& trash_dir : TrashFolders()) {
+    std::error_code error;
+    for (fs::directory_iterator it(trash_dir + "/files", error), end; !error && it != end;
+         it.increment(error))
+      ++items;
+  }
+  return items;
+}
+
+std::vector<TrashEmptyFailure> Trash::EmptyAllReporting() const {
+  std::vector<TrashEmptyFailure> failures;
+  for (const std::string& trash_dir : TrashFolders()) EmptyTrashFolder(trash_dir, failures);
+  return failures;
+}
+
+std::error_code Trash::EmptyAll() const {
+  const std::vector<TrashEmptyFailure> failures = EmptyAllReporting();
+  return failures.empty() ? std::error_code{} : failures.front().error;
 }
 
 }  // namespace orvalin

@@ -26,6 +26,12 @@ struct TrashSettings {
   std::vector<std::string> mounts;  // mount points searched by EmptyAll
 };
 
+// An entry emptying could not remove.
+struct TrashEmptyFailure {
+  std::string path;
+  std::error_code error;
+};
+
 class Trash {
  public:
   explicit Trash(TrashSettings settings);
@@ -47,13 +53,22 @@ class Trash {
   // Removes everything in the home trash and in the trash folders of every
   // mount point. Returns the first error met; the rest is still emptied.
   std::error_code EmptyAll() const;
+  // The same, listing every entry that could not be removed.
+  std::vector<TrashEmptyFailure> EmptyAllReporting() const;
+  // The items EmptyAll would remove (entries of every trash's files/), for
+  // the question asked first.
+  std::size_t CountItems() const;
   // Removes everything in one trash folder's files/ and info/ (and its
   // directorysizes cache).
   static std::error_code EmptyTrashFolder(const std::string& trash_dir);
+  static void EmptyTrashFolder(const std::string& trash_dir, std::vector<TrashEmptyFailure>& failures);
 
   const std::string& home_trash() const { return settings_.home_trash; }
 
  private:
+  // The home trash and the volume trashes of this user that exist.
+  std::vector<std::string> TrashFolders() const;
+
   TrashSettings settings_;
 };
 

@@ -1,9 +1,12 @@
 #include "results/bulk_file_command.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "platform/file_ops.h"
+#include "platform/physical_file.h"
 #include "results/clear_deleted_items.h"
+#include "results/group_navigation.h"
 #include "results/path_index.h"
 
 namespace orvalin {
@@ -35,6 +38,11 @@ void SetStatus(Record& data, FileOperationKind kind) {
     case FileOperationKind::kMove:
       data.Moved = true;
       break;
+    case FileOperationKind::kHardLink:
+    case FileOperationKind::kSymbolicLink:
+    case FileOperationKind::kClone:
+      data.Linked = true;
+      break;
   }
 }
 
@@ -55,7 +63,9 @@ void ApplyStatuses(Own& own, Other& other, const std::vector<OperationEntry>& en
   }
 }
 
-bool RemovesFiles(FileOperationKind kind) { return kind != FileOperationKind::kCopy; }
+// Whether the files leave their places (the copy stays, every other kind
+// takes the file away or replaces it).
+bool TakesFilesAway(FileOperationKind kind) { return kind != FileOperationKind::kCopy; }
 
 }  // namespace
 
@@ -97,7 +107,7 @@ std::string BulkFileCommand::CountText() const {
 }
 
 std::size_t BulkFileCommand::GroupsLosingEveryFile() const {
-  if (!RemovesFiles(kind_)) return 0;
+  if (!TakesFilesAway(kind_)) return 0;
   std::vector<std::string> paths;
   for (const OperationEntry& e : entries_) {
     if (e.ticked) paths.push_back(e.path);
@@ -111,7 +121,10 @@ std::unique_ptr<FileOperationWorker> BulkFileCommand::MakeWorker(const std::stri
   for (const OperationEntry& e : entries_) {
     if (e.ticked) paths.push_back(e.path);
   }
-  return std::make_unique<FileOperationWorker>(kind_, std::move(paths), destination, std::move(trash));
+  auto worker = std::make_unique<FileOperationWorker>(kind_, paths, destination, std::move(trash));
+  if (kind_ != FileOperationKind::kCopy)
+    worker->SetRemovalPlan(RemovalPlan(duplicates_, paths, removal_settings_));
+  return worker;
 }
 
 bool BulkFileCommand::Finish(const FileOperationWorker& worker, bool delete_from_list) {
@@ -154,23 +167,24 @@ std::size_t CountGroupsLosingEveryFile(const DuplicateFileList& duplicates,
                                        const std::vector<std::string>& paths) {
   const std::unordered_set<std::string_view> going(paths.begin(), paths.end());
   std::size_t groups = 0;
-  bool any_going = false, all_going = true;
-  const auto close_group = [&] {
-    if (any_going && all_going) ++groups;
-    any_going = false;
-    all_going = true;
-  };
-  for (std::size_t i = 0; i < duplicates.size(); ++i) {
-    const TDuplicateFilesData& data = duplicates[i].Data;
-    if (i > 0 && data.GroupNumber != 0) close_group();
-    if (data.Deleted || data.Moved) continue;
-    if (going.count(data.FullPath)) {
-      any_going = true;
-    } else {
-      all_going = false;
+  for (const GroupRun& run : DuplicateGroupRuns(duplicates)) {
+    // Physical files on disk now, whatever the rows' statuses say: a hard
+    // link of a going file, or one path listed twice, is no copy that stays.
+    std::vector<PhysicalFile> going_files, staying_files;
+    for (std::size_t i = run.first; i < run.end; ++i) {
+      const std::string& path = duplicates[i].Data.FullPath;
+      const std::optional<PhysicalFile> file = StatRegularFile(path);
+      if (!file) continue;
+      (going.contains(path) ? going_files : staying_files).push_back(*file);
     }
+    if (going_files.empty()) continue;
+    const bool some_stays =
+        std::any_of(staying_files.begin(), staying_files.end(), [&](const PhysicalFile& s) {
+          return std::none_of(going_files.begin(), going_files.end(),
+                              [&](const PhysicalFile& g) { return g.SameFileAs(s); });
+        });
+    if (!some_stays) ++groups;
   }
-  close_group();
   return groups;
 }
 

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "results/file_operation_worker.h"
+#include "results/removal_plan.h"
 #include "search/file_records.h"
 
 namespace orvalin {
@@ -50,24 +51,30 @@ class BulkFileCommand {
   // For a delete: whether the files go to the trash ("Use System Function"
   // with "Delete to Recycle Bin") or are deleted for good. Ignored otherwise.
   void SetDeleteToTrash(bool to_trash);
+  // Protected folders and "Verify contents before removing", for the checks
+  // the worker makes before each file is removed, moved or replaced.
+  void SetRemovalSettings(RemovalSettings settings) { removal_settings_ = std::move(settings); }
   FileOperationKind kind() const { return kind_; }
   void SetTicked(std::size_t entry, bool ticked);
   std::size_t TickedCount() const;
   // "Files: 5 ( 3 Marked)".
   std::string CountText() const;
-  // Duplicate groups whose every remaining file would go (delete, trash,
-  // move) with the ticked entries: the confirmation should warn about them.
+  // Duplicate groups whose every physical file on disk now would go (delete,
+  // trash, move, link) with the ticked entries: the confirmation should warn
+  // about them.
   std::size_t GroupsLosingEveryFile() const;
 
   // A worker for the ticked paths in list order; for copy and move,
-  // `destination` is the folder. The command keeps no pointer to it.
+  // `destination` is the folder. Every kind but copy gets the removal plan of
+  // the ticked files, so each is checked right before it goes. The command
+  // keeps no pointer to the worker.
   std::unique_ptr<FileOperationWorker> MakeWorker(const std::string& destination = {},
                                                   std::optional<TrashSettings> trash = std::nullopt) const;
 
   // Gives the statuses of the worker's results to the rows, clears every
   // OperationMark and, for a delete with `delete_from_list`, removes the
   // deleted rows of the command's list ("Clear Deleted Items"). Returns
-  // whether ProjectModified is to be set (delete and move; not copy).
+  // whether ProjectModified is to be set (every kind but copy).
   bool Finish(const FileOperationWorker& worker, bool delete_from_list = false);
   // Ends the command with nothing done: clears every OperationMark.
   void Cancel();
@@ -79,12 +86,13 @@ class BulkFileCommand {
   DuplicateFileList& duplicates_;
   const ResultSide side_;
   FileOperationKind kind_;
+  RemovalSettings removal_settings_;
   std::vector<OperationEntry> entries_;
   bool ended_ = false;
 };
 
-// Groups of `duplicates` that lose every file not yet deleted or moved when
-// the files of `paths` go, counting only groups with at least one such path.
+// Groups of `duplicates` none of whose physical files on disk would stay when
+// the files of `paths` go, counting only groups with at least one such file.
 std::size_t CountGroupsLosingEveryFile(const DuplicateFileList& duplicates,
                                        const std::vector<std::string>& paths);
 

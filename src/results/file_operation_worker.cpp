@@ -1,9 +1,19 @@
 #include "results/file_operation_worker.h"
 
 #include "platform/file_ops.h"
+#include "platform/link_replace.h"
 #include "results/copy_naming.h"
 
 namespace orvalin {
+
+bool RemovesFiles(FileOperationKind kind) {
+  return kind != FileOperationKind::kCopy && kind != FileOperationKind::kMove;
+}
+
+bool IsLinkKind(FileOperationKind kind) {
+  return kind == FileOperationKind::kHardLink || kind == FileOperationKind::kSymbolicLink ||
+         kind == FileOperationKind::kClone;
+}
 
 FileOperationWorker::FileOperationWorker(FileOperationKind kind, std::vector<std::string> sources,
                                          std::string destination, std::optional<TrashSettings> trash)
@@ -46,8 +56,12 @@ void FileOperationWorker::Work() {
   if (kind_ == FileOperationKind::kTrash)
     trash = trash_settings_ ? Trash(*trash_settings_) : Trash::ForCurrentUser();
 
+  if (RemovesFiles(kind_)) {
+    for (const FileOperationResult& result : results_) going_.insert(result.source);
+  }
+
   std::error_code folder_error;
-  if (kind_ == FileOperationKind::kCopy || kind_ == FileOperationKind::kMove) {
+  if (!dry_run_ && (kind_ == FileOperationKind::kCopy || kind_ == FileOperationKind::kMove)) {
     folder_error = destination_.empty() ? std::make_error_code(std::errc::invalid_argument)
                                         : CreateFolderWithParents(destination_);
   }
@@ -75,6 +89,12 @@ void FileOperationWorker::Work() {
 void FileOperationWorker::ProcessOne(FileOperationResult& result, Trash* trash) {
   if (!IsRegularFile(result.source)) {
     result.outcome = FileOutcome::kMissing;
+    going_.erase(result.source);
+    return;
+  }
+  if (!MayProcess(result)) return;
+  if (dry_run_) {
+    result.outcome = FileOutcome::kDone;
     return;
   }
   std::error_code error;
@@ -89,9 +109,46 @@ void FileOperationWorker::ProcessOne(FileOperationResult& result, Trash* trash) 
     case FileOperationKind::kMove:
       error = CopyIntoFolder(result.source, destination_, kind_ == FileOperationKind::kMove, result.target);
       break;
+    case FileOperationKind::kHardLink:
+      error = ReplaceWithLink(result.source, result.target, LinkKind::kHard);
+      break;
+    case FileOperationKind::kSymbolicLink:
+      error = ReplaceWithLink(result.source, result.target, LinkKind::kSymbolic);
+      break;
+    case FileOperationKind::kClone:
+      error = ReplaceWithLink(result.source, result.target, LinkKind::kClone);
+      break;
   }
   result.outcome = error ? FileOutcome::kFailed : FileOutcome::kDone;
   result.error = ErrorText(error);
+  if (error) going_.erase(result.source);
+}
+
+bool FileOperationWorker::MayProcess(FileOperationResult& result) {
+  if (kind_ == FileOperationKind::kCopy) return true;
+  if (!plan_) {
+    if (!IsLinkKind(kind_)) return true;
+    result.outcome = FileOutcome::kSkipped;
+    result.error = KeptCopyProblemText(KeptCopyProblem::kNoKeptCopyLeft);
+    return false;
+  }
+  RemovalPlan::Decision decision;
+  if (kind_ == FileOperationKind::kMove) {
+    // A move keeps the file, so only protection applies.
+    decision.allowed = !plan_->IsProtected(result.source);
+    if (!decision.allowed) decision.reason = kProtectedReason;
+  } else {
+    decision = plan_->Decide(result.source, IsLinkKind(kind_),
+                             [this](const std::string& path) { return going_.contains(path); });
+  }
+  if (!decision.allowed) {
+    result.outcome = FileOutcome::kSkipped;
+    result.error = decision.reason;
+    going_.erase(result.source);
+    return false;
+  }
+  if (IsLinkKind(kind_)) result.target = decision.kept_path;
+  return true;
 }
 
 }  // namespace orvalin

@@ -15,26 +15,41 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/trash.h"
+#include "results/removal_plan.h"
 
 namespace orvalin {
 
-enum class FileOperationKind { kDelete = 1, kCopy = 2, kMove = 3, kTrash = 4 };
+enum class FileOperationKind {
+  kDelete = 1,
+  kCopy = 2,
+  kMove = 3,
+  kTrash = 4,
+  kHardLink = 5,  // replace each file by a hard link to its kept copy
+  kSymbolicLink = 6,
+  kClone = 7,  // FICLONE: shares blocks on Btrfs, XFS
+};
+
+// Delete, trash and the link kinds take a file away (a link replaces it).
+bool RemovesFiles(FileOperationKind kind);
+bool IsLinkKind(FileOperationKind kind);
 
 enum class FileOutcome {
   kNotRun,   // cancelled before this file
   kDone,     // deleted, trashed, copied or moved
   kMissing,  // no longer an existing file: skipped
   kFailed,   // see error
+  kSkipped,  // refused before anything was done: no verified kept copy, or protected; see error
 };
 
 struct FileOperationResult {
   std::string source;
-  std::string target;  // copy and move: the path the file got
+  std::string target;  // copy and move: the path the file got; links: the kept copy
   FileOutcome outcome = FileOutcome::kNotRun;
-  std::string error;  // for kFailed, e.g. "Permission denied"
+  std::string error;  // for kFailed, e.g. "Permission denied"; for kSkipped the reason
 };
 
 struct FileOperationProgress {
@@ -55,6 +70,14 @@ class FileOperationWorker {
   FileOperationWorker(const FileOperationWorker&) = delete;
   FileOperationWorker& operator=(const FileOperationWorker&) = delete;
 
+  // The checks to make right before each file is removed, moved or replaced
+  // (protection, kept copy). Without a plan a delete or move runs unchecked
+  // and a link kind skips every file. Call before Start() or Run().
+  void SetRemovalPlan(RemovalPlan plan) { plan_ = std::move(plan); }
+  // Makes every check and reports what would happen (kDone for a file that
+  // would go), but touches no file. Call before Start() or Run().
+  void SetDryRun(bool dry_run) { dry_run_ = dry_run; }
+
   void Start();
   void Run();
   // Asks the worker to stop after the current file; later files stay kNotRun.
@@ -71,10 +94,17 @@ class FileOperationWorker {
  private:
   void Work();
   void ProcessOne(FileOperationResult& result, Trash* trash);
+  // The plan's verdict on one file; false when the file is to be skipped.
+  bool MayProcess(FileOperationResult& result);
 
   const FileOperationKind kind_;
   std::string destination_;
   std::optional<TrashSettings> trash_settings_;
+  std::optional<RemovalPlan> plan_;
+  bool dry_run_ = false;
+  // Paths still going in this operation (pending or done); a skipped or
+  // failed file leaves it and may then serve as a kept copy.
+  std::unordered_set<std::string> going_;
   std::vector<FileOperationResult> results_;
 
   std::atomic<bool> cancel_{false};

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "text/display_name.h"
 #include "tags/media_tags.h"
 
 namespace orvalin {
@@ -63,7 +64,7 @@ std::string CommonCellText(const Record& data, ColumnContent content, int tag_in
                            const CellTextContext& context) {
   switch (content) {
     case C::kPath:
-      return data.FullPath;
+      return DisplayName(data.FullPath);
     case C::kSize:
       return SizeText(data.Size, context.texts);
     case C::kCreationTime:
@@ -103,6 +104,33 @@ std::span<const ResultColumn> ResultColumns(ResultListKind kind) {
   return kSearchedColumns;
 }
 
+std::string HashColumnHeader(std::string_view algorithm_name, const LanguageTable& texts) {
+  return texts.LookupText(106) + ": " + std::string(algorithm_name);
+}
+
+int HashColumnOf(ResultListKind kind) {
+  const auto columns = ResultColumns(kind);
+  for (std::size_t i = 0; i < columns.size(); ++i)
+    if (columns[i].content == ColumnContent::kHash) return static_cast<int>(i);
+  return -1;
+}
+
+std::vector<ColumnShown> ColumnsShownAfterSearch(ResultListKind kind, const SearchCriteria& criteria,
+                                                 std::string_view algorithm_name,
+                                                 const LanguageTable& texts) {
+  const auto columns = ResultColumns(kind);
+  std::vector<ColumnShown> shown(columns.size());
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (columns[i].content == ColumnContent::kHash) {
+      shown[i].visible = criteria.MatchByContents;
+      if (criteria.MatchByContents) shown[i].header = HashColumnHeader(algorithm_name, texts);
+    } else if (columns[i].content == ColumnContent::kTag) {
+      shown[i].visible = criteria.TagChoices[static_cast<std::size_t>(columns[i].tag_index)];
+    }
+  }
+  return shown;
+}
+
 std::string SizeText(std::int64_t size, const LanguageTable& texts) {
   return std::to_string(size) + " " + texts.LookupText(61);
 }
@@ -129,6 +157,7 @@ std::string DuplicateStatusText(const DuplicateFileRow& row, const LanguageTable
   if (row.Data.Deleted) id = 136;
   if (row.Data.Moved) id = 137;
   if (row.Data.Copied) id = 138;
+  if (row.Data.Linked) id = 247;
   return id == 0 ? std::string() : texts.LookupText(id);
 }
 
@@ -143,6 +172,7 @@ CellStyle DuplicateCellStyle(const DuplicateFileRow& row, int column) {
     if (row.Data.Deleted) style.colour = CellColour::kBlue;
     if (row.Data.Moved) style.colour = CellColour::kNavy;
     if (row.Data.Copied) style.colour = CellColour::kGreen;
+    if (row.Data.Linked) style.colour = CellColour::kTeal;
     return style;
   }
   if (column >= 0 && column <= 2) {
@@ -153,7 +183,7 @@ CellStyle DuplicateCellStyle(const DuplicateFileRow& row, int column) {
 }
 
 std::string CurrentFileLabelText(std::string_view full_path, const LanguageTable& texts) {
-  return texts.LookupText(0) + ": \"" + std::string(LastPathComponent(full_path)) + "\"";
+  return texts.LookupText(0) + ": \"" + DisplayName(LastPathComponent(full_path)) + "\"";
 }
 
 std::string FolderOfPath(std::string_view full_path) {

@@ -6,6 +6,8 @@
 
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "i18n/language_table.h"
 #include "results/date_time_text.h"
@@ -17,7 +19,7 @@ enum class ResultListKind { kSearched, kDuplicates, kNamed };
 
 enum class CellAlignment { kLeft, kCenter, kRight };
 enum class ColumnBackground { kNormal, kSkyBlue, kCream };
-enum class CellColour { kNormal, kSilver, kRed, kBlue, kNavy, kGreen };
+enum class CellColour { kNormal, kSilver, kRed, kBlue, kNavy, kGreen, kTeal };
 
 enum class ColumnContent {
   kNumber,
@@ -53,13 +55,27 @@ std::span<const ResultColumn> ResultColumns(ResultListKind kind);
 // Duplicates-list column of the status text.
 inline constexpr int kStatusColumn = 7;
 
+// How a list shows a column after a search: the hash column only when the
+// search matched by contents, headed by HashColumnHeader; a tag column only
+// when its tag was chosen; the others always, under their own header ("").
+struct ColumnShown {
+  bool visible = true;
+  std::string header;
+};
+std::vector<ColumnShown> ColumnsShownAfterSearch(ResultListKind kind, const SearchCriteria& criteria,
+                                                 std::string_view algorithm_name, const LanguageTable& texts);
+// "Hash: MD5": text 106, ": " and the algorithm's list name.
+std::string HashColumnHeader(std::string_view algorithm_name, const LanguageTable& texts);
+// The list's hash column, -1 when it has none.
+int HashColumnOf(ResultListKind kind);
+
 // Everything a cell text needs besides its row.
 struct CellTextContext {
   const LanguageTable& texts;
   const DateTimeText& dates;
 };
 
-// Cell texts; a column outside the list gives "".
+// Cell texts, each on one line; a column outside the list gives "".
 std::string SearchedCellText(const SearchFileRow& row, int column, const CellTextContext& context);
 std::string DuplicateCellText(const DuplicateFileRow& row, int column, const CellTextContext& context);
 
@@ -73,7 +89,8 @@ CellStyle DuplicateCellStyle(const DuplicateFileRow& row, int column);
 // "N bytes" (text 61) for a size.
 std::string SizeText(std::int64_t size, const LanguageTable& texts);
 
-// The current-file label: text 0 "File", ": ", and the file name in double quotes.
+// The current-file label: text 0 "File", ": ", and the file name in double
+// quotes, on one line.
 std::string CurrentFileLabelText(std::string_view full_path, const LanguageTable& texts);
 // The folder of a path (without its last component), for the open-folder item.
 std::string FolderOfPath(std::string_view full_path);

@@ -59,12 +59,19 @@ bool RefreshDeleted(Record& data) {
 }  // namespace
 
 SingleFileOutcome TrashFocusedFile(DuplicateFileList& duplicates, std::size_t row, SearchFileList& searched,
-                                   Trash& trash) {
+                                   Trash& trash, const RemovalSettings& settings) {
   SingleFileOutcome outcome;
   if (row >= duplicates.size()) return outcome;
   outcome.project_modified = true;
   const std::string path = duplicates[row].Data.FullPath;
   if (!IsRegularFile(path)) return outcome;
+  const RemovalPlan plan(duplicates, {path}, settings);
+  const RemovalPlan::Decision decision =
+      plan.Decide(path, false, [&path](const std::string& other) { return other == path; });
+  if (!decision.allowed) {
+    outcome.error = decision.reason;
+    return outcome;
+  }
   if (std::error_code error = trash.MoveToTrash(path)) {
     outcome.error = ErrorText(error);
     return outcome;

@@ -10,6 +10,7 @@
 #include "platform/trash.h"
 #include "results/bulk_file_command.h"
 #include "results/file_operation_worker.h"
+#include "results/removal_plan.h"
 #include "search/file_records.h"
 
 namespace orvalin {
@@ -22,9 +23,11 @@ struct SingleFileOutcome {
 };
 
 // "Delete File": moves the focused duplicates row's file to the trash and
-// marks that row and every searched-files row of the same path deleted.
+// marks that row and every searched-files row of the same path deleted. The
+// file goes only when the checks of `settings` pass (a kept copy of its group
+// stays, it is not protected); otherwise `error` gives the reason.
 SingleFileOutcome TrashFocusedFile(DuplicateFileList& duplicates, std::size_t row, SearchFileList& searched,
-                                   Trash& trash);
+                                   Trash& trash, const RemovalSettings& settings = {});
 
 // "Copy File To" / "Move File To": copies or moves the focused row's file into
 // `folder` (created with its parents), as "Copy k of name" when the name is

@@ -13,11 +13,6 @@
 namespace orvalin {
 namespace {
 
-bool NeedsVerification(HashAlgorithm algorithm) {
-  return algorithm == HashAlgorithm::kCrc32 || algorithm == HashAlgorithm::kCrc32b ||
-         algorithm == HashAlgorithm::kAdler32;
-}
-
 // The tag sources that `path`'s extension names among `wanted`.
 WantedTagSources SourcesFor(std::string_view path, WantedTagSources wanted) {
   const std::string_view name = LastPathComponent(path);
@@ -31,19 +26,19 @@ WantedTagSources SourcesFor(std::string_view path, WantedTagSources wanted) {
   return sources;
 }
 
-void ReadTags(TSearchFilesData& record, WantedTagSources wanted) {
+void ReadTags(TSearchFilesData& record, WantedTagSources wanted, const std::atomic<bool>& stop) {
   const WantedTagSources sources = SourcesFor(record.FullPath, wanted);
   if (!sources.mp3 && !sources.ogg && !sources.wma) return;
   // Strings a source does not store keep their values.
   MediaTags tags = record.MediaTags ? *record.MediaTags : MediaTags{};
-  ReadMediaTags(record.FullPath, sources, tags);
+  ReadMediaTags(record.FullPath, sources, tags, &stop);
   record.MediaTags = ShareTags(std::move(tags));
 }
 
 struct Job {
   TSearchFilesData* record;
-  Digest128* verification;  // null when not wanted
-  bool digest;              // false: quick mode found that no other file can match
+  CheckDigest* verification;  // null when not wanted
+  bool digest;                // false: quick mode found that no other file can match
 };
 
 // The quick mode compares the first block of files at least this long before
@@ -103,9 +98,11 @@ std::int64_t DigestedLength(std::int64_t size, std::int64_t content_limit) {
 
 void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& options, SearchFileList& files,
                      SearchFileList& named, ContentVerification& verification, SearchMonitor& monitor) {
-  const bool verify = criteria.MatchByContents && NeedsVerification(criteria.ContentAlgorithm);
-  verification.files.assign(verify ? files.size() : 0, Digest128{});
-  verification.named.assign(verify && criteria.SearchOnlyForFiles ? named.size() : 0, Digest128{});
+  // Checksums can be forged and MD5 or SHA-1 collide on purpose: every key is
+  // backed by a check digest of the same bytes.
+  const bool verify = criteria.MatchByContents;
+  verification.files.assign(verify ? files.size() : 0, CheckDigest{});
+  verification.named.assign(verify && criteria.SearchOnlyForFiles ? named.size() : 0, CheckDigest{});
 
   // Work list in list order: the scanned rows, then the marked named rows.
   std::vector<Job> jobs;
@@ -159,7 +156,7 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
       // A file whose first block cannot be read keeps its key, so it shows its error.
       if (prefix.status == HashStatus::kOk) {
         prefixes[k] = {std::to_string(DigestedLength(jobs[j].record->Size, limit)) + ":" + prefix.text + ":" +
-                           Digest128Hex(prefix.verification),
+                           CheckDigestHex(prefix.verification),
                        j};
       } else {
         prefixes[k] = {"", kUnreadPrefix};
@@ -188,9 +185,9 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
     const bool named_row = j >= scanned_jobs;
     if (!named_row) record.OperationMark = 0;
     if (named_row) {
-      ReadTags(record, WantedTagSources::All());
+      ReadTags(record, WantedTagSources::All(), monitor.Control.StopFlag());
     } else if (any_scanned_tags) {
-      ReadTags(record, scanned_sources);
+      ReadTags(record, scanned_sources, monitor.Control.StopFlag());
     }
     record.ContentKey.clear();
     if (!job.digest) return true;

@@ -1,6 +1,7 @@
 #include "search/duplicate_grouping.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -14,9 +15,10 @@ constexpr std::uint32_t kNoClass = UINT32_MAX;
 
 struct ContentClassKey {
   std::string_view text;
-  const Digest128* digest;  // null when keys carry no verification
+  const CheckDigest* digest;  // null when keys carry no verification
   bool operator==(const ContentClassKey& other) const {
-    return text == other.text && (digest == nullptr || *digest == *other.digest);
+    if (text != other.text || (digest == nullptr) != (other.digest == nullptr)) return false;
+    return digest == nullptr || *digest == *other.digest;
   }
 };
 
@@ -24,7 +26,9 @@ struct ContentClassKeyHash {
   std::size_t operator()(const ContentClassKey& key) const {
     std::size_t h = std::hash<std::string_view>()(key.text);
     if (key.digest) {
-      h ^= key.digest->h1 + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+      std::uint64_t head;
+      std::memcpy(&head, key.digest->bytes.data(), sizeof head);
+      h ^= head + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
     }
     return h;
   }
@@ -168,7 +172,7 @@ std::vector<Buckets> BuildAllBuckets(const SearchCriteria& criteria, const Searc
         [&](const SearchFileList& list, std::size_t i) -> std::optional<ContentClassKey> {
           const std::string& key = list[i].Data.ContentKey;
           if (!IsComparableContentKey(key)) return std::nullopt;
-          const std::vector<Digest128>& digests = &list == &files ? verification.files : verification.named;
+          const std::vector<CheckDigest>& digests = &list == &files ? verification.files : verification.named;
           return ContentClassKey{key, i < digests.size() ? &digests[i] : nullptr};
         }));
   }
@@ -224,6 +228,16 @@ class GroupRows {
   std::vector<Row> rows_;
 };
 
+// True when the anchor and its members hold at least two physical files: hard
+// links and bind-mount views of one file are never copies of each other.
+bool HoldsTwoPhysicalFiles(const TSearchFilesData& anchor, const std::vector<std::uint32_t>& members,
+                           const SearchFileList& files) {
+  for (std::uint32_t m : members) {
+    if (!SamePhysicalFile(anchor, files[m].Data)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool IsComparableContentKey(const std::string& key) { return key.starts_with("$ "); }
@@ -272,7 +286,7 @@ void GroupDuplicates(const SearchCriteria& criteria, SearchFileList& files, Sear
             if (m > a && !files[m].Data.InGroup) members.push_back(m);
           }
         }
-        if (!members.empty()) {
+        if (!members.empty() && HoldsTwoPhysicalFiles(files[a].Data, members, files)) {
           std::sort(members.begin(), members.end());
           members.erase(std::unique(members.begin(), members.end()), members.end());
           groups.Add(files[a].Data, static_cast<std::uint32_t>(a), false, members, files, monitor,
@@ -294,8 +308,11 @@ void GroupDuplicates(const SearchCriteria& criteria, SearchFileList& files, Sear
       if (cls == kNoClass) continue;
       for (std::uint32_t k = b.start[cls]; k < b.start[cls] + b.length[cls]; ++k) {
         const std::uint32_t m = b.members[k];
-        // On Linux two different paths are two different files: letter case counts.
-        if (!files[m].Data.InGroup && files[m].Data.FullPath != anchor.FullPath) members.push_back(m);
+        // The named file itself, under any of its names, is no copy of itself.
+        if (!files[m].Data.InGroup && files[m].Data.FullPath != anchor.FullPath &&
+            !SamePhysicalFile(files[m].Data, anchor)) {
+          members.push_back(m);
+        }
       }
     }
     if (!members.empty()) {

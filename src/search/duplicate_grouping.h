@@ -5,9 +5,11 @@
 // contents, each chosen tag). Each group is anchored on the earliest record
 // not yet grouped (normal mode) or on a marked named file (named-files mode),
 // and takes every later ungrouped match in list order; groups are not closed
-// under transitivity. The result is exactly that of comparing the records
-// pairwise in that order, but records are bucketed by each criterion's key so
-// the work is linear in the number of records.
+// under transitivity. A group must hold two physical files: an anchor whose
+// matches are all further names of itself (hard links, bind-mount views)
+// forms none, and a named file never takes its own other names. The result is exactly that of comparing the
+// records pairwise in that order, but records are bucketed by each criterion's key so the work is linear in
+// the number of records.
 //
 // Runs on the duplicate worker; it is the only writer of the lists it is given.
 #pragma once
@@ -22,12 +24,13 @@
 
 namespace orvalin {
 
-// 128-bit digests of the same bytes as each row's 32-bit content key, so two
-// files match on contents only when both agree. Parallel to the lists; empty
-// when the algorithm's keys need none. Kept in memory only.
+// Check digests of the same bytes as each row's content key, so two files
+// match on contents only when both agree: the proof that the bytes are equal,
+// which no algorithm's key gives alone. Parallel to the lists; empty when
+// contents are not compared.
 struct ContentVerification {
-  std::vector<Digest128> files;
-  std::vector<Digest128> named;
+  std::vector<CheckDigest> files;
+  std::vector<CheckDigest> named;
 };
 
 // True when a key says the contents were digested ("$ ..."). Empty keys

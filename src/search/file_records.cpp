@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 
+#include "search/canonical_path.h"
 #include "search/file_status.h"
 #include "search/local_time_cache.h"
 #include "tags/media_tags.h"
@@ -26,6 +27,10 @@ std::string_view LastPathComponent(std::string_view path) {
 
 std::string_view TSearchFilesData::FileName() const { return LastPathComponent(FullPath); }
 
+bool SamePhysicalFile(const TSearchFilesData& a, const TSearchFilesData& b) {
+  return a.Inode != 0 && a.Inode == b.Inode && a.Device == b.Device;
+}
+
 TDuplicateFilesData MakeDuplicateRow(const TSearchFilesData& file, std::int32_t group_number) {
   TDuplicateFilesData row;
   row.GroupNumber = group_number;
@@ -37,6 +42,8 @@ TDuplicateFilesData MakeDuplicateRow(const TSearchFilesData& file, std::int32_t 
   row.WriteTime = file.WriteTime;
   row.ContentKey = file.ContentKey;
   row.MediaTags = file.MediaTags;
+  row.Device = file.Device;
+  row.Inode = file.Inode;
   return row;
 }
 
@@ -66,7 +73,10 @@ std::int64_t ContentLimitOfIndex(int index) {
   return kContentLimits[index].Bytes;
 }
 
-std::optional<TSearchFilesData> MakeNamedFileRecord(const std::string& path, std::int32_t& running_count) {
+std::optional<TSearchFilesData> MakeNamedFileRecord(const std::string& given_path,
+                                                    std::int32_t& running_count) {
+  // Named files are matched against scanned rows by path: one spelling each.
+  const std::string path = CanonicalFilePath(given_path);
   LocalTimeCache times;
   const std::optional<FileStatus> status = ReadFileStatus(AT_FDCWD, path.c_str(), times);
   if (!status || status->Kind != EntryKind::kRegular) return std::nullopt;
@@ -78,6 +88,8 @@ std::optional<TSearchFilesData> MakeNamedFileRecord(const std::string& path, std
   record.CreationTime = status->CreationTime;
   record.AccessTime = status->AccessTime;
   record.WriteTime = status->WriteTime;
+  record.Device = status->Device;
+  record.Inode = status->Inode;
   record.MediaTags = ShareTags(ReadAllMediaTags(path));
   return record;
 }

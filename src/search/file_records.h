@@ -53,10 +53,14 @@ struct TSearchFilesData {
   // Null means all sixteen strings are empty. Shared read-only, so copying a
   // record into a duplicates row copies the values without copying strings.
   std::shared_ptr<const ::orvalin::MediaTags> MediaTags;
+  // The physical file (0, 0: not known, as for rows loaded from a project).
+  std::uint64_t Device = 0;
+  std::uint64_t Inode = 0;
   bool InGroup = false;
   bool Deleted = false;
   bool Copied = false;
   bool Moved = false;
+  bool Linked = false;  // replaced by a link to (or a clone of) its kept copy
   std::int32_t OperationMark = 0;
 
   // The part of FullPath after the last "/" (the whole path when it has none).
@@ -77,9 +81,12 @@ struct TDuplicateFilesData {
   DateTime WriteTime = 0;
   std::string ContentKey;
   std::shared_ptr<const ::orvalin::MediaTags> MediaTags;
+  std::uint64_t Device = 0;
+  std::uint64_t Inode = 0;
   bool Deleted = false;
   bool Copied = false;
   bool Moved = false;
+  bool Linked = false;
   std::int32_t OperationMark = 0;
 };
 
@@ -96,8 +103,11 @@ struct DuplicateFileRow {
 using SearchFileList = std::vector<SearchFileRow>;
 using DuplicateFileList = std::vector<DuplicateFileRow>;
 
-// A duplicates row made from a file record: the values the row shows are
-// copied; Reserved2, Attributes and the operation flags start at 0.
+// True when both records are known to name the same physical file.
+bool SamePhysicalFile(const TSearchFilesData& a, const TSearchFilesData& b);
+
+// A duplicates row made from a file record: the values the row shows and the
+// physical identity are copied; Reserved2, Attributes and the operation flags start at 0.
 TDuplicateFilesData MakeDuplicateRow(const TSearchFilesData& file, std::int32_t group_number);
 
 enum class TFolderSource { fsFolderLists, fsExplorerTree };
@@ -186,7 +196,8 @@ std::shared_ptr<const MediaTags> ShareTags(MediaTags tags);
 // The last component of a path ("" for a path ending in "/").
 std::string_view LastPathComponent(std::string_view path);
 
-// Record for a single named path (the named-files list). Returns nothing when
+// Record for a single named path (the named-files list), its folder resolved
+// to the canonical spelling the scan gives. Returns nothing when
 // the path is not an existing regular file (links and special files are never
 // rows). On success `running_count` is advanced and gives Number. Sizes, the
 // attributes and the three times come from the file's status; tags are read

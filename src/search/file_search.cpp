@@ -160,7 +160,9 @@ bool TFileSearch::ListFolder(const std::string& folder, bool is_root, std::vecto
       if (type == DT_UNKNOWN || type == DT_REG) {
         status = ReadFileStatus(dir_fd, name, times);
         if (!status) {
-          // Vanished since the listing: nothing to report.
+          // Vanished since the listing: nothing to report. Anything else
+          // (a folder readable but not searchable) is an entry skipped.
+          if (errno != ENOENT && OnEntryError) OnEntryError(path + name, errno);
           type = DT_UNKNOWN;
         } else {
           type = status->Kind == EntryKind::kRegular     ? DT_REG
@@ -180,6 +182,8 @@ bool TFileSearch::ListFolder(const std::string& folder, bool is_root, std::vecto
         info.Created = status->CreationTime;
         info.Accessed = status->AccessTime;
         info.Written = status->WriteTime;
+        info.Device = status->Device;
+        info.Inode = status->Inode;
         std::optional<FileRefusal> refusal;
         if (!PassesAttributes(info.Attr)) {
           refusal = FileRefusal::kAttributes;

@@ -33,6 +33,8 @@ struct TFileInformations {
   DateTime Created = 0;
   DateTime Accessed = 0;
   DateTime Written = 0;
+  std::uint64_t Device = 0;
+  std::uint64_t Inode = 0;
 };
 
 // Why a listed file was not offered to OnAcceptFile.
@@ -70,6 +72,8 @@ class TFileSearch {
   std::function<void(const TFileInformations& file)> OnFileFound;
   std::function<void(const std::string& folder, int error_number)> OnFolderError;
   std::function<void(const TFileInformations& file, FileRefusal why)> OnFileRefused;
+  // An entry whose status cannot be read (not one that vanished meanwhile).
+  std::function<void(const std::string& path, int error_number)> OnEntryError;
   // Polled after every entry; true ends the walk. May block while paused.
   std::function<bool()> StopNow;
 

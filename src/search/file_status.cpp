@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include "search/file_records.h"
 #include "search/local_time_cache.h"
@@ -18,8 +19,8 @@ std::uint32_t AttributesOf(std::uint32_t mode, std::string_view name) {
 
 std::optional<FileStatus> ReadFileStatus(int dir_fd, const char* name, LocalTimeCache& times) {
   struct statx sx {};
-  const unsigned int wanted =
-      STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_ATIME | STATX_MTIME | STATX_CTIME | STATX_BTIME;
+  const unsigned int wanted = STATX_TYPE | STATX_MODE | STATX_INO | STATX_SIZE | STATX_ATIME | STATX_MTIME |
+                              STATX_CTIME | STATX_BTIME;
   if (statx(dir_fd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, wanted, &sx) != 0) return std::nullopt;
 
   FileStatus status;
@@ -34,6 +35,8 @@ std::optional<FileStatus> ReadFileStatus(int dir_fd, const char* name, LocalTime
   status.CreationTime = times.ToLocal(born.tv_sec, born.tv_nsec);
   status.AccessTime = times.ToLocal(sx.stx_atime.tv_sec, sx.stx_atime.tv_nsec);
   status.WriteTime = times.ToLocal(sx.stx_mtime.tv_sec, sx.stx_mtime.tv_nsec);
+  status.Device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+  status.Inode = sx.stx_ino;
   return status;
 }
 

@@ -21,10 +21,14 @@ struct FileStatus {
   DateTime CreationTime = 0;     // birth time when the file system keeps it, else status change
   DateTime AccessTime = 0;
   DateTime WriteTime = 0;
+  // The physical file: several names (hard links, bind mounts) share it.
+  std::uint64_t Device = 0;
+  std::uint64_t Inode = 0;
 };
 
 // Status of `name` relative to the open folder `dir_fd` (AT_FDCWD: relative to
-// the working folder, or `name` is absolute). Nothing when statx fails.
+// the working folder, or `name` is absolute). Nothing when statx fails, with
+// errno telling why.
 std::optional<FileStatus> ReadFileStatus(int dir_fd, const char* name, LocalTimeCache& times);
 
 // The attribute bits Linux can express: read-only when the owner may not

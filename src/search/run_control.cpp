@@ -32,6 +32,11 @@ void RunControl::Reset() {
   resumed_.notify_all();
 }
 
+bool RunControl::WaitForStop(std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  return resumed_.wait_for(lock, timeout, [this] { return stop_.load(); });
+}
+
 void RunControl::WaitWhilePaused() {
   std::unique_lock lock(mutex_);
   resumed_.wait(lock, [this] { return !paused_.load() || stop_.load(); });

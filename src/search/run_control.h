@@ -8,6 +8,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -23,6 +24,9 @@ class RunControl {
   void Pause();
   void Resume();
   bool Paused() const { return paused_.load(std::memory_order_relaxed); }
+
+  // Waits up to `timeout` or until a stop is requested; true on a stop.
+  bool WaitForStop(std::chrono::milliseconds timeout);
 
   // Clears both the stop request and the pause, for a new search.
   void Reset();

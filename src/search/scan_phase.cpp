@@ -1,8 +1,12 @@
 #include "search/scan_phase.h"
 
+#include <algorithm>
 #include <system_error>
+#include <unordered_set>
 
+#include "search/canonical_path.h"
 #include "search/file_search.h"
+#include "text/display_name.h"
 
 namespace orvalin {
 namespace {
@@ -26,12 +30,39 @@ bool IsTrashComponent(std::string_view name) {
   return true;
 }
 
+bool IsDigits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// "/run/user/<uid>" with `rest` set to what follows it ("" or "/...").
+bool IsRunUserFolder(std::string_view folder, std::string_view& rest) {
+  if (!folder.starts_with("/run/user/")) return false;
+  const std::string_view tail = folder.substr(10);
+  const std::size_t slash = tail.find('/');
+  if (!IsDigits(tail.substr(0, slash))) return false;
+  rest = slash == std::string_view::npos ? std::string_view() : tail.substr(slash);
+  return true;
+}
+
+bool IsOpenRunFolder(std::string_view folder) {
+  if (StartsWithFolder(folder, "/run/media") || StartsWithFolder(folder, "/run/mount")) return true;
+  std::string_view rest;
+  return IsRunUserFolder(folder, rest) && StartsWithFolder(rest, "/gvfs");
+}
+
 }  // namespace
 
+bool IsPassageFolder(std::string_view folder) {
+  while (folder.size() > 1 && folder.ends_with('/')) folder.remove_suffix(1);
+  std::string_view rest;
+  return folder == "/run" || folder == "/run/user" || (IsRunUserFolder(folder, rest) && rest.empty());
+}
+
 bool IsRefusedSystemFolder(std::string_view folder) {
-  for (std::string_view root : {"/proc", "/sys", "/dev", "/run"}) {
+  for (std::string_view root : {"/proc", "/sys", "/dev"}) {
     if (StartsWithFolder(folder, root)) return true;
   }
+  if (StartsWithFolder(folder, "/run") && !IsOpenRunFolder(folder) && !IsPassageFolder(folder)) return true;
   // Any component ".Trash-<uid>", or ".local/share/Trash" anywhere.
   std::size_t start = 0;
   while (start <= folder.size()) {
@@ -54,6 +85,18 @@ bool LiesInExcludedFolder(std::string_view folder, std::string_view excluded) {
   return WithTrailingSlash(folder).starts_with(WithTrailingSlash(excluded));
 }
 
+std::vector<std::string> FoldersLessExcluded(const std::vector<std::string>& included,
+                                             const std::vector<std::string>& excluded) {
+  std::vector<std::string> kept;
+  for (const std::string& folder : included) {
+    const bool dropped = std::any_of(excluded.begin(), excluded.end(), [&](const std::string& out) {
+      return LiesInExcludedFolder(folder, out);
+    });
+    if (!dropped) kept.push_back(folder);
+  }
+  return kept;
+}
+
 void RunScanPhase(const SearchCriteria& criteria, SearchFileList& files, SearchMonitor& monitor) {
   std::vector<std::string> mask_errors;
   TFileSearch walker;
@@ -63,10 +106,39 @@ void RunScanPhase(const SearchCriteria& criteria, SearchFileList& files, SearchM
 
   SearchCounters& counters = monitor.Counters;
   const bool use_excluded = criteria.FolderSource == TFolderSource::fsFolderLists;
+  // Folders are compared in the one spelling the walk gives them.
+  std::vector<std::string> excluded_folders;
+  if (use_excluded) {
+    for (const std::string& excluded : criteria.ExcludedFolders) {
+      if (!excluded.empty()) excluded_folders.push_back(CanonicalFolder(excluded));
+    }
+  }
+  std::vector<std::string> roots;
+  for (const IncludedFolder& included : criteria.IncludedFolders) {
+    if (!included.Ticked) continue;
+    if (included.Path.empty()) {
+      monitor.AddProblem("An empty folder name is not searched");
+      continue;
+    }
+    std::string root = CanonicalFolder(included.Path);
+    if (IsRefusedSystemFolder(root)) {
+      monitor.AddProblem("Folder \"" + DisplayName(included.Path) +
+                         "\" lies in a system folder and is not searched");
+      continue;
+    }
+    roots.push_back(std::move(root));
+  }
+  // With several roots one folder may be reached more than once (the same
+  // root twice, a root inside another): each is listed the first time only.
+  const bool track_listed = roots.size() > 1;
+  std::unordered_set<std::string> listed;
+  bool in_passage = false;
+
   walker.OnAcceptFolder = [&](const std::string& folder) {
     if (IsRefusedSystemFolder(folder)) return false;
+    if (track_listed && !listed.insert(folder).second) return false;
     if (use_excluded) {
-      for (const std::string& excluded : criteria.ExcludedFolders) {
+      for (const std::string& excluded : excluded_folders) {
         if (LiesInExcludedFolder(folder, excluded)) {
           counters.FoldersSkipped.fetch_add(1, std::memory_order_relaxed);
           return false;
@@ -77,18 +149,25 @@ void RunScanPhase(const SearchCriteria& criteria, SearchFileList& files, SearchM
   };
   walker.OnChangeFolder = [&](const std::string& folder) {
     const std::int64_t scanned = counters.FoldersScanned.fetch_add(1, std::memory_order_relaxed) + 1;
+    in_passage = IsPassageFolder(folder);
     monitor.SetCurrentItem(folder);
-    monitor.Log.Append(FolderLine(scanned, folder));
+    monitor.Log.Append(FolderLine(scanned, DisplayName(folder)));
   };
   walker.OnFolderError = [&](const std::string& folder, int error_number) {
     counters.FoldersSkipped.fetch_add(1, std::memory_order_relaxed);
-    monitor.AddProblem("Cannot list folder \"" + folder +
+    monitor.AddProblem("Cannot list folder \"" + DisplayName(folder) +
+                       "\": " + std::generic_category().message(error_number));
+  };
+  walker.OnEntryError = [&](const std::string& path, int error_number) {
+    counters.FilesSkipped.fetch_add(1, std::memory_order_relaxed);
+    monitor.AddProblem("Cannot read the status of \"" + DisplayName(path) +
                        "\": " + std::generic_category().message(error_number));
   };
   walker.OnFileRefused = [&](const TFileInformations&, FileRefusal) {
-    counters.FilesSkipped.fetch_add(1, std::memory_order_relaxed);
+    if (!in_passage) counters.FilesSkipped.fetch_add(1, std::memory_order_relaxed);
   };
   walker.OnAcceptFile = [&](const TFileInformations& file) {
+    if (in_passage) return false;
     if (criteria.SkipZeroLength && file.Size <= 0) {
       counters.FilesSkipped.fetch_add(1, std::memory_order_relaxed);
       return false;
@@ -108,13 +187,14 @@ void RunScanPhase(const SearchCriteria& criteria, SearchFileList& files, SearchM
     record.CreationTime = file.Created;
     record.AccessTime = file.Accessed;
     record.WriteTime = file.Written;
+    record.Device = file.Device;
+    record.Inode = file.Inode;
   };
   walker.StopNow = [&] { return monitor.Control.ShouldStop(); };
 
-  for (const IncludedFolder& included : criteria.IncludedFolders) {
-    if (!included.Ticked) continue;
+  for (std::string& root : roots) {
     if (monitor.Control.ShouldStop()) break;
-    walker.RootPath = included.Path;
+    walker.RootPath = std::move(root);
     walker.Execute();
   }
 }

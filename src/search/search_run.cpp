@@ -17,8 +17,7 @@ SearchRun::~SearchRun() {
 }
 
 void SearchRun::Start() {
-  if (started_) return;
-  started_ = true;
+  if (started_.exchange(true)) return;
   results_.Files.clear();
   results_.Duplicates.clear();
   monitor_.Counters.Reset();
@@ -104,18 +103,22 @@ void SearchRun::RunPhase(SearchPhase phase) {
 void SearchRun::Control() {
   for (SearchPhase phase : {SearchPhase::kScan, SearchPhase::kContent, SearchPhase::kDuplicates}) {
     // A pause taken between phases holds the next one back.
-    if (phase != SearchPhase::kScan && monitor_.Control.ShouldStop()) break;
+    if (phase != SearchPhase::kScan) {
+      if (phase_gap_.count() > 0) monitor_.Control.WaitForStop(phase_gap_);
+      if (monitor_.Control.ShouldStop()) break;
+    }
     RunPhase(phase);
   }
   verification_ = {};  // in memory only for the grouping
   monitor_.Log.Append(SearchFinishLine(NowLocal(), texts_.FinishSearch));
   monitor_.Control.Resume();
+  // Only after the event: whoever sees Finished() may destroy what it calls.
+  if (finished_event_) finished_event_();
   {
     std::lock_guard lock(finished_mutex_);
     finished_.store(true);
   }
   finished_signal_.notify_all();
-  if (finished_event_) finished_event_();
 }
 
 SearchResults RunSearch(SearchRun& run) {

@@ -56,8 +56,12 @@ class SearchRun {
 
   // Set before Start.
   void SetPhaseEvent(PhaseEvent event) { phase_event_ = std::move(event); }
-  // Called once on the controller thread after the last phase (or a stop).
+  // Called once on the controller thread after the last phase (or a stop);
+  // Finished() turns true only after it returned.
   void SetFinishedEvent(std::function<void()> event) { finished_event_ = std::move(event); }
+  // Set before Start: a pause between one phase's end and the next one's
+  // start, so a window can show each step; a stop cuts it short. None by default.
+  void SetPhaseGap(std::chrono::milliseconds gap) { phase_gap_ = gap; }
 
   // Clears the results and the counters and starts the scan. Once only.
   void Start();
@@ -93,7 +97,8 @@ class SearchRun {
   SearchMonitor monitor_;
   PhaseEvent phase_event_;
   std::function<void()> finished_event_;
-  bool started_ = false;
+  std::chrono::milliseconds phase_gap_{0};
+  std::atomic<bool> started_{false};
   std::atomic<bool> finished_{false};
   std::mutex finished_mutex_;
   std::condition_variable finished_signal_;

@@ -47,6 +47,9 @@ void LoadOptions(const std::string& path, Options& options, const std::vector<st
   options.current_project = file.ReadWideString(kSection, "CurrentProject", "");
   file.ReadStrings(kSection, "MRU_WSL", options.recent_projects);
   options.maximized = file.ReadBool(kSection, "Maximized", false);
+  options.verify_contents = file.ReadBool(kSection, "cbVerifyContents", true);
+  options.delete_to_trash = file.ReadBool(kSection, "cbDelToRecycleBin", true);
+  options.selection_rules = file.ReadWideString(kSection, "SelectionRules", "first");
 }
 
 std::string LoadOptionsSettingDamageAside(const std::string& path, Options& options,
@@ -77,6 +80,9 @@ void SaveOptions(const std::string& path, const Options& options) {
       file.WriteWideString(kSection, PresetKey("pm_Preset_Caption", i), options.presets[i].title);
     }
     file.WriteStrings(kSection, "MRU_WSL", options.recent_projects);
+    file.WriteBool(kSection, "cbVerifyContents", options.verify_contents);
+    file.WriteBool(kSection, "cbDelToRecycleBin", options.delete_to_trash);
+    file.WriteWideString(kSection, "SelectionRules", options.selection_rules);
   });
 }
 

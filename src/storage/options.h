@@ -28,6 +28,12 @@ struct Options {
   std::string current_project;
   Presets presets = BuiltInPresets();
   std::vector<std::string> recent_projects;  // newest first
+  // Removing files: compare whole files with the kept copy first; send
+  // deleted files to the trash; the selection rules last used, as
+  // SelectionRulesText writes them.
+  bool verify_contents = true;
+  bool delete_to_trash = true;
+  std::string selection_rules = "first";
 };
 
 // Applies the options file at `path` to `options`. Without a file the look

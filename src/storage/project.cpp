@@ -35,6 +35,7 @@ void ResetProject(Project& project) {
   ProjectSettings& s = project.settings;
   s.included_folders.clear();
   s.excluded_folders.clear();
+  s.protected_folders.clear();
   s.content_algorithm_index = 1;
   s.mask_text = "*.*";
   s.use_date_filter = false;

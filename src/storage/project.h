@@ -44,6 +44,8 @@ ColumnLayout DefaultNamedColumns();
 struct ProjectSettings {
   std::vector<std::string> included_folders;
   std::vector<std::string> excluded_folders;
+  // Files here are never marked, removed, moved or replaced (results/protected_folders.h).
+  std::vector<std::string> protected_folders;
   std::string browse_dialog_folder;
   std::string last_path{kDefaultLastPath};
   std::vector<std::string> path_history;

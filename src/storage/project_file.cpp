@@ -1,5 +1,7 @@
 #include "storage/project_file.h"
 
+#include <cstdlib>
+
 #include "storage/data_file.h"
 #include "storage/data_file_save.h"
 #include "storage/project_settings.h"
@@ -76,6 +78,30 @@ SearchFileList RebuildNamedFiles(const std::vector<std::string>& paths,
   return rows;
 }
 
+// The "Linked" status has no field in the rows' node records, whose layout is
+// fixed; it is kept as the numbers of the linked rows in records of its own,
+// which older readers skip.
+constexpr std::string_view kLinkedSearchedKey = "LinkedSearchedRows";
+constexpr std::string_view kLinkedDuplicatesKey = "LinkedDuplicateRows";
+
+template <class Rows>
+std::vector<std::string> LinkedRowNumbers(const Rows& rows) {
+  std::vector<std::string> numbers;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].Data.Linked) numbers.push_back(std::to_string(i));
+  }
+  return numbers;
+}
+
+template <class Rows>
+void ApplyLinkedRows(Rows& rows, const std::vector<std::string>& numbers) {
+  for (const std::string& number : numbers) {
+    char* end = nullptr;
+    const unsigned long long row = std::strtoull(number.c_str(), &end, 10);
+    if (end != number.c_str() && *end == '\0' && row < rows.size()) rows[row].Data.Linked = true;
+  }
+}
+
 }  // namespace
 
 void SaveProjectFile(const std::string& path, const Project& project) {
@@ -93,6 +119,8 @@ void SaveProjectFile(const std::string& path, const Project& project) {
     ProjectSettings settings = project.settings;  // the walk is shared with the loader, which writes
     SettingWriter writer(file);
     VisitProjectSettings(settings, writer, 0);
+    file.WriteStrings(kMainSection, kLinkedSearchedKey, LinkedRowNumbers(project.searched));
+    file.WriteStrings(kMainSection, kLinkedDuplicatesKey, LinkedRowNumbers(project.duplicates));
   });
 }
 
@@ -116,6 +144,12 @@ void LoadProjectFile(const std::string& path, Project& project) {
   staged.settings = project.settings;  // keeps what project files do not store
   SettingReader reader(file);
   VisitProjectSettings(staged.settings, reader, NowLocal());
+  std::vector<std::string> linked;
+  file.ReadStrings(kMainSection, kLinkedSearchedKey, linked);
+  ApplyLinkedRows(staged.searched, linked);
+  linked.clear();
+  file.ReadStrings(kMainSection, kLinkedDuplicatesKey, linked);
+  ApplyLinkedRows(staged.duplicates, linked);
   project = std::move(staged);
 }
 

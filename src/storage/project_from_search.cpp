@@ -22,6 +22,9 @@ std::string JoinMasks(const std::vector<std::string>& masks) {
   return text;
 }
 
+// A list index as a value of its list: anything outside is the first entry.
+int InList(int index, int count) { return index >= 0 && index < count ? index : 0; }
+
 }  // namespace
 
 Project ProjectFromSearch(const SearchCriteria& criteria, SearchFileList files, DuplicateFileList duplicates,
@@ -66,6 +69,37 @@ Project ProjectFromSearch(const SearchCriteria& criteria, SearchFileList files, 
   s.tag_choices = criteria.TagChoices;
   s.search_only_for_files = criteria.SearchOnlyForFiles;
   return project;
+}
+
+SearchCriteria CriteriaFromProjectSettings(const ProjectSettings& s, SearchFileList named_files) {
+  SearchCriteria criteria;
+  criteria.FolderSource = s.folders_tab_active ? TFolderSource::fsFolderLists : TFolderSource::fsExplorerTree;
+  for (const std::string& folder : s.included_folders) criteria.IncludedFolders.push_back({folder, true});
+  criteria.ExcludedFolders = s.excluded_folders;
+  criteria.ProcessSubfolders = s.process_subfolders;
+  criteria.FileMasks = SplitFileMasks(s.mask_text);
+  criteria.SkipZeroLength = s.skip_zero_length;
+  criteria.UseDateFilter = s.use_date_filter;
+  criteria.DateAccessKind = static_cast<TDateFilterAccessKind>(InList(s.date_access_kind_index, 4));
+  criteria.DateFilterKind = static_cast<TDateFilterKind>(InList(s.date_filter_kind_index, 4));
+  criteria.Date1 = s.date1;
+  criteria.Date2 = s.date2;
+  criteria.UseSizeFilter = s.use_size_filter;
+  criteria.SizeRelation = static_cast<TSizeFilterKind>(InList(s.size_relation_index, 2));
+  criteria.SizeLimit = s.size_limit;
+  criteria.AllowReadOnly = s.allow_read_only;
+  criteria.AllowHidden = s.allow_hidden;
+  criteria.AllowArchive = s.allow_archive;
+  criteria.AllowSystem = s.allow_system;
+  criteria.MatchByName = s.match_by_name;
+  criteria.MatchBySize = s.match_by_size;
+  criteria.MatchByContents = s.match_by_contents;
+  criteria.ContentAlgorithm = HashAlgorithmFromListIndex(s.content_algorithm_index);
+  criteria.ContentLimit = ContentLimitOfIndex(s.content_limit_index);
+  criteria.TagChoices = s.tag_choices;
+  criteria.SearchOnlyForFiles = s.search_only_for_files;
+  criteria.NamedFiles = std::move(named_files);
+  return criteria;
 }
 
 }  // namespace orvalin

@@ -23,7 +23,7 @@ std::size_t MemoryByteSource::ReadAt(std::uint64_t offset, void* buffer, std::si
   return available;
 }
 
-std::unique_ptr<FileByteSource> FileByteSource::Open(const std::string& path) {
+std::unique_ptr<FileByteSource> FileByteSource::Open(const std::string& path, const std::atomic<bool>* stop) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) return nullptr;
   const std::uintmax_t size = std::filesystem::file_size(path, error);
@@ -31,7 +31,7 @@ std::unique_ptr<FileByteSource> FileByteSource::Open(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return nullptr;
   std::setvbuf(file, nullptr, _IONBF, 0);  // the window below does the buffering
-  return std::unique_ptr<FileByteSource>(new FileByteSource(file, size));
+  return std::unique_ptr<FileByteSource>(new FileByteSource(file, size, stop));
 }
 
 FileByteSource::~FileByteSource() { std::fclose(file_); }
@@ -54,7 +54,8 @@ std::size_t FileByteSource::ReadAt(std::uint64_t offset, void* buffer, std::size
 
 std::size_t FileByteSource::ReadFile(std::uint64_t offset, void* buffer, std::size_t count) {
   if (offset > static_cast<std::uint64_t>(std::numeric_limits<long>::max()) ||
-      std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) {
+      std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0 ||
+      (stop_ != nullptr && stop_->load(std::memory_order_relaxed))) {
     failed_ = true;
     return 0;
   }

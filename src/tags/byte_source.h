@@ -3,6 +3,7 @@
 // of the data; nothing is ever read outside it. One object per thread.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -40,8 +41,11 @@ class MemoryByteSource final : public ByteSource {
 class FileByteSource final : public ByteSource {
  public:
   // Opens a regular file for reading; nullptr when it is missing, is no
-  // regular file (a FIFO would block) or cannot be opened.
-  static std::unique_ptr<FileByteSource> Open(const std::string& path);
+  // regular file (a FIFO would block) or cannot be opened. Once `stop` reads
+  // true every read fails, so a long scan through a huge file ends at its
+  // next read.
+  static std::unique_ptr<FileByteSource> Open(const std::string& path,
+                                              const std::atomic<bool>* stop = nullptr);
   ~FileByteSource() override;
   FileByteSource(const FileByteSource&) = delete;
   FileByteSource& operator=(const FileByteSource&) = delete;
@@ -51,7 +55,8 @@ class FileByteSource final : public ByteSource {
   bool Failed() const override { return failed_; }
 
  private:
-  FileByteSource(std::FILE* file, std::uint64_t size) : file_(file), size_(size) {}
+  FileByteSource(std::FILE* file, std::uint64_t size, const std::atomic<bool>* stop)
+      : file_(file), size_(size), stop_(stop) {}
   std::size_t ReadFile(std::uint64_t offset, void* buffer, std::size_t count);
 
   // The readers ask for many small pieces close together (headers, lengths,
@@ -60,6 +65,7 @@ class FileByteSource final : public ByteSource {
 
   std::FILE* file_;
   std::uint64_t size_;
+  const std::atomic<bool>* stop_;
   bool failed_ = false;
   std::string window_;
   std::uint64_t window_offset_ = 0;

@@ -1,7 +1,9 @@
 #include "tags/media_tags.h"
 
 #include <algorithm>
+#include <memory>
 
+#include "tags/byte_source.h"
 #include "tags/mpeg_audio.h"
 #include "tags/ogg_vorbis.h"
 #include "tags/wma_file.h"
@@ -49,20 +51,27 @@ WantedTagSources WantedSourcesForChoices(const std::array<bool, kMediaTagCount>&
   return {AnyOf(choices, 0, 8), AnyOf(choices, 8, 4), AnyOf(choices, 12, 4)};
 }
 
-void ReadMediaTags(const std::string& path, WantedTagSources wanted, MediaTags& tags) {
+void ReadMediaTags(const std::string& path, WantedTagSources wanted, MediaTags& tags,
+                   const std::atomic<bool>* stop) {
   const std::string extension = UpperExtension(path);
-  if (extension == ".MP3" && wanted.mp3) {
+  const bool mp3 = extension == ".MP3" && wanted.mp3;
+  const bool ogg_file = extension == ".OGG" && wanted.ogg;
+  const bool wma_file = extension == ".WMA" && wanted.wma;
+  if (!mp3 && !ogg_file && !wma_file) return;
+  const std::unique_ptr<FileByteSource> source = FileByteSource::Open(path, stop);
+  if (!source) return;
+  if (mp3) {
     TMPEGaudio mpeg;
-    if (mpeg.Read(path) && mpeg.Valid()) {
+    if (mpeg.Read(*source) && mpeg.Valid()) {
       if (mpeg.ID3v1().Exists()) Store(mpeg.ID3v1(), TagSource::kId3v1, tags);
       if (mpeg.ID3v2().Exists()) Store(mpeg.ID3v2(), TagSource::kId3v2, tags);
     }
-  } else if (extension == ".OGG" && wanted.ogg) {
+  } else if (ogg_file) {
     TOggVorbis ogg;
-    if (ogg.Read(path) && ogg.Valid()) Store(ogg, TagSource::kOgg, tags);
-  } else if (extension == ".WMA" && wanted.wma) {
+    if (ogg.Read(*source) && ogg.Valid()) Store(ogg, TagSource::kOgg, tags);
+  } else {
     TWMAfile wma;
-    if (wma.Read(path) && wma.Valid()) Store(wma, TagSource::kWma, tags);
+    if (wma.Read(*source) && wma.Valid()) Store(wma, TagSource::kWma, tags);
   }
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -58,8 +59,10 @@ WantedTagSources WantedSourcesForChoices(const std::array<bool, kMediaTagCount>&
 // Reads the sources that both `wanted` and the file's extension (".MP3",
 // ".WMA", ".OGG", any case) name, and stores the strings of every source found
 // in a valid file. Strings of sources not read, absent or invalid keep their
-// previous values.
-void ReadMediaTags(const std::string& path, WantedTagSources wanted, MediaTags& tags);
+// previous values. Once `stop` reads true the reading ends at its next read
+// and the file counts as unread.
+void ReadMediaTags(const std::string& path, WantedTagSources wanted, MediaTags& tags,
+                   const std::atomic<bool>* stop = nullptr);
 
 // The single-file path: all sixteen strings start empty and every source that
 // the extension names is read.

@@ -25,10 +25,19 @@ void AppendUtf8(std::string& out, char32_t code) {
   }
 }
 
-// Decodes the code point at `pos` and advances past it; bad sequences give U+FFFD.
+// A byte outside any valid UTF-8 sequence stands for itself as the lone
+// surrogate U+DC80 + byte, so names that are not UTF-8 survive a round trip.
+constexpr char32_t kEscapedByteBase = 0xDC00;
+
+bool IsEscapedByte(char16_t unit) { return unit >= 0xDC80 && unit <= 0xDCFF; }
+
+}  // namespace
+
 char32_t NextUtf8(std::string_view text, std::size_t& pos) {
+  const std::size_t start = pos;
   const auto lead = static_cast<unsigned char>(text[pos++]);
   if (lead < 0x80) return lead;
+  const char32_t escaped = kEscapedByteBase + lead;
   int extra = 0;
   char32_t code = 0;
   char32_t minimum = 0;
@@ -39,15 +48,23 @@ char32_t NextUtf8(std::string_view text, std::size_t& pos) {
   } else if ((lead & 0xF8) == 0xF0) {
     extra = 3, code = lead & 0x07, minimum = 0x10000;
   } else {
-    return kReplacement;
+    return escaped;
   }
   for (int i = 0; i < extra; ++i) {
-    if (pos >= text.size() || (static_cast<unsigned char>(text[pos]) & 0xC0) != 0x80) return kReplacement;
+    if (pos >= text.size() || (static_cast<unsigned char>(text[pos]) & 0xC0) != 0x80) {
+      pos = start + 1;
+      return escaped;
+    }
     code = (code << 6) | (static_cast<unsigned char>(text[pos++]) & 0x3F);
   }
-  if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return kReplacement;
+  if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+    pos = start + 1;
+    return escaped;
+  }
   return code;
 }
+
+namespace {
 
 template <typename Unit>
 std::string DecodeUtf16(std::size_t count, Unit unit_at) {
@@ -63,7 +80,11 @@ std::string DecodeUtf16(std::size_t count, Unit unit_at) {
         continue;
       }
     }
-    AppendUtf8(out, (unit >= 0xD800 && unit <= 0xDFFF) ? kReplacement : unit);
+    if (IsEscapedByte(unit)) {
+      out.push_back(static_cast<char>(unit - kEscapedByteBase));
+    } else {
+      AppendUtf8(out, (unit >= 0xD800 && unit <= 0xDFFF) ? kReplacement : unit);
+    }
   }
   return out;
 }

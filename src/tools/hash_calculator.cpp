@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "hash/hash_engine.h"
+#include "hash/file_digest.h"
 #include "hash/hash_status.h"
 #include "text/ascii_case.h"
+#include "tools/hash_calculator_worker.h"
 
 namespace orvalin {
 
@@ -40,12 +41,15 @@ const std::array<HashCalculatorRow, kHashCalculatorRowCount>& HashCalculatorRows
   return rows;
 }
 
-std::string HashCalculatorRowText(std::uint32_t algorithm_id, const std::string& path) {
+std::string HashCalculatorRowText(std::uint32_t algorithm_id, const std::string& path,
+                                  const std::atomic<bool>* stop) {
   if (!FileExists(path)) return std::string(kFileNotFoundText);
-  std::string digest;
-  const HashStatus status = HashFile(static_cast<HashAlgorithm>(algorithm_id), path, digest);
+  FileDigestRequest request;
+  request.algorithm = static_cast<HashAlgorithm>(algorithm_id);
+  request.stop = stop;
+  const FileDigest digest = DigestFile(path, request);
   const std::string text =
-      status == HashStatus::kOk ? digest : "Error: " + std::string(HashErrorText(status));
+      digest.status == HashStatus::kOk ? digest.text : "Error: " + std::string(HashErrorText(digest.status));
   return "$ " + AsciiUpper(text);
 }
 
@@ -63,16 +67,27 @@ bool UpdateHashHistory(std::vector<std::string>& history, const std::string& pat
   return true;
 }
 
+std::vector<int> BeginCheckedHashRows(const std::string& path,
+                                      const std::array<bool, kHashCalculatorRowCount>& checked,
+                                      std::array<std::string, kHashCalculatorRowCount>& row_texts,
+                                      std::vector<std::string>& history) {
+  for (std::string& text : row_texts) text.clear();
+  UpdateHashHistory(history, path);
+  std::vector<int> rows;
+  for (int i = 0; i < kHashCalculatorRowCount; ++i)
+    if (checked[static_cast<std::size_t>(i)]) rows.push_back(i);
+  return rows;
+}
+
 void CalculateCheckedHashRows(const std::string& path,
                               const std::array<bool, kHashCalculatorRowCount>& checked,
                               std::array<std::string, kHashCalculatorRowCount>& row_texts,
                               std::vector<std::string>& history) {
-  for (std::string& text : row_texts) text.clear();
-  UpdateHashHistory(history, path);
-  const auto& rows = HashCalculatorRows();
-  for (int i = 0; i < kHashCalculatorRowCount; ++i) {
-    if (checked[i]) row_texts[i] = HashCalculatorRowText(rows[i].algorithm_id, path);
-  }
+  HashCalculatorWorker worker(path, BeginCheckedHashRows(path, checked, row_texts, history));
+  worker.Run();
+  const HashCalculatorProgress done = worker.Progress();
+  for (int row : worker.rows())
+    row_texts[static_cast<std::size_t>(row)] = done.row_texts[static_cast<std::size_t>(row)];
 }
 
 }  // namespace orvalin

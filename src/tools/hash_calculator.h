@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,8 +30,10 @@ const std::array<HashCalculatorRow, kHashCalculatorRowCount>& HashCalculatorRows
 
 // What row `algorithm_id` shows for `path`: "File not found" when no such file
 // exists, else "$ " and the digest, or "$ " and "Error: " with the engine's
-// text, in capitals.
-std::string HashCalculatorRowText(std::uint32_t algorithm_id, const std::string& path);
+// text, in capitals. `stop`, when set, ends the read early (the text then
+// shows a read error).
+std::string HashCalculatorRowText(std::uint32_t algorithm_id, const std::string& path,
+                                  const std::atomic<bool>* stop = nullptr);
 
 // The part of a row text the copy button copies: from its third character
 // (past "$ "), at most 200 characters.
@@ -41,8 +44,16 @@ std::string HashRowCopyText(std::string_view row_text);
 // file existed.
 bool UpdateHashHistory(std::vector<std::string>& history, const std::string& path);
 
-// "Calculate Hash (all types)": empties every row text, updates the history,
-// then computes each checked row in order.
+// The first step of "Calculate Hash (all types)": empties every row text,
+// updates the history, and returns the checked rows in order, to compute next
+// (see hash_calculator_worker.h).
+std::vector<int> BeginCheckedHashRows(const std::string& path,
+                                      const std::array<bool, kHashCalculatorRowCount>& checked,
+                                      std::array<std::string, kHashCalculatorRowCount>& row_texts,
+                                      std::vector<std::string>& history);
+
+// "Calculate Hash (all types)" on the calling thread: the first step, then
+// each checked row computed by a HashCalculatorWorker.
 void CalculateCheckedHashRows(const std::string& path,
                               const std::array<bool, kHashCalculatorRowCount>& checked,
                               std::array<std::string, kHashCalculatorRowCount>& row_texts,

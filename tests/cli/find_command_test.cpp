@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <sstream>
 
 #include "cli/cli_run.h"
@@ -24,7 +26,7 @@ TEST(FindArguments, DefaultsAreTheWindowDefaults) {
   const SearchCriteria& c = options->Criteria;
   ASSERT_EQ(c.IncludedFolders.size(), 1u);
   EXPECT_EQ(c.IncludedFolders[0].Path, "/data");
-  EXPECT_EQ(c.FileMasks, std::vector<std::string>{"*.*"});
+  EXPECT_EQ(c.FileMasks, std::vector<std::string>{"*"});  // every file, unlike the window's "*.*"
   EXPECT_TRUE(c.ProcessSubfolders && c.SkipZeroLength && c.MatchByContents);
   EXPECT_FALSE(c.MatchByName || c.MatchBySize || c.UseDateFilter || c.UseSizeFilter || c.SearchOnlyForFiles);
   EXPECT_TRUE(c.AllowReadOnly && c.AllowHidden && c.AllowArchive && !c.AllowSystem);
@@ -98,6 +100,14 @@ TEST(FindArguments, BadUsageIsRefusedWithAReason) {
       {"--attributes", "rx", "/x"},
       {"--by", "contents,colour", "/x"},
       {"--algorithm", "SHA256", "/x"},
+      {"--mask", "[", "/x"},  // would have matched nothing, silently
+      {"--mask", "*.jpg;[a-", "/x"},
+      {"--mask", "", "/x"},
+      {"--mask", " ; ", "/x"},
+      {"--by", "", "/x"},
+      {""},  // an unset variable: never a search of "/"
+      {"/x", ""},
+      {"--json", "--csv", "/x"},
       {"--limit", "2 MB", "/x"},
       {"--named", "/no/such/file", "/x"},
   };
@@ -166,6 +176,44 @@ TEST_F(FindCommandTest, QuickModeFindsTheSameGroups) {
   const CliRun quick = Find({"--quick", dir_.path().string()});
   EXPECT_EQ(quick.status, kExitOk);
   EXPECT_EQ(quick.out, normal.out);
+}
+
+TEST_F(FindCommandTest, CsvListsEveryDuplicateWithItsGroup) {
+  const CliRun run = Find({"--csv", dir_.path().string()});
+  EXPECT_EQ(run.status, kExitOk) << run.err;
+  EXPECT_TRUE(run.out.starts_with("group,path,size,modified,key,marked\r\n1,")) << run.out;
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 3);
+  EXPECT_NE(run.out.find(",10,"), std::string::npos);  // "same bytes"
+  EXPECT_TRUE(run.out.ends_with(",1\r\n"));            // the second copy is marked
+}
+
+TEST_F(FindCommandTest, QuietPrintsTheGroupsOnly) {
+  const CliRun run = Find({"--quiet", dir_.path().string()});
+  EXPECT_EQ(run.status, kExitOk);
+  EXPECT_EQ(run.out.find("Folders scanned"), std::string::npos);
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 3);
+}
+
+TEST_F(FindCommandTest, AStoppedSearchNeverReplacesASavedProject) {
+  std::string error;
+  const std::string project = dir_.Join("saved.orvproj");
+  auto options = ParseFindArguments({"--save-project", project, dir_.path().string()}, error);
+  ASSERT_TRUE(options) << error;
+  FindOutcome complete = RunFind(*options);
+  std::ostringstream err;
+  ASSERT_TRUE(SaveFoundProject(*options, complete, err)) << err.str();
+  const std::string before = testing::ReadFileBytes(project);
+
+  FindOutcome stopped = RunFind(*options, {}, [] { return true; });
+  ASSERT_TRUE(stopped.Interrupted);
+  EXPECT_TRUE(SaveFoundProject(*options, stopped, err));
+  EXPECT_EQ(testing::ReadFileBytes(project), before);
+  EXPECT_NE(err.str().find("is left as it was"), std::string::npos);
+
+  // Where nothing was saved before, the partial search is kept.
+  options->SaveProject = dir_.Join("new.orvproj");
+  EXPECT_TRUE(SaveFoundProject(*options, stopped, err));
+  EXPECT_TRUE(std::filesystem::exists(options->SaveProject));
 }
 
 }  // namespace

@@ -60,8 +60,9 @@ TEST_F(HashCommandTest, FailuresAreReportedPerFileWithStatusOne) {
   const std::string empty = dir_.WriteFile("empty", "");
   const Result r = RunHash({missing, empty, abc_});
   EXPECT_EQ(r.status, kExitFailed);
-  EXPECT_EQ(r.out, "CRC32  Error: Could not open file  " + missing + "\nCRC32  Error: Could not read file  " +
-                       empty + "\nCRC32  $ 73BB8C64  " + abc_ + "\n");
+  // An empty file is no failure: its key is the digest of empty input.
+  EXPECT_EQ(r.out, "CRC32  Error: Could not open file  " + missing + "\nCRC32  $ 00000000  " + empty +
+                       "\nCRC32  $ 73BB8C64  " + abc_ + "\n");
 }
 
 TEST_F(HashCommandTest, JsonOutput) {
@@ -91,7 +92,7 @@ TEST_F(HashCommandTest, UsageErrors) {
     const Result r = RunHash(args);
     EXPECT_EQ(r.status, kExitUsage) << ::testing::PrintToString(args);
     EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find("Usage: orvalin-cli hash"), std::string::npos);
+    EXPECT_NE(r.err.find("orvalin-cli hash --help"), std::string::npos);
   }
   EXPECT_NE(RunHash({"--algorithm", "nope", "x"}).err.find("Adler32, CRC32, CRC32B"), std::string::npos);
 }
@@ -111,17 +112,19 @@ TEST_F(HashCommandTest, DoubleDashEndsOptions) {
   EXPECT_NE(r.out.find("Error: Could not open file  -n"), std::string::npos);
 }
 
-TEST(JsonWriter, EscapesAndRepairsText) {
+TEST(JsonWriter, EscapesTextAndKeepsStrayBytesApart) {
   const std::pair<std::string_view, std::string_view> cases[] = {
       {"plain", "\"plain\""},
       {"a\"b\\c", "\"a\\\"b\\\\c\""},
       {"\n\r\t\b\f", "\"\\n\\r\\t\\b\\f\""},
       {std::string_view("\x01\x1f\0", 3), "\"\\u0001\\u001f\\u0000\""},
       {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "\"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\""},
-      {"\xFF", "\"\xEF\xBF\xBD\""},                                  // never valid
-      {"\xC3", "\"\xEF\xBF\xBD\""},                                  // cut short
-      {"\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},                  // overlong
-      {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},  // surrogate
+      // Stray bytes become U+DC80 + byte, as os.fsdecode makes them.
+      {"bad\xFF.txt", R"("bad\udcff.txt")"},
+      {"\xC3", R"("\udcc3")"},                      // cut short
+      {"\xC0\xAF", R"("\udcc0\udcaf")"},            // overlong
+      {"\xED\xA0\x80", R"("\udced\udca0\udc80")"},  // surrogate
+      {"\xEF\xBF\xBD", "\"\xEF\xBF\xBD\""},         // a real U+FFFD stays itself
   };
   for (const auto& [input, expected] : cases) EXPECT_EQ(JsonString(input), expected);
 }

@@ -43,7 +43,7 @@ TEST_F(ProjectShowTest, JsonHoldsSettingsNamedFilesAndBothLists) {
   EXPECT_TRUE(out.starts_with("{\"settings\": {\"Path\": \"/\", \"Paths\": [], \"InFolders\": [\"/music\"]"))
       << out;
   EXPECT_NE(out.find("\"edFileMaskText\": \"*.mp3\""), std::string::npos);
-  EXPECT_NE(out.find("\"Date1\": 2.5"), std::string::npos);
+  EXPECT_NE(out.find("\"Date1\": \"1900-01-01T12:00:00"), std::string::npos);
   EXPECT_NE(out.find("\"TC_Width\": 280"), std::string::npos);
   EXPECT_NE(out.find("\"vstFilesDuplicatesVis23\": true"), std::string::npos);
   EXPECT_NE(out.find("\"named\": [\n  {\"Marked\": true, \"FullPath\": \"/gone/b.mp3\"}\n]"),

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
@@ -60,17 +62,29 @@ TEST(TagsCommand, UsageErrors) {
                            std::vector<std::string>{"--xml", "a.mp3"}}) {
     const CliRun run = Tags(args);
     EXPECT_EQ(run.status, kExitUsage);
-    EXPECT_NE(run.err.find("Usage: orvalin-cli tags"), std::string::npos);
+    EXPECT_NE(run.err.find("orvalin-cli tags --help"), std::string::npos);
     EXPECT_EQ(run.out, "");
   }
   EXPECT_EQ(Tags({"--help"}).status, kExitOk);
 }
 
-TEST(TagsCommand, MissingFileIsReportedAndPrintsEmptyStrings) {
-  const CliRun run = Tags({"/nonexistent/song.mp3"});
-  EXPECT_EQ(run.status, kExitOk);
-  EXPECT_NE(run.err.find("cannot read '/nonexistent/song.mp3'"), std::string::npos);
-  EXPECT_NE(run.out.find("  Comment OGG:   \n"), std::string::npos);
+TEST(TagsCommand, FilesThatCannotBeReadAreErrorsAndTheOthersStillPrint) {
+  testing::TempDir dir;
+  const std::string good = dir.WriteFile("a.txt", "no tags");
+  const std::string locked = dir.WriteFile("locked.mp3", "x");
+  chmod(locked.c_str(), 0);
+  const bool root_reads_anything = access(locked.c_str(), R_OK) == 0;
+  for (const bool json : {false, true}) {
+    std::vector<std::string> args = {"/nonexistent/song.mp3", good, dir.path().string(), locked};
+    if (json) args.insert(args.begin(), "--json");
+    const CliRun run = Tags(args);
+    EXPECT_EQ(run.status, kExitFailed);
+    EXPECT_NE(run.err.find("/nonexistent/song.mp3: No such file or directory"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(": Is a directory"), std::string::npos) << run.err;
+    if (!root_reads_anything) EXPECT_NE(run.err.find("locked.mp3: Permission denied"), std::string::npos);
+    EXPECT_NE(run.out.find(good), std::string::npos);
+    EXPECT_EQ(run.out.find("song.mp3"), std::string::npos);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QDropEvent>
 #include <QFileSystemModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QSpinBox>
 #include <QTest>
@@ -64,6 +65,25 @@ class BatchRenameDialogTest : public ::testing::Test {
   ShellActions shell_{prompts_, [](const QUrl&) { return true; }};
   int repaints_ = 0;
 };
+
+// Enter in the path box opens the folder typed, without closing the window;
+// a text that is no folder puts the current folder back.
+TEST_F(BatchRenameDialogTest, EnterInThePathBoxOpensTheFolderTyped) {
+  std::unique_ptr<BatchRenameDialog> dialog = Open();
+  dialog->show();
+  QLineEdit* edit = dialog->folder_box()->lineEdit();
+  auto* model = static_cast<QFileSystemModel*>(dialog->folder_view()->model());
+  const QString sub = QString::fromStdString(dir_.Join("pics/sub"));
+  edit->setText(sub);
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_EQ(model->rootPath(), sub);
+  EXPECT_TRUE(dialog->isVisible());
+  edit->setText(QString::fromStdString(dir_.Join("no such folder")));
+  QTest::keyClick(edit, Qt::Key_Enter);
+  EXPECT_EQ(model->rootPath(), sub);
+  EXPECT_EQ(dialog->folder_box()->currentText(), sub);
+  EXPECT_TRUE(dialog->isVisible());
+}
 
 TEST_F(BatchRenameDialogTest, AddAllSkipsFoldersAndPreviewsTheTemplate) {
   auto dialog = Open();

@@ -40,6 +40,8 @@ class FileCommandsTest : public ::testing::Test {
             {[this] { ++preview_clears_; }, [] {}, [this] { ++repaints_; }, [this] { modified_ = true; }},
             nullptr) {
     App();
+    // Deletes go to the trash by default: never the real user's.
+    setenv("XDG_DATA_HOME", dir_.Join("xdg").c_str(), 1);
     prompts_.run = [this](QDialog& dialog) {
       dialogs_seen_ << dialog.objectName();
       auto step = steps_.find(dialog.objectName());
@@ -50,6 +52,8 @@ class FileCommandsTest : public ::testing::Test {
       return step->second(dialog);
     };
   }
+
+  ~FileCommandsTest() override { unsetenv("XDG_DATA_HOME"); }
 
   // Two groups: {a, b} and {c, d}; the searched list holds the same files.
   void MakeGroups() {
@@ -117,35 +121,46 @@ class FileCommandsTest : public ::testing::Test {
   bool modified_ = false;
 };
 
-TEST_F(FileCommandsTest, DeletingAllFilesWithTwoUntickedDeletesOnlyTheTickedOnes) {
+TEST_F(FileCommandsTest, DeletingAllFilesWithTwoUntickedTrashesOnlyTheTickedOnes) {
   MakeGroups();
   QString count_text;
   ConfirmWith([&](DeleteFilesDialog& confirm) {
     EXPECT_EQ(confirm.windowTitle(), QStringLiteral("Do you want to delete files ... ?"));
-    EXPECT_FALSE(confirm.recycle_bin_box()->isEnabled());  // greyed out without the system function
-    confirm.files_list()->item(1)->setCheckState(Qt::Unchecked);
-    confirm.files_list()->item(3)->setCheckState(Qt::Unchecked);
-    EXPECT_EQ(duplicates_[1].Data.OperationMark, 0);
-    EXPECT_EQ(duplicates_[2].Data.OperationMark, 1);
+    // The trash is the default, with or without the system function.
+    EXPECT_TRUE(confirm.recycle_bin_box()->isEnabled());
+    EXPECT_TRUE(confirm.recycle_bin_box()->isChecked());
+    confirm.files_list()->item(0)->setCheckState(Qt::Unchecked);
+    confirm.files_list()->item(2)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(duplicates_[0].Data.OperationMark, 0);
+    EXPECT_EQ(duplicates_[1].Data.OperationMark, 1);
     count_text = confirm.count_label()->text();
   });
   commands_.DeleteFiles(ResultSide::kDuplicates, OperationRows::kAll);
 
   EXPECT_EQ(count_text, QStringLiteral("Files: 4 ( 2 Marked)"));
   EXPECT_EQ(progress_title_, QStringLiteral("Delete All Files"));
-  EXPECT_FALSE(fs::exists(duplicates_[0].Data.FullPath));
-  EXPECT_TRUE(fs::exists(duplicates_[1].Data.FullPath));
-  EXPECT_FALSE(fs::exists(duplicates_[2].Data.FullPath));
-  const bool expected_deleted[] = {true, false, true, false};
+  const bool expected_deleted[] = {false, true, false, true};
   for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(fs::exists(duplicates_[i].Data.FullPath), !expected_deleted[i]) << i;
     EXPECT_EQ(duplicates_[i].Data.Deleted, expected_deleted[i]) << i;
     EXPECT_EQ(searched_[i].Data.Deleted, expected_deleted[i]) << i;
     EXPECT_EQ(duplicates_[i].Data.OperationMark, 0) << i;
   }
   EXPECT_TRUE(modified_);
   EXPECT_TRUE(problems_.isEmpty());
-  // Nothing went to the trash: with the system function off the delete is for good.
-  EXPECT_FALSE(fs::exists(dir_.Join("xdg/Trash")));
+  EXPECT_TRUE(fs::exists(dir_.Join("xdg/Trash/files/b.txt")));
+  EXPECT_TRUE(prompts_.questions.empty());  // no permanent-delete question
+}
+
+TEST_F(FileCommandsTest, AKeptFileWhoseCopyIsMarkedIsSkippedWithItsReason) {
+  MakeGroups();
+  ConfirmWith([](DeleteFilesDialog& confirm) {
+    confirm.files_list()->item(1)->setCheckState(Qt::Unchecked);  // b stays, but it is marked
+  });
+  commands_.DeleteFiles(ResultSide::kDuplicates, OperationRows::kAll);
+  EXPECT_TRUE(fs::exists(duplicates_[0].Data.FullPath));
+  EXPECT_FALSE(duplicates_[0].Data.Deleted);
+  EXPECT_TRUE(problems_.contains(QStringLiteral("no kept copy left"))) << problems_.toStdString();
 }
 
 TEST_F(FileCommandsTest, DeleteFromListDropsTheRowsOfThatListOnly) {
@@ -161,24 +176,23 @@ TEST_F(FileCommandsTest, DeleteFromListDropsTheRowsOfThatListOnly) {
   EXPECT_TRUE(searched_[3].Data.Deleted);
 }
 
-TEST_F(FileCommandsTest, SystemFunctionWithRecycleBinMovesTheFilesToTheTrash) {
+TEST_F(FileCommandsTest, PermanentDeleteNeedsTheBoxUntickedAndAYes) {
   MakeGroups();
-  const std::string data_home = dir_.MakeDir("xdg");
-  qputenv("XDG_DATA_HOME", QByteArray::fromStdString(data_home));
+  for (const auto& row : {1, 3}) searched_[row].Marked = true;
   ConfirmWith([](DeleteFilesDialog& confirm) {
     confirm.system_function_box()->setChecked(true);
-    EXPECT_TRUE(confirm.recycle_bin_box()->isEnabled());
-    EXPECT_TRUE(confirm.recycle_bin_box()->isChecked());
+    confirm.recycle_bin_box()->setChecked(false);
   });
-  commands_.DeleteFiles(ResultSide::kSearched, OperationRows::kAll);
-  qunsetenv("XDG_DATA_HOME");
+  prompts_.answers.push_back(PromptAnswer::Yes);
+  commands_.DeleteFiles(ResultSide::kSearched, OperationRows::kMarked);
 
-  for (const auto& row : searched_) {
-    EXPECT_FALSE(fs::exists(row.Data.FullPath));
-    EXPECT_TRUE(row.Data.Deleted);
+  ASSERT_EQ(prompts_.questions.size(), 1u);
+  EXPECT_TRUE(prompts_.questions[0].text.contains(QStringLiteral("deleted permanently")));
+  for (int row : {1, 3}) {
+    EXPECT_FALSE(fs::exists(searched_[row].Data.FullPath));
+    EXPECT_TRUE(searched_[row].Data.Deleted);
   }
-  EXPECT_TRUE(fs::exists(data_home + "/Trash/files/a.txt"));
-  EXPECT_TRUE(fs::exists(data_home + "/Trash/info/a.txt.trashinfo"));
+  EXPECT_FALSE(fs::exists(dir_.Join("xdg/Trash")));
 }
 
 TEST_F(FileCommandsTest, GroupsThatWouldLoseEveryFileAreCountedBeforeConfirming) {
@@ -333,11 +347,15 @@ TEST_F(FileCommandsTest, SingleFileCopyAndDeleteToTrash) {
 
   const std::string data_home = dir_.MakeDir("xdg");
   qputenv("XDG_DATA_HOME", QByteArray::fromStdString(data_home));
-  commands_.DeleteFile(0);
+  commands_.DeleteFile(0);  // a's only copy, b, is marked: refused, with the reason told
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_TRUE(prompts_.messages[0].contains(QStringLiteral("no kept copy left")));
+  EXPECT_FALSE(duplicates_[0].Data.Deleted);
+  commands_.DeleteFile(1);
   qunsetenv("XDG_DATA_HOME");
-  EXPECT_TRUE(fs::exists(data_home + "/Trash/files/a.txt"));
-  EXPECT_TRUE(duplicates_[0].Data.Deleted);
-  EXPECT_TRUE(searched_[0].Data.Deleted);
+  EXPECT_TRUE(fs::exists(data_home + "/Trash/files/b.txt"));
+  EXPECT_TRUE(duplicates_[1].Data.Deleted);
+  EXPECT_TRUE(searched_[1].Data.Deleted);
   EXPECT_TRUE(modified_);
 }
 

@@ -4,10 +4,12 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <filesystem>
 
 #include "gui_test_support.h"
 #include "i18n/language_table.h"
@@ -68,7 +70,7 @@ TEST_F(HashCalculatorDialogTest, OneRowOnDemandAndFailuresAsRowTexts) {
   dialog.path_box()->setText(QString::fromStdString(empty));
   dialog.CalculateRow(2);
   Finish(dialog);
-  EXPECT_EQ(dialog.row_box(2)->text(), QStringLiteral("$ ERROR: COULD NOT READ FILE"));
+  EXPECT_EQ(dialog.row_box(2)->text(), QStringLiteral("$ 00000000"));  // the digest of empty input
 
   dialog.path_box()->setText(QString::fromStdString(dir_.Join("missing.txt")));
   dialog.CalculateAll();
@@ -106,14 +108,34 @@ TEST_F(HashCalculatorDialogTest, SettingsAndHistorySurviveReopening) {
   EXPECT_EQ(reopened.row_box(2)->text(), QString());
 }
 
+// Threads of this process, from the kernel's own list.
+std::size_t ThreadCount() {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+  return count;
+}
+
+// MD2 over a 1 GiB file takes far longer than the bound: closing must stop the
+// worker inside the file and join it, so no thread outlives the window.
 TEST_F(HashCalculatorDialogTest, ClosingDuringACalculationDoesNotWaitOrCrash) {
-  const std::string big = dir_.WriteFile("big.bin", std::string(8 << 20, 'x'));
+  const std::string big = dir_.Join("big.bin");
+  std::filesystem::resize_file(dir_.WriteFile("big.bin", ""), std::uintmax_t{1} << 30);  // sparse
   auto dialog = std::make_unique<HashCalculatorDialog>(options_, texts_, prompts_);
+  const std::size_t threads_before = ThreadCount();
   dialog->path_box()->setText(QString::fromStdString(big));
+  for (int row = 0; row < kHashCalculatorRowCount; ++row)
+    dialog->row_check(row)->setChecked(row == 6);  // MD2
   dialog->CalculateAll();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return dialog->row_box(6)->text() == QString::fromUtf8(kPleaseWaitText.data()); }, 10000));
+  QElapsedTimer closing;
+  closing.start();
   dialog->reject();
+  EXPECT_FALSE(dialog->Busy());
+  EXPECT_EQ(dialog->row_box(6)->text(), QString());  // no digest, no "Please wait ..."
   dialog.reset();
-  QTest::qWait(50);  // late posts of the worker find no window and are dropped
+  EXPECT_LT(closing.elapsed(), 5000);
+  EXPECT_EQ(ThreadCount(), threads_before);
 }
 
 }  // namespace

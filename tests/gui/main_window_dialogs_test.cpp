@@ -60,11 +60,11 @@ TEST_F(MainWindowDialogsTest, MoveAllMarkedFromTheDupesMenuMovesAndMarksTheProje
   EXPECT_FALSE(dupes[0].Data.Moved);
   EXPECT_TRUE(window.ProjectModified());
 
+  // Each menu item opens its window once, and no item is a stand-in.
   seen.clear();
-  window.FindAction(QStringLiteral("mmmAbout"))->trigger();
-  window.FindAction(QStringLiteral("ac_FileHashCalculator"))->trigger();
-  window.FindAction(QStringLiteral("ac_LangEditor"))->trigger();
-  EXPECT_EQ(seen, (QStringList{"TfAbout", "TfFileHashCalculator", "TfLangEditor"}));
+  for (const char* item : {"mmmAbout", "ac_FileHashCalculator", "ac_LangEditor", "ac_BatchRename"})
+    window.FindAction(QString::fromLatin1(item))->trigger();
+  EXPECT_EQ(seen, (QStringList{"TfAbout", "TfFileHashCalculator", "TfLangEditor", "TfBatchRename"}));
   EXPECT_TRUE(prompts_.messages.empty());
 }
 

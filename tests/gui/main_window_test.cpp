@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QBrush>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPalette>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -17,9 +21,12 @@
 #include "explorer_page.h"
 #include "folder_list_panel.h"
 #include "gui_test_support.h"
+#include "hash/hash_algorithm.h"
 #include "languages/language_file.h"
 #include "result_list_view.h"
 #include "result_page.h"
+#include "result_table_model.h"
+#include "results/result_columns.h"
 #include "settings_page.h"
 #include "storage/app_folders.h"
 #include "storage/project.h"
@@ -53,6 +60,13 @@ TEST_F(MainWindowTest, FirstStartOpensANewProjectWithTheDefaultExcludedFolders) 
   EXPECT_EQ(window.FindAction("ac_SaveProject")->text(), QStringLiteral("Save Project"));
   EXPECT_EQ(window.RightTabs()->tabText(0), QStringLiteral("Settings"));
   EXPECT_EQ(window.findChild<QComboBox*>("cbContentsSize")->currentText(), QStringLiteral("2 MB"));
+}
+
+TEST_F(MainWindowTest, WebItemsStayHiddenWithoutAnAddress) {
+  MainWindow window(&prompts_);
+  EXPECT_TRUE(window.FindAction("mmmHelpContent")->isVisible());
+  EXPECT_FALSE(window.FindAction("mmmWebHomePage")->isVisible());
+  EXPECT_FALSE(window.FindAction("mmmDownload")->isVisible());
 }
 
 TEST_F(MainWindowTest, DupesMenuFollowsTheResultPage) {
@@ -280,6 +294,119 @@ TEST_F(MainWindowTest, TagResetAndSettingsChangesMarkTheProject) {
   const SearchCriteria criteria = window.Settings()->ReadCriteria();
   EXPECT_EQ(criteria.FileMasks, std::vector<std::string>{"*.*"});
   EXPECT_TRUE(criteria.MatchByContents);
+}
+
+// The window does not shrink below a usable size; the Settings page then
+// scrolls rather than squeezing its boxes, and keeps its tab caption.
+TEST_F(MainWindowTest, ASmallWindowScrollsTheSettingsInsteadOfSqueezingThem) {
+  MainWindow window(&prompts_);
+  window.show();
+  window.resize(640, 480);
+  QApplication::processEvents();
+  EXPECT_GT(window.width(), 640);  // held at its minimum (as far as the screen allows)
+  EXPECT_GT(window.height(), 480);
+  EXPECT_EQ(window.RightTabs()->tabText(0), QStringLiteral("Settings"));
+  EXPECT_EQ(window.RightTabs()->tabText(1), QStringLiteral("Result"));
+  const SettingsControls& controls = window.Settings()->Controls();
+  QWidget* const boxes[] = {controls.date1, controls.date_kind, controls.tags[0]};
+  for (QWidget* box : boxes) {
+    EXPECT_GE(box->width(), box->minimumSizeHint().width()) << box->objectName().toStdString();
+    EXPECT_GE(box->height(), box->minimumSizeHint().height()) << box->objectName().toStdString();
+  }
+}
+
+// In the dark "Night" look the tinted Size and Hash columns and the coloured
+// rows keep enough contrast with their text.
+TEST_F(MainWindowTest, NightLookKeepsEveryColumnReadable) {
+  MainWindow window(&prompts_);
+  DuplicateFileList& dupes = window.Results()->Duplicates();
+  dupes.resize(2);
+  dupes[0].Data.GroupNumber = 1;
+  dupes[0].Data.FullPath = "/a";
+  dupes[1].Data.FullPath = "/b";
+  dupes[1].Data.Deleted = true;
+  window.Results()->ReloadLists();
+  window.SelectLook(QStringLiteral("Night"));
+  ResultTableModel* model = window.Results()->DuplicatesView()->Model();
+  const QColor text = QApplication::palette().color(QPalette::Text);
+  const QColor base = QApplication::palette().color(QPalette::Base);
+  const auto columns = ResultColumns(ResultListKind::kDuplicates);
+  for (int row = 0; row < 2; ++row) {
+    for (int column = 0; column < int(columns.size()); ++column) {
+      const QModelIndex index = model->index(row, column);
+      const QVariant background = model->data(index, Qt::BackgroundRole);
+      const QVariant foreground = model->data(index, Qt::ForegroundRole);
+      const QColor back = background.isValid() ? background.value<QBrush>().color() : base;
+      const QColor fore = foreground.isValid() ? foreground.value<QBrush>().color() : text;
+      EXPECT_GE(std::abs(fore.lightness() - back.lightness()), 60) << row << "," << column;
+    }
+  }
+  window.SelectLook(QStringLiteral("Default"));
+}
+
+// Every setting the page shows goes to its control and back unchanged, and
+// the criteria read from the page are those the settings describe.
+TEST_F(MainWindowTest, SettingsPageKeepsEveryProjectSetting) {
+  MainWindow window(&prompts_);
+  SettingsPage* page = window.Settings();
+  ProjectSettings in;  // each value away from both the load default and the new-project state
+  in.process_subfolders = false;
+  in.match_by_name = false;
+  in.match_by_size = false;
+  in.match_by_contents = true;
+  in.content_algorithm_index = 8;
+  in.content_limit_index = 3;
+  in.size_limit = 4096;
+  in.date1 = 45000;
+  in.date2 = 45010;
+  in.mask_text = "*.mp3;*.ogg";
+  in.date_access_kind_index = 2;
+  in.date_filter_kind_index = 3;
+  in.size_relation_index = 1;
+  in.tag_choices[kId3v2Title] = in.tag_choices[kOggComment] = true;
+  in.search_only_for_files = true;
+  in.use_date_filter = true;
+  in.use_size_filter = true;
+  in.skip_zero_length = false;
+  in.allow_read_only = false;
+  in.allow_hidden = false;
+  in.allow_archive = false;
+  in.allow_system = true;
+  page->ReadFrom(in);
+  ProjectSettings out;
+  page->WriteTo(out);
+  EXPECT_EQ(out.process_subfolders, in.process_subfolders);
+  EXPECT_EQ(out.match_by_name, in.match_by_name);
+  EXPECT_EQ(out.match_by_size, in.match_by_size);
+  EXPECT_EQ(out.match_by_contents, in.match_by_contents);
+  EXPECT_EQ(out.content_algorithm_index, in.content_algorithm_index);
+  EXPECT_EQ(out.content_limit_index, in.content_limit_index);
+  EXPECT_EQ(out.size_limit, in.size_limit);
+  EXPECT_EQ(out.date1, in.date1);
+  EXPECT_EQ(out.date2, in.date2);
+  EXPECT_EQ(out.mask_text, in.mask_text);
+  EXPECT_EQ(out.date_access_kind_index, in.date_access_kind_index);
+  EXPECT_EQ(out.date_filter_kind_index, in.date_filter_kind_index);
+  EXPECT_EQ(out.size_relation_index, in.size_relation_index);
+  EXPECT_EQ(out.tag_choices, in.tag_choices);
+  EXPECT_EQ(out.search_only_for_files, in.search_only_for_files);
+  EXPECT_EQ(out.use_date_filter, in.use_date_filter);
+  EXPECT_EQ(out.use_size_filter, in.use_size_filter);
+  EXPECT_EQ(out.skip_zero_length, in.skip_zero_length);
+  EXPECT_EQ(out.allow_read_only, in.allow_read_only);
+  EXPECT_EQ(out.allow_hidden, in.allow_hidden);
+  EXPECT_EQ(out.allow_archive, in.allow_archive);
+  EXPECT_EQ(out.allow_system, in.allow_system);
+
+  const SearchCriteria criteria = page->ReadCriteria();
+  EXPECT_EQ(criteria.ContentAlgorithm, HashAlgorithmFromListIndex(8));
+  EXPECT_EQ(criteria.ContentLimit, ContentLimitOfIndex(3));
+  EXPECT_EQ(criteria.FileMasks, (std::vector<std::string>{"*.mp3", "*.ogg"}));
+  EXPECT_EQ(criteria.DateFilterKind, TDateFilterKind::dfkSame);
+  EXPECT_EQ(criteria.Date2, 45010);
+  EXPECT_EQ(criteria.SizeLimit, 4096);
+  EXPECT_TRUE(criteria.AllowSystem);
+  EXPECT_FALSE(criteria.SkipZeroLength);
 }
 
 }  // namespace

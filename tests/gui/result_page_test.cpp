@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QSignalSpy>
@@ -174,6 +175,65 @@ TEST_F(ResultPageTest, CurrentFileShowsInTheLabelAndThePreview) {
   page_.ShowCurrentFile(true, 0);
   EXPECT_TRUE(duplicates_[0].Data.Deleted);
   EXPECT_FALSE(viewer->IsOpen());
+}
+
+// Every label stays true after a command that removes rows: the marked
+// totals, the "File:" label and the status bar's path.
+TEST_F(ResultPageTest, LabelsForgetWhatClearingRemoved) {
+  QSignalSpy status(&page_, &ResultPage::StatusText);
+  duplicates_[1].Marked = true;
+  duplicates_[1].Data.Deleted = true;
+  page_.RecountTotals();
+  ASSERT_FALSE(page_.DuplicatesTotals()->text().isEmpty());
+  page_.ShowCurrentFile(true, 1);
+  EXPECT_EQ(page_.CurrentFileLabel()->text(), QStringLiteral("File: \"b\""));
+  Trigger("ac_ClearDeletedItems2");
+  ASSERT_EQ(duplicates_.size(), 5u);
+  EXPECT_TRUE(page_.DuplicatesTotals()->text().isEmpty());
+  EXPECT_TRUE(page_.CurrentFileLabel()->text().isEmpty());
+  EXPECT_EQ(status.last().at(0).toString(), QString());
+
+  duplicates_[0].Marked = true;
+  searched_[0].Marked = true;
+  page_.RecountTotals();
+  page_.ShowCurrentFile(false, 0);
+  EXPECT_FALSE(page_.CurrentFileLabel()->text().isEmpty());
+  page_.ClearResult();
+  EXPECT_TRUE(page_.DuplicatesTotals()->text().isEmpty());
+  EXPECT_EQ(page_.SearchedTotals()->text(), QStringLiteral("Total 0 files was found"));
+  EXPECT_TRUE(page_.CurrentFileLabel()->text().isEmpty());
+  EXPECT_EQ(status.last().at(0).toString(), QString());
+}
+
+// A file name may hold a newline: the status bar, the label and the cell
+// show it escaped on one line, while the row keeps the real path.
+TEST_F(ResultPageTest, NamesWithANewlineStayOnOneLine) {
+  duplicates_[0].Data.FullPath = "/g1/two\nlines";
+  page_.ReloadLists();
+  QSignalSpy status(&page_, &ResultPage::StatusText);
+  page_.ShowCurrentFile(true, 0);
+  EXPECT_EQ(status.last().at(0).toString(), QStringLiteral("/g1/two\\nlines"));
+  EXPECT_EQ(page_.CurrentFileLabel()->text(), QStringLiteral("File: \"two\\nlines\""));
+  ResultTableModel* model = page_.DuplicatesView()->Model();
+  const int path_column = 1;
+  ASSERT_EQ(ResultColumns(ResultListKind::kDuplicates)[path_column].content, ColumnContent::kPath);
+  EXPECT_EQ(model->data(model->index(0, path_column), Qt::DisplayRole).toString(),
+            QStringLiteral("/g1/two\\nlines"));
+  EXPECT_EQ(model->FullPath(0), QStringLiteral("/g1/two\nlines"));
+}
+
+// A short page takes the preview's height before the duplicates list drops
+// below a handful of rows.
+TEST_F(ResultPageTest, AShortPageShrinksThePreviewFirst) {
+  page_.resize(900, 700);
+  page_.show();
+  page_.Splitter()->setSizes({160, 300, 220});
+  QApplication::processEvents();
+  page_.resize(900, 420);
+  QApplication::processEvents();
+  const QList<int> sizes = page_.Splitter()->sizes();
+  EXPECT_GE(sizes[1], 5 * page_.DuplicatesView()->verticalHeader()->defaultSectionSize());
+  EXPECT_LT(sizes[2], 220);
 }
 
 TEST(PictureInfo, SizeLinesInBytesAndKilobytes) {

@@ -14,6 +14,7 @@
 
 #include "folder_list_panel.h"
 #include "gui_test_support.h"
+#include "i18n/language_table.h"
 #include "main_window.h"
 #include "progress_window.h"
 #include "result_list_view.h"
@@ -183,6 +184,27 @@ TEST_F(SearchFlowTest, PauseResumeAndStopFromTheProgressWindow) {
   // Stopped before grouping: no duplicates, and the scan's rows are kept.
   EXPECT_TRUE(window.Results()->Duplicates().empty());
   EXPECT_EQ(window.Results()->Searched().size(), 5u);
+}
+
+// A window destroyed right after a stop, whether or not the run has reported
+// its end yet, must wait for the run's controller: its phase and finished
+// events call into the window.
+TEST_F(SearchFlowTest, DestroyingAProgressWindowRightAfterAStop) {
+  const LanguageTable table;
+  for (const bool wait_for_the_end : {false, true, false}) {
+    SearchCriteria criteria;
+    criteria.IncludedFolders = {{root_.toStdString(), true}};
+    SearchRun run(std::move(criteria));
+    auto window = std::make_unique<ProgressWindow>(table, run, prompts_);
+    window->show();
+    ASSERT_TRUE(WaitUntil([&run] { return run.Running() || run.Finished(); }));
+    run.Stop();
+    if (wait_for_the_end) ASSERT_TRUE(run.WaitFor(std::chrono::seconds(20)));
+    window.reset();
+    EXPECT_TRUE(run.Finished());
+    EXPECT_FALSE(run.Running());
+    QApplication::processEvents();  // calls queued to the gone window are dropped
+  }
 }
 
 }  // namespace

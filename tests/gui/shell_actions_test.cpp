@@ -55,16 +55,30 @@ TEST_F(ShellActionsTest, OpensOnlyWhatExists) {
   EXPECT_EQ(opened_.back(), QUrl(QStringLiteral("trash:///")));
 }
 
-TEST_F(ShellActionsTest, EmptyTrashRemovesTheTrashedFilesWithoutAsking) {
+TEST_F(ShellActionsTest, HelpOpensTheInstalledManual) {
+  shell_.OpenHelp();
+  ASSERT_EQ(opened_.size(), 1);
+  EXPECT_TRUE(opened_[0].isLocalFile());
+  EXPECT_TRUE(opened_[0].toLocalFile().endsWith(QStringLiteral("/doc/Orvalin/manual.html")))
+      << opened_[0].toString().toStdString();
+}
+
+TEST_F(ShellActionsTest, EmptyTrashAsksWithTheItemCountFirst) {
   const std::string data_home = dir_.MakeDir("xdg");
   dir_.WriteFile("xdg/Trash/files/old.txt", "x");
+  dir_.WriteFile("xdg/Trash/files/older.txt", "y");
   dir_.WriteFile("xdg/Trash/info/old.txt.trashinfo", "[Trash Info]\n");
   qputenv("XDG_DATA_HOME", QByteArray::fromStdString(data_home));
+  shell_.EmptyTrash(nullptr);  // the fake answers "cancel": nothing goes
+  ASSERT_EQ(prompts_.questions.size(), 1u);
+  EXPECT_TRUE(prompts_.questions[0].text.contains(QStringLiteral("2 item(s)")));
+  EXPECT_TRUE(fs::exists(data_home + "/Trash/files/old.txt"));
+
+  prompts_.answers.push_back(PromptAnswer::Yes);
   shell_.EmptyTrash(nullptr);
   qunsetenv("XDG_DATA_HOME");
   EXPECT_TRUE(fs::is_empty(data_home + "/Trash/files"));
   EXPECT_TRUE(fs::is_empty(data_home + "/Trash/info"));
-  EXPECT_TRUE(prompts_.questions.empty());
   EXPECT_TRUE(prompts_.messages.empty());
 }
 

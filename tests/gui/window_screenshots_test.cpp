@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTabWidget>
 #include <QTest>
 
 #include "about_dialog.h"
@@ -19,8 +20,10 @@
 #include "hash_calculator_dialog.h"
 #include "i18n/language_table.h"
 #include "language_editor_dialog.h"
+#include "main_window.h"
 #include "paths_dialog.h"
 #include "rename_result_dialog.h"
+#include "result_page.h"
 #include "shell_actions.h"
 
 namespace orvalin::gui {
@@ -115,6 +118,29 @@ TEST(WindowScreenshots, SavesEveryDialog) {
   {
     LanguageEditorDialog editor(home.Dir().Join(""), prompts);
     Save(editor, folder, "language_editor");
+  }
+  {
+    // The main window at its smallest, and its result page in the dark look.
+    MainWindow window(&prompts);
+    window.resize(640, 480);
+    Save(window, folder, "main_settings_smallest");
+    DuplicateFileList& dupes = window.Results()->Duplicates();
+    for (int i = 0; i < 4; ++i) {
+      DuplicateFileRow row;
+      row.Data.GroupNumber = i % 2 == 0 ? i / 2 + 1 : 0;
+      row.Data.FullPath = "/home/user/photos/holiday/IMG_000" + std::to_string(i) + ".JPG";
+      row.Data.Size = 9;
+      row.Data.ContentKey = "$ 091E01DE";
+      row.Marked = i == 1;
+      row.Data.Deleted = i == 3;
+      dupes.push_back(row);
+    }
+    window.Results()->ReloadLists();
+    window.Results()->RecountTotals();
+    window.RightTabs()->setCurrentWidget(window.Results());
+    window.SelectLook(QStringLiteral("Night"));
+    Save(window, folder, "main_result_night_smallest");
+    window.SelectLook(QStringLiteral("Default"));
   }
 }
 

@@ -91,12 +91,22 @@ TEST_F(FileDigestTest, RangesWithOffsets) {
   EXPECT_EQ(text, "kept");
 }
 
-TEST_F(FileDigestTest, EmptyFileFailsWithStatusFour) {
+TEST_F(FileDigestTest, EmptyFileGivesTheDigestOfEmptyInput) {
   const std::string path = dir_.WriteFile("empty", "");
-  std::string text = "kept";
-  EXPECT_EQ(HashFile(HashAlgorithm::kMd5, path, text), HashStatus::kReadFailed);
-  EXPECT_EQ(HashFileRange(HashAlgorithm::kMd5, path, 0, 10240, text), HashStatus::kReadFailed);
-  EXPECT_EQ(text, "kept");
+  for (HashAlgorithm algorithm : kHashAlgorithmsInListOrder) {
+    std::string whole, range;
+    EXPECT_EQ(HashFile(algorithm, path, whole), HashStatus::kOk);
+    EXPECT_EQ(HashFileRange(algorithm, path, 0, 10240, range), HashStatus::kOk);
+    EXPECT_EQ(whole, MemoryDigest(algorithm, ""));
+    EXPECT_EQ(range, whole);
+  }
+  std::string text;
+  HashFile(HashAlgorithm::kMd5, path, text);
+  EXPECT_EQ(text, "d41d8cd98f00b204e9800998ecf8427e");
+  FileDigestRequest request;
+  request.want_verification = true;
+  EXPECT_EQ(CheckDigestHex(DigestFile(path, request).verification),
+            "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
   EXPECT_EQ(FileSizeOf(path), 0);
 }
 

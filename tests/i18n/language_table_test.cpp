@@ -11,9 +11,9 @@ namespace {
 
 TEST(EnglishTextsTest, HoldsTwoHundredFortyTextsInAscendingIdOrder) {
   const auto texts = EnglishTexts();
-  ASSERT_EQ(texts.size(), 240u);
+  ASSERT_EQ(texts.size(), 241u);
   EXPECT_EQ(texts.front().id, 0);
-  EXPECT_EQ(texts.back().id, 246);
+  EXPECT_EQ(texts.back().id, 247);
   for (std::size_t i = 1; i < texts.size(); ++i) EXPECT_LT(texts[i - 1].id, texts[i].id);
   const std::set<int> unused = {169, 208, 210, 211, 212, 213, 221};
   for (const EnglishText& text : texts) EXPECT_FALSE(unused.contains(text.id)) << text.id;
@@ -39,7 +39,7 @@ TEST(LanguageTableTest, StartsWithTheEnglishTexts) {
 
 TEST(LanguageTableTest, UnknownIdsGiveTheEmptyText) {
   const LanguageTable table;
-  for (int id : {-1, 169, 247, 100000}) EXPECT_EQ(table.LookupText(id), "") << id;
+  for (int id : {-1, 169, 248, 100000}) EXPECT_EQ(table.LookupText(id), "") << id;
   EXPECT_EQ(table.LookupText(""), "");
   EXPECT_EQ(table.LookupText("007"), "");  // ids are compared as text
 }

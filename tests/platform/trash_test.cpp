@@ -109,12 +109,28 @@ TEST(Trash, EmptyAllClearsHomeAndVolumeTrashes) {
   volume.WriteFile(".Trash-" + std::to_string(uid) + "/files/folder/inner.txt", "c");
   const std::string keep = volume.WriteFile("keep.txt", "k");
 
+  EXPECT_EQ(trash.CountItems(), 3u);  // a.txt, b.txt and folder, each one item
   EXPECT_FALSE(trash.EmptyAll());
+  EXPECT_EQ(trash.CountItems(), 0u);
   for (const std::string& folder :
        {home.Join("Trash/files"), home.Join("Trash/info"), volume_trash + "/files", volume_trash + "/info"}) {
     EXPECT_TRUE(fs::is_empty(folder)) << folder;
   }
   EXPECT_TRUE(fs::exists(keep));
+}
+
+TEST(Trash, EmptyingListsWhatItCouldNotRemove) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may remove anything";
+  TempDir home;
+  Trash trash({home.Join("Trash"), ::getuid(), {}});
+  ASSERT_FALSE(trash.MoveToTrash(home.WriteFile("a.txt", "a"), kDeletedAt));
+  home.WriteFile("Trash/files/locked/inner.txt", "x");
+  fs::permissions(home.Join("Trash/files/locked"), fs::perms::owner_read | fs::perms::owner_exec);
+  const std::vector<TrashEmptyFailure> failures = trash.EmptyAllReporting();
+  fs::permissions(home.Join("Trash/files/locked"), fs::perms::owner_all);
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_NE(failures[0].path.find("locked"), std::string::npos);
+  EXPECT_FALSE(fs::exists(home.Join("Trash/files/a.txt")));
 }
 
 }  // namespace

@@ -74,8 +74,11 @@ TEST_F(BulkFileCommandTest, DeleteOnlyTickedFilesAndMarkTheirTwins) {
   EXPECT_EQ(command.CountText(), "Files: 5 ( 3 Marked)");
   auto worker = RunWorker(command);
   EXPECT_TRUE(command.Finish(*worker));
+  // a has no unmarked copy left (b and c are marked), so only c and e go.
+  EXPECT_EQ(worker->Results()[0].outcome, FileOutcome::kSkipped);
+  EXPECT_EQ(worker->Results()[0].error, "no kept copy left");
   for (int i = 0; i < 5; ++i) {
-    const bool deleted = i != 1 && i != 3;
+    const bool deleted = i == 2 || i == 4;
     EXPECT_EQ(fs::exists(searched[i].Data.FullPath), !deleted) << i;
     EXPECT_EQ(searched[i].Data.Deleted, deleted) << i;
     EXPECT_EQ(duplicates[i].Data.Deleted, deleted) << i;
@@ -214,8 +217,11 @@ TEST_F(BulkFileCommandTest, CountsGroupsThatWouldLoseEveryFile) {
   EXPECT_EQ(copy.GroupsLosingEveryFile(), 0u);  // a copy removes nothing
   copy.Cancel();
 
-  // Rows already deleted do not keep a group alive; a group with nothing ticked is not counted.
+  // Files count as they are on disk: a row marked deleted whose file is back
+  // keeps its group, a vanished file does not; a group with nothing ticked is not counted.
   duplicates[0].Data.Deleted = true;
+  EXPECT_EQ(CountGroupsLosingEveryFile(duplicates, {Path("b"), Path("c")}), 0u);
+  fs::remove(Path("a"));
   EXPECT_EQ(CountGroupsLosingEveryFile(duplicates, {Path("b"), Path("c")}), 1u);
   EXPECT_EQ(CountGroupsLosingEveryFile(duplicates, {Path("b")}), 0u);
   EXPECT_EQ(CountGroupsLosingEveryFile(duplicates, {}), 0u);

@@ -39,6 +39,8 @@ TEST_F(ResultColumnsTest, SearchedCellTexts) {
   EXPECT_EQ(SearchedCellText(row, 22, context), "Ogg comment");
   EXPECT_EQ(SearchedCellText(row, 23, context), "");
   EXPECT_EQ(SearchedCellText(row, -1, context), "");
+  // Names that are not UTF-8 or hold a line break show escaped, one line each.
+  EXPECT_EQ(SearchedCellText(SearchedRow("/d/bad\xff\n"), 1, context), "/d/bad\\xFF\\n");
   // A row without tags shows empty tag cells.
   EXPECT_EQ(SearchedCellText(SearchedRow("/x"), 10, context), "");
 }
@@ -120,8 +122,35 @@ TEST_F(ResultColumnsTest, ColumnTables) {
   EXPECT_EQ(duplicates[23].tag_index, 15);
 }
 
+// After a search the hash column shows only for a content match, under the
+// algorithm's name; each tag column only for a chosen tag, in either list.
+TEST_F(ResultColumnsTest, ColumnsShownAfterASearch) {
+  for (const ResultListKind kind : {ResultListKind::kSearched, ResultListKind::kDuplicates}) {
+    const auto columns = ResultColumns(kind);
+    const int hash = HashColumnOf(kind);
+    ASSERT_GE(hash, 0);
+    EXPECT_EQ(columns[static_cast<std::size_t>(hash)].content, ColumnContent::kHash);
+    SearchCriteria criteria;
+    criteria.MatchByContents = true;
+    criteria.TagChoices[kOggTitle] = true;
+    std::vector<ColumnShown> shown = ColumnsShownAfterSearch(kind, criteria, "MD5", texts);
+    ASSERT_EQ(shown.size(), columns.size());
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      const bool is_hash = static_cast<int>(i) == hash;
+      const bool is_tag = columns[i].content == ColumnContent::kTag;
+      EXPECT_EQ(shown[i].visible, !is_tag || columns[i].tag_index == kOggTitle) << i;
+      EXPECT_EQ(shown[i].header, is_hash ? "Hash: MD5" : "") << i;
+    }
+    criteria.MatchByContents = false;
+    shown = ColumnsShownAfterSearch(kind, criteria, "MD5", texts);
+    EXPECT_FALSE(shown[static_cast<std::size_t>(hash)].visible);
+    EXPECT_EQ(shown[static_cast<std::size_t>(hash)].header, "");
+  }
+}
+
 TEST_F(ResultColumnsTest, CurrentFileLabelAndFolder) {
   EXPECT_EQ(CurrentFileLabelText("/home/u/a b.txt", texts), "File: \"a b.txt\"");
+  EXPECT_EQ(CurrentFileLabelText("/home/u/bad\xff\n.txt", texts), "File: \"bad\\xFF\\n.txt\"");
   EXPECT_EQ(FolderOfPath("/home/u/a.txt"), "/home/u");
   EXPECT_EQ(FolderOfPath("/a.txt"), "/");
 }

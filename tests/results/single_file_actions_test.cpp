@@ -64,6 +64,7 @@ TEST_F(SingleFileActionsTest, RenameRefusalsLeaveFileAndRowsButSetProjectModifie
 }
 
 TEST_F(SingleFileActionsTest, TrashMarksTheRowAndEverySearchedTwin) {
+  duplicates[1].Marked = false;  // b is the copy that stays
   Trash trash({dir.Join("Trash"), 0, {}});
   ASSERT_TRUE(TrashFocusedFile(duplicates, 0, searched, trash).done);
   EXPECT_FALSE(fs::exists(file));

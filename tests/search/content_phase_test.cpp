@@ -52,12 +52,13 @@ TEST_F(ContentPhaseTest, KeysAreTheEngineDigestInCapitalsOrItsErrorText) {
     criteria.ContentAlgorithm = algorithm;
     Run(criteria, files, named);
     EXPECT_EQ(files[0].Data.ContentKey, EngineKey(algorithm, text, criteria.ContentLimit));
-    EXPECT_EQ(files[1].Data.ContentKey, "Error: Could not read file");
+    EXPECT_EQ(files[1].Data.ContentKey,
+              EngineKey(algorithm, empty, criteria.ContentLimit));  // empty contents
     EXPECT_EQ(files[2].Data.ContentKey, "Error: Could not open file");
   }
   EXPECT_EQ(files[0].Data.OperationMark, 0);
   EXPECT_EQ(monitor_.ContentBar.Position.load(), 6);
-  EXPECT_TRUE(verification_.files.empty());  // MD5 keys need no second digest
+  EXPECT_EQ(verification_.files.size(), 3u);  // MD5 keys need the check digest as much as CRCs
 }
 
 TEST_F(ContentPhaseTest, LimitCoversTheFirstLimitPlusOneBytes) {

@@ -35,8 +35,8 @@ std::vector<std::string> Rows(const DuplicateFileList& duplicates) {
 
 // The pairwise rule, written as plainly as possible, to hold the bucketed
 // grouping against.
-bool ReferenceMatch(const SearchCriteria& c, const TSearchFilesData& a, const Digest128* da,
-                    const TSearchFilesData& b, const Digest128* db) {
+bool ReferenceMatch(const SearchCriteria& c, const TSearchFilesData& a, const CheckDigest* da,
+                    const TSearchFilesData& b, const CheckDigest* db) {
   if (c.MatchByName && a.FileName() == b.FileName()) return true;
   if (c.MatchBySize && a.Size == b.Size) return true;
   if (c.MatchByContents && a.ContentKey.starts_with("$ ") && a.ContentKey == b.ContentKey &&
@@ -54,10 +54,11 @@ bool ReferenceMatch(const SearchCriteria& c, const TSearchFilesData& a, const Di
 
 void ReferenceGrouping(const SearchCriteria& c, SearchFileList& files, SearchFileList& named,
                        const ContentVerification& v, DuplicateFileList& out, std::size_t stop_at) {
-  auto digest = [](const std::vector<Digest128>& d, std::size_t i) { return d.empty() ? nullptr : &d[i]; };
+  auto digest = [](const std::vector<CheckDigest>& d, std::size_t i) { return d.empty() ? nullptr : &d[i]; };
   int groups = 0;
   std::size_t step = 0;
-  auto compare_with = [&](TSearchFilesData& anchor, const Digest128* da, std::size_t first, bool named_mode) {
+  auto compare_with = [&](TSearchFilesData& anchor, const CheckDigest* da, std::size_t first,
+                          bool named_mode) {
     bool open = false;
     for (std::size_t b = first; b < files.size(); ++b) {
       TSearchFilesData& other = files[b].Data;
@@ -139,7 +140,7 @@ TEST_F(GroupingTest, UnreadableEmptyAndUnverifiedKeysNeverMatch) {
                        {Record("/c3", 1, "$ 0000ABCD")}};
   ContentVerification verification;
   verification.files.resize(files.size());
-  verification.files[5].h1 = 1;  // same CRC, different contents
+  verification.files[5].bytes[0] = 1;  // same CRC, different contents
   SearchFileList named;
   DuplicateFileList duplicates;
   RunDuplicatePhase(Only(false, false, true), files, named, verification, duplicates, monitor_);
@@ -227,14 +228,14 @@ TEST(GroupingMatchesPairwiseRule, OnRandomRecordSets) {
         r.MediaTags = std::make_shared<const MediaTags>(tags);
       }
       files.push_back({r, false});
-      if (verify) verification.files.push_back(Digest128{static_cast<std::uint64_t>(pick(2)), 0});
+      if (verify) verification.files.push_back(CheckDigest{{static_cast<std::uint8_t>(pick(2))}});
     }
     for (int n = pick(5); n > 0; --n) {
       TSearchFilesData r = count > 0 && pick(2) == 0
                                ? files[pick(count)].Data
                                : Record("/named/" + std::string(names[pick(4)]), pick(4), keys[pick(5)]);
       criteria.NamedFiles.push_back({r, pick(4) != 0});
-      if (verify) verification.named.push_back(Digest128{static_cast<std::uint64_t>(pick(2)), 0});
+      if (verify) verification.named.push_back(CheckDigest{{static_cast<std::uint8_t>(pick(2))}});
     }
     const std::size_t stop_at = pick(3) == 0 ? static_cast<std::size_t>(pick(count + 1)) : SIZE_MAX;
 

@@ -115,15 +115,29 @@ TEST(ScanFolderRules, ContainmentAndRefusedSystemFolders) {
   EXPECT_FALSE(LiesInExcludedFolder("/d/data", "/d/Data"));
   EXPECT_FALSE(LiesInExcludedFolder("/d", ""));
 
+  // The start window's list: entries kept as written, in order; an empty
+  // excluded entry drops nothing.
+  EXPECT_EQ(FoldersLessExcluded({"/d/Data/", "/d/Database", "/d/Data/Old", "/e", "/d/data"}, {"/d/Data", ""}),
+            (std::vector<std::string>{"/d/Database", "/e", "/d/data"}));
+  EXPECT_EQ(FoldersLessExcluded({"/a", "/b"}, {}), (std::vector<std::string>{"/a", "/b"}));
+
   for (const char* refused :
-       {"/proc", "/proc/1", "/sys/", "/dev", "/run/user/0", "/mnt/usb/.Trash-1000",
-        "/mnt/usb/.Trash-1000/files", "/home/u/.local/share/Trash", "/home/u/.local/share/Trash/files"}) {
+       {"/proc", "/proc/1", "/sys/", "/dev", "/run/lock", "/run/user/0/bus", "/run/user/x/gvfs",
+        "/run/mediax", "/mnt/usb/.Trash-1000", "/mnt/usb/.Trash-1000/files", "/home/u/.local/share/Trash",
+        "/home/u/.local/share/Trash/files"}) {
     EXPECT_TRUE(IsRefusedSystemFolder(refused)) << refused;
   }
   for (const char* allowed : {"/", "/process", "/home/u/dev", "/home/u/.Trash-x", "/home/u/.Trash-",
-                              "/home/u/.local/share/Trash2", "/home/u/.local/share"}) {
+                              "/home/u/.local/share/Trash2", "/home/u/.local/share", "/run/media/me/USBSTICK",
+                              "/run/user/1000/gvfs/smb-share:server=nas", "/run/mount", "/run/mount/x"}) {
     EXPECT_FALSE(IsRefusedSystemFolder(allowed)) << allowed;
   }
+  // Entered only on the way to the drives and shares.
+  for (const char* passage : {"/run", "/run/", "/run/user", "/run/user/1000"}) {
+    EXPECT_FALSE(IsRefusedSystemFolder(passage)) << passage;
+    EXPECT_TRUE(IsPassageFolder(passage)) << passage;
+  }
+  EXPECT_FALSE(IsPassageFolder("/run/media"));
 }
 
 TEST_F(ScanPhaseTest, WithoutSubfoldersOnlyTheIncludedFolderIsExamined) {
@@ -288,6 +302,32 @@ TEST_F(ScanPhaseTest, ProtectedFolderIsReportedWhenPermissionsApply) {
   ASSERT_EQ(chmod(dir_.Join("locked").c_str(), 0), 0);
   EXPECT_EQ(Names(Scan(CriteriaFor({dir_.path().string()}))), std::vector<std::string>{"free.txt"});
   EXPECT_EQ(monitor_.Problems().size(), 1u);
+}
+
+TEST_F(ScanPhaseTest, EntryWithUnreadableStatusIsSkippedAndReported) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads every status";
+  dir_.WriteFile("listonly/a.txt", "a");
+  ASSERT_EQ(chmod(dir_.Join("listonly").c_str(), 0444), 0);  // readable, not searchable
+  EXPECT_TRUE(Scan(CriteriaFor({dir_.path().string()})).empty());
+  chmod(dir_.Join("listonly").c_str(), 0755);
+  EXPECT_EQ(monitor_.Counters.FilesSkipped.load(), 1);
+  ASSERT_EQ(monitor_.Problems().size(), 1u);
+  EXPECT_NE(monitor_.Problems()[0].find("a.txt"), std::string::npos);
+}
+
+TEST_F(ScanPhaseTest, NamesKeepTheirBytesAndShowEscaped) {
+  const std::vector<std::string> names = {"bad\xff.txt", "bad\xfe.txt", "bad\xef\xbf\xbd.txt",
+                                          "new\nline.txt"};
+  for (const std::string& name : names) dir_.WriteFile("n\x01/" + name, name);
+  const SearchFileList files = Scan(CriteriaFor({dir_.path().string()}));
+  std::vector<std::string> paths;
+  for (const SearchFileRow& row : files) paths.push_back(row.Data.FullPath);
+  std::vector<std::string> expected;
+  for (const std::string& name : names) expected.push_back(dir_.Join("n\x01/" + name));
+  EXPECT_EQ(Sorted(paths), Sorted(expected));
+  const std::vector<std::string> log = monitor_.Log.Drain();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_TRUE(log[1].ends_with("/n\\x01")) << log[1];
 }
 
 TEST_F(ScanPhaseTest, InvalidMaskIsReportedAndTheOthersStillWork) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -192,6 +193,49 @@ TEST_F(SearchRunTest, StopWhilePausedReleasesTheWorker) {
   EXPECT_TRUE(run.Finished());
   EXPECT_FALSE(run.Paused());
   EXPECT_EQ(Events().back(), "end 1");
+}
+
+// Whoever sees Finished() (or a WaitFor that returned true) may destroy what
+// the finished event calls, so the event must have returned by then.
+TEST_F(SearchRunTest, FinishedOnlyAfterTheFinishedEventReturned) {
+  MakeTree(1, 2);
+  SearchRun run(Criteria());
+  std::atomic<bool> seen_finished_inside{true};
+  std::atomic<bool> event_returned{false};
+  run.SetFinishedEvent([&] {
+    seen_finished_inside = run.Finished();
+    std::this_thread::sleep_for(30ms);
+    event_returned = true;
+  });
+  run.Start();
+  ASSERT_TRUE(run.WaitFor(30s));
+  EXPECT_TRUE(event_returned.load());
+  EXPECT_FALSE(seen_finished_inside.load());
+  run.Wait();
+}
+
+// The gap separates each phase's end from the next start; a stop ends it at once.
+TEST_F(SearchRunTest, PhaseGapSeparatesPhasesAndAStopCutsItShort) {
+  MakeTree(1, 2);
+  {
+    SearchRun run(Criteria());
+    run.SetPhaseGap(60ms);
+    std::vector<std::chrono::steady_clock::time_point> times;
+    Watch(run, [&](SearchPhase, bool) { times.push_back(std::chrono::steady_clock::now()); });
+    RunSearch(run);
+    ASSERT_EQ(times.size(), 6u);
+    EXPECT_GE(times[2] - times[1], 60ms);  // scan end to content start
+    EXPECT_GE(times[4] - times[3], 60ms);  // content end to grouping start
+  }
+  events_.clear();
+  SearchRun run(Criteria());
+  run.SetPhaseGap(std::chrono::hours(1));
+  Watch(run, [&](SearchPhase phase, bool started) {
+    if (phase == SearchPhase::kScan && !started) run.Stop();
+  });
+  run.Start();
+  ASSERT_TRUE(run.WaitFor(30s));
+  EXPECT_EQ(Events(), (std::vector<std::string>{"start 0", "end 0"}));
 }
 
 TEST_F(SearchRunTest, DestroyingARunningSearchStopsIt) {

@@ -52,6 +52,9 @@ TEST_F(OptionsTest, SaveAndLoadRoundTripEveryValue) {
   saved.presets[0] = {"", "*.jpg"};
   saved.presets[11] = {"Mine", "*.txt;*.md"};
   saved.recent_projects = {"/a.orvproj", "/b.orvproj"};
+  saved.verify_contents = false;
+  saved.delete_to_trash = false;
+  saved.selection_rules = "newest,in:/home/u/keep";
   SaveOptions(path_, saved);
   Options loaded;
   LoadOptions(path_, loaded, kLooks);
@@ -61,6 +64,9 @@ TEST_F(OptionsTest, SaveAndLoadRoundTripEveryValue) {
   EXPECT_EQ(loaded.current_project, saved.current_project);
   EXPECT_EQ(loaded.presets, saved.presets);
   EXPECT_EQ(loaded.recent_projects, saved.recent_projects);
+  EXPECT_FALSE(loaded.verify_contents);
+  EXPECT_FALSE(loaded.delete_to_trash);
+  EXPECT_EQ(loaded.selection_rules, saved.selection_rules);
 }
 
 TEST_F(OptionsTest, RecordsAreWrittenInTheirOrderBesideToolSections) {
@@ -72,7 +78,7 @@ TEST_F(OptionsTest, RecordsAreWrittenInTheirOrderBesideToolSections) {
   TDataFile file(path_);
   std::vector<std::string> keys;
   for (const auto& record : file.ListRecords()) keys.push_back(record.header.key);
-  ASSERT_EQ(keys.size(), 30u);
+  ASSERT_EQ(keys.size(), 33u);
   EXPECT_EQ(keys[0], "Theme");
   EXPECT_EQ(keys[1], "Maximized");
   EXPECT_EQ(keys[2], "LangStr");
@@ -82,7 +88,10 @@ TEST_F(OptionsTest, RecordsAreWrittenInTheirOrderBesideToolSections) {
   EXPECT_EQ(keys[16], "pm_Preset_Caption1");
   EXPECT_EQ(keys[27], "pm_Preset_Caption12");
   EXPECT_EQ(keys[28], "MRU_WSL");
-  EXPECT_EQ(keys[29], "Template");
+  EXPECT_EQ(keys[29], "cbVerifyContents");
+  EXPECT_EQ(keys[30], "cbDelToRecycleBin");
+  EXPECT_EQ(keys[31], "SelectionRules");
+  EXPECT_EQ(keys[32], "Template");
   EXPECT_EQ(file.ReadString("fBatchRename", "Template", ""), "keep");
 }
 
@@ -98,6 +107,9 @@ TEST_F(OptionsTest, MissingRecordsGiveTheirDefaults) {
   options.current_project = "/p.orvproj";
   options.presets[3] = {"changed", "*.c"};
   options.recent_projects = {"/old"};
+  options.verify_contents = false;
+  options.delete_to_trash = false;
+  options.selection_rules = "newest";
   LoadOptions(path_, options, kLooks);
   EXPECT_EQ(options.theme, "Dream");
   EXPECT_FALSE(options.maximized);
@@ -105,6 +117,10 @@ TEST_F(OptionsTest, MissingRecordsGiveTheirDefaults) {
   EXPECT_EQ(options.current_project, "");
   EXPECT_EQ(options.presets, BuiltInPresets());
   EXPECT_TRUE(options.recent_projects.empty());
+  // Removing is safe by default: verified, and to the trash.
+  EXPECT_TRUE(options.verify_contents);
+  EXPECT_TRUE(options.delete_to_trash);
+  EXPECT_EQ(options.selection_rules, "first");
 }
 
 TEST_F(OptionsTest, UnknownLookKeepsTheCurrentOne) {

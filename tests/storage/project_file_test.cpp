@@ -20,6 +20,7 @@ ProjectSettings ChangedSettings() {
   ProjectSettings s;
   s.included_folders = {"/home/u/Music", "/mnt/\xC3\xA9t\xC3\xA9"};
   s.excluded_folders = {"/usr"};
+  s.protected_folders = {"/mnt/reference"};
   s.browse_dialog_folder = "/home/u";
   s.last_path = "/mnt/backup";
   s.path_history = {"/mnt/backup", "/tmp"};
@@ -59,6 +60,7 @@ ProjectSettings ChangedSettings() {
 void ExpectSameSettings(const ProjectSettings& a, const ProjectSettings& b) {
   EXPECT_EQ(a.included_folders, b.included_folders);
   EXPECT_EQ(a.excluded_folders, b.excluded_folders);
+  EXPECT_EQ(a.protected_folders, b.protected_folders);
   EXPECT_EQ(a.browse_dialog_folder, b.browse_dialog_folder);
   EXPECT_EQ(a.last_path, b.last_path);
   EXPECT_EQ(a.path_history, b.path_history);
@@ -126,6 +128,7 @@ TEST_F(ProjectFileTest, WholeProjectRoundTrips) {
   saved.named[0].Data.FullPath = a;
   saved.named[1].Data.FullPath = dir_.Join("vanished.txt");
   saved.named[2].Data.FullPath = b;
+  saved.duplicates[0].Data.Linked = true;
   SaveProjectFile(path_, saved);
 
   Project loaded;
@@ -142,6 +145,9 @@ TEST_F(ProjectFileTest, WholeProjectRoundTrips) {
   EXPECT_EQ(loaded.duplicates[1].Data.GroupNumber, 0);
   EXPECT_TRUE(loaded.duplicates[1].Marked);
   EXPECT_TRUE(loaded.duplicates[1].Data.Deleted);
+  EXPECT_TRUE(loaded.duplicates[0].Data.Linked);
+  EXPECT_FALSE(loaded.duplicates[1].Data.Linked);
+  EXPECT_FALSE(loaded.searched[0].Data.Linked);
   ASSERT_EQ(loaded.named.size(), 2u);  // the vanished file is dropped ...
   EXPECT_EQ(loaded.named[0].Data.FullPath, a);
   EXPECT_EQ(loaded.named[1].Data.FullPath, b);
@@ -157,7 +163,7 @@ TEST_F(ProjectFileTest, RecordsAreWrittenInTableOrder) {
   std::vector<std::string> keys;
   for (const auto& record : file.ListRecords())
     keys.push_back(record.header.section + "/" + record.header.key);
-  ASSERT_EQ(keys.size(), 234u);
+  ASSERT_EQ(keys.size(), 237u);
   const std::vector<std::string> head{"vstData1/vstFilesSearched",
                                       "vstData2/vstFilesDuplicates",
                                       "fMain/SL_Files",
@@ -179,7 +185,11 @@ TEST_F(ProjectFileTest, RecordsAreWrittenInTableOrder) {
   EXPECT_EQ(keys[164], "fMain/vstFilesDuplicatesVis0");
   EXPECT_EQ(keys[188], "fMain/vstFilesW0");
   EXPECT_EQ(keys[211], "fMain/vstFilesPos0");
-  EXPECT_EQ(keys.back(), "fMain/vstFilesPos22");
+  EXPECT_EQ(keys[233], "fMain/vstFilesPos22");
+  // Newer records come last, where older readers never look.
+  EXPECT_EQ(keys[234], "fMain/ProtectedFolders");
+  EXPECT_EQ(keys[235], "fMain/LinkedSearchedRows");
+  EXPECT_EQ(keys[236], "fMain/LinkedDuplicateRows");
 }
 
 TEST_F(ProjectFileTest, MissingRecordsTakeTheirDefaults) {
@@ -200,6 +210,7 @@ TEST_F(ProjectFileTest, MissingRecordsTakeTheirDefaults) {
   EXPECT_EQ(s.last_path, "/");
   EXPECT_TRUE(s.path_history.empty());
   EXPECT_TRUE(s.included_folders.empty());
+  EXPECT_TRUE(s.protected_folders.empty());
   EXPECT_TRUE(s.folders_tab_active);
   EXPECT_FALSE(s.explorer_tab_active);
   EXPECT_TRUE(s.process_subfolders);
@@ -307,7 +318,7 @@ TEST_F(ProjectFileTest, SavingOverAProjectKeepsForeignRecords) {
   TDataFile file(path_);
   EXPECT_EQ(file.ReadString("fExtra", "Note", ""), "keep me");
   EXPECT_EQ(file.ReadWideString("fMain", "edFileMaskText", ""), "*.txt");
-  EXPECT_EQ(file.ListRecords().size(), 235u);
+  EXPECT_EQ(file.ListRecords().size(), 238u);
 }
 
 TEST(ProjectReset, ResetsWhatANewProjectResetsAndKeepsTheRest) {

@@ -8,6 +8,7 @@
 
 #include "support/temp_dir.h"
 #include "tag_fixtures.h"
+#include "tags/byte_source.h"
 
 namespace orvalin {
 namespace {
@@ -26,6 +27,26 @@ std::string TaggedWma() {
 }
 
 std::string TaggedOgg() { return testing::OggFile({"TITLE=O Title", "ALBUM=O Album"}); }
+
+TEST(MediaTags, StopEndsTheReadingAtItsNextRead) {
+  TempDir dir;
+  // A long file with no audio frame: without a stop its whole length is scanned.
+  const std::string path = dir.WriteFile("long.mp3", TaggedMp3().substr(0, 40) + std::string(4 << 20, '\0'));
+  std::atomic<bool> stop{true};
+  const auto source = FileByteSource::Open(path, &stop);
+  ASSERT_NE(source, nullptr);
+  char byte;
+  EXPECT_EQ(source->ReadAt(1 << 20, &byte, 1), 0u);
+  EXPECT_TRUE(source->Failed());
+
+  const std::string song = dir.WriteFile("song.mp3", TaggedMp3());
+  MediaTags tags;
+  ReadMediaTags(song, WantedTagSources::All(), tags, &stop);
+  EXPECT_EQ(tags, MediaTags{}) << "a stopped file counts as unread";
+  stop = false;
+  ReadMediaTags(song, WantedTagSources::All(), tags, &stop);
+  EXPECT_EQ(tags.at(TagSource::kId3v2, TagField::kTitle), "V2 Title");
+}
 
 TEST(MediaTags, IndexesFollowSourceThenField) {
   EXPECT_EQ(MediaTagIndex(TagSource::kId3v1, TagField::kArtist), 0u);

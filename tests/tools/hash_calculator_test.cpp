@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
 #include "support/temp_dir.h"
+#include "tools/hash_calculator_worker.h"
 
 namespace orvalin {
 namespace {
@@ -24,7 +29,8 @@ TEST(HashCalculator, RowTextsForDigestsErrorsAndMissingFiles) {
   const std::string empty = dir.WriteFile("empty", "");
   EXPECT_EQ(HashCalculatorRowText(262, digits), "$ 091E01DE");
   EXPECT_EQ(HashCalculatorRowText(261, abc), "$ C2412435");
-  EXPECT_EQ(HashCalculatorRowText(259, empty), "$ ERROR: COULD NOT READ FILE");
+  EXPECT_EQ(HashCalculatorRowText(259, empty), "$ D41D8CD98F00B204E9800998ECF8427E");  // empty input
+  EXPECT_EQ(HashCalculatorRowText(269, empty), "$ DA39A3EE5E6B4B0D3255BFEF95601890AFD80709");
   EXPECT_EQ(HashCalculatorRowText(259, dir.Join("missing")), "File not found");
   EXPECT_EQ(HashCalculatorRowText(259, dir.path().string()), "File not found");
   EXPECT_EQ(HashRowCopyText("$ 091E01DE"), "091E01DE");
@@ -76,6 +82,27 @@ TEST(HashCalculator, CalculateAllComputesOnlyCheckedRows) {
   CalculateCheckedHashRows(file, checked, texts, history);
   EXPECT_EQ(texts[RowOf("Adler32")], "$ 091E01DE");
   EXPECT_EQ(texts[RowOf("MD5")], "");
+}
+
+// A cancel lands while MD2 reads a 1 GiB file: the row must end without a
+// digest (not after reading the whole file), and the later rows never start.
+TEST(HashCalculator, WorkerCancelStopsInsideTheFile) {
+  TempDir dir;
+  const std::string big = dir.WriteFile("big", "");
+  std::filesystem::resize_file(big, std::uintmax_t{1} << 30);  // sparse
+  const int md2 = RowOf("MD2");
+  HashCalculatorWorker worker(big, {md2, RowOf("MD5")});
+  worker.Start();
+  for (int i = 0; i < 2000 && worker.Progress().current != md2; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_EQ(worker.Progress().current, md2);
+  worker.Cancel();
+  worker.Wait();
+  const HashCalculatorProgress progress = worker.Progress();
+  EXPECT_TRUE(progress.finished);
+  EXPECT_EQ(progress.done_count, 0u);
+  EXPECT_EQ(progress.current, -1);
+  EXPECT_EQ(progress.row_texts[static_cast<std::size_t>(md2)], "");
 }
 
 }  // namespace

@@ -84,6 +84,20 @@ TEST(ExportFile, EightBitAndUnicodeBytes) {
   EXPECT_NE(SaveExportFile(dir.Join("missing/list"), lines, true), "");
 }
 
+TEST(ExportFile, NameBytesStayExact) {
+  // 8-bit files hold the raw name bytes; UTF-16 files the unit U+DC80 + byte
+  // for a byte outside UTF-8, so names that differ stay different.
+  const ExportOptions options = Options(Col::kFullPath, Col::kEmpty, Col::kEmpty, " ", ExportQuote::kNone);
+  const std::vector<std::string> lines{ExportLine("", "/d/bad\xFF.txt", 1, options),
+                                       ExportLine("", "/d/bad\xEF\xBF\xBD.txt", 1, options)};
+  EXPECT_TRUE(lines[0].starts_with("/d/bad\xFF.txt"));
+  EXPECT_TRUE(lines[1].starts_with("/d/bad\xEF\xBF\xBD.txt"));
+  EXPECT_EQ(ExportFileBytes(lines, false), lines[0] + "\r\n" + lines[1] + "\r\n");
+  const std::string unicode = ExportFileBytes(lines, true);
+  EXPECT_NE(unicode.find(std::string("d\0\xFF\xDC.\0", 6)), std::string::npos);
+  EXPECT_NE(unicode.find(std::string("d\0\xFD\xFF.\0", 6)), std::string::npos);
+}
+
 TEST(ExportFile, EditedTextSplitsIntoLinesAndNamesAreProposed) {
   EXPECT_EQ(SplitExportText("a\r\nb\nc\rd\n"), (std::vector<std::string>{"a", "b", "c", "d"}));
   EXPECT_EQ(SplitExportText("a\n\nb"), (std::vector<std::string>{"a", "", "b"}));

@@ -1,0 +1,41 @@
+#!/bin/bash
+# The two speed bounds of a search whose groups are proven by the check digest:
+# the content pass against cat of the same bytes, and the quick mode against
+# jdupes -r, on the page-cached trees of search_bench.sh.
+#   bench/content_proof_bench.sh [BUILD_DIR]   (a Release build of orvalin-cli)
+# Needs hyperfine and jdupes (Debian packages; benchmark only).
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=${1:-build-bench}
+cli="$build/src/cli/orvalin-cli"
+make_tree() {  # ROOT FILES [SIZE]
+  [ -d "$1" ] || python3 "$here/search_make_tree.py" "$@"
+}
+make_tree /tmp/orvalin-bench-content 2000 524288
+make_tree /tmp/orvalin-bench-mixed 3000 mixed
+make_tree /tmp/orvalin-bench-small 200000
+
+# Mean seconds of each command, in order, from hyperfine's JSON.
+means() {
+  python3 -c 'import json,sys; print(" ".join(str(r["mean"]) for r in json.load(open(sys.argv[1]))["results"]))' "$1"
+}
+ratio() { python3 -c "import sys; print(f'{float(sys.argv[1]) / float(sys.argv[2]):.2f}')" "$1" "$2"; }
+json=$(mktemp)
+trap 'rm -f "$json"' EXIT
+
+echo "== content pass (whole files, every algorithm backed by SHA-256) vs cat =="
+for algorithm in CRC32 MD5; do
+  tree=/tmp/orvalin-bench-content
+  hyperfine -w 1 -r 5 --export-json "$json" "find $tree -type f -print0 | xargs -0 cat > /dev/null" \
+    "$cli find --algorithm $algorithm --limit MAX $tree > /dev/null"
+  read -r cat_time ours <<<"$(means "$json")"
+  echo "ratio $algorithm content pass / cat: $(ratio "$ours" "$cat_time") (bound: at most 1.3)"
+done
+
+echo "== quick mode vs jdupes -r =="
+for tree in /tmp/orvalin-bench-mixed /tmp/orvalin-bench-small /tmp/orvalin-bench-content; do
+  hyperfine -w 1 -r 5 --export-json "$json" "jdupes -r -q $tree > /dev/null" \
+    "$cli find --quick --limit MAX $tree > /dev/null"
+  read -r theirs ours <<<"$(means "$json")"
+  echo "ratio $(basename "$tree") jdupes / quick: $(ratio "$theirs" "$ours") (bound: at least 1.3)"
+done

@@ -1,0 +1,407 @@
+#include "cache/digest_cache.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <numeric>
+#include <string_view>
+#include <system_error>
+#include <tuple>
+#include <vector>
+
+#include "cache/sqlite_handles.h"
+
+namespace orvalin {
+namespace {
+
+// Raised with every change of the table or of what its columns mean (the
+// check digest's algorithm included); a file of another version starts anew.
+constexpr std::int64_t kSchemaVersion = 1;
+constexpr std::size_t kBatchEntries = 1000;
+constexpr std::int64_t kNanosecondsPerDay = 86'400'000'000'000;
+constexpr int kBusyMilliseconds = 3000;
+constexpr const char* kFileName = "digests.sqlite";
+
+constexpr const char* kCreateSql =
+    "CREATE TABLE IF NOT EXISTS digests("
+    " device INTEGER NOT NULL, inode INTEGER NOT NULL, algorithm INTEGER NOT NULL, length INTEGER NOT NULL,"
+    " size INTEGER NOT NULL, mtime_ns INTEGER NOT NULL, ctime_ns INTEGER NOT NULL,"
+    " content_key BLOB NOT NULL, check_digest BLOB NOT NULL, last_seen INTEGER NOT NULL, seal INTEGER NOT "
+    "NULL,"
+    " PRIMARY KEY(device, inode, algorithm, length)) WITHOUT ROWID;"
+    "CREATE INDEX IF NOT EXISTS digests_by_age ON digests(last_seen);";
+
+// One entry per file, algorithm and length: a changed file replaces its old
+// entry instead of leaving it behind until it ages out.
+constexpr const char* kFindSql =
+    "SELECT size, mtime_ns, ctime_ns, content_key, check_digest, last_seen, seal FROM digests"
+    " WHERE device = ?1 AND inode = ?2 AND algorithm = ?3 AND length = ?4";
+constexpr const char* kInsertSql =
+    "INSERT OR REPLACE INTO digests(device, inode, algorithm, length, size, mtime_ns, ctime_ns, content_key,"
+    " check_digest, last_seen, seal) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)";
+constexpr const char* kTouchSql =
+    "UPDATE digests SET last_seen = ?5 WHERE device = ?1 AND inode = ?2 AND algorithm = ?3 AND length = ?4";
+constexpr const char* kEvictSql =
+    "DELETE FROM digests WHERE (device, inode, algorithm, length) IN"
+    " (SELECT device, inode, algorithm, length FROM digests ORDER BY last_seen LIMIT ?1)";
+
+// FNV-1a over every field of an entry: it tells a damaged entry that SQLite's
+// own page checks let through from a sound one; it does not guard against
+// anyone writing the file on purpose.
+class Seal {
+ public:
+  Seal& Add(std::int64_t value) {
+    for (int shift = 0; shift < 64; shift += 8) Byte(static_cast<std::uint8_t>(value >> shift));
+    return *this;
+  }
+  Seal& Add(std::string_view bytes) {
+    Add(static_cast<std::int64_t>(bytes.size()));
+    for (const char c : bytes) Byte(static_cast<std::uint8_t>(c));
+    return *this;
+  }
+  std::int64_t Value() const { return static_cast<std::int64_t>(hash_); }
+
+ private:
+  void Byte(std::uint8_t byte) { hash_ = (hash_ ^ byte) * 0x100000001b3ull; }
+  std::uint64_t hash_ = 0xcbf29ce484222325ull;
+};
+
+std::int64_t SealOf(const DigestCacheKey& key, const CachedDigest& digest) {
+  return Seal()
+      .Add(static_cast<std::int64_t>(key.file.device))
+      .Add(static_cast<std::int64_t>(key.file.inode))
+      .Add(key.algorithm)
+      .Add(key.compared_length)
+      .Add(key.file.size)
+      .Add(key.file.mtime_ns)
+      .Add(key.file.ctime_ns)
+      .Add(digest.content_key)
+      .Add(digest.check_digest)
+      .Value();
+}
+
+void BindIdentity(SqliteStatement& statement, const DigestCacheKey& key) {
+  statement.Bind(1, static_cast<std::int64_t>(key.file.device));
+  statement.Bind(2, static_cast<std::int64_t>(key.file.inode));
+  statement.Bind(3, static_cast<std::int64_t>(key.algorithm));
+  statement.Bind(4, key.compared_length);
+}
+
+std::int64_t FileBytes(const std::string& file) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(file, error);
+  return error ? 0 : static_cast<std::int64_t>(size);
+}
+
+}  // namespace
+
+std::string DigestCacheFolder(const std::string& user_cache_folder) {
+  return user_cache_folder.empty() ? std::string() : user_cache_folder + "Orvalin/";
+}
+
+class DigestCache::Store {
+ public:
+  explicit Store(DigestCacheSettings settings)
+      : settings_(std::move(settings)), file_(settings_.folder + kFileName) {
+    std::error_code error;
+    std::filesystem::create_directories(settings_.folder, error);
+    if (settings_.folder.empty() || error) {
+      Say("Digest cache not used: cannot make the folder \"" + settings_.folder + "\"");
+      return;
+    }
+    Open();
+  }
+
+  ~Store() { Flush(); }
+
+  bool Usable() const { return db_.IsOpen(); }
+
+  std::optional<CachedDigest> Find(const DigestCacheKey& key) {
+    if (!Usable()) return std::nullopt;
+    BindIdentity(find_, key);
+    const int code = find_.Step();
+    std::optional<CachedDigest> found;
+    std::int64_t last_seen = 0;
+    bool sealed = true;
+    if (code == SQLITE_ROW && find_.Int(0) == key.file.size && find_.Int(1) == key.file.mtime_ns &&
+        find_.Int(2) == key.file.ctime_ns) {
+      found = CachedDigest{find_.Bytes(3), find_.Bytes(4)};
+      last_seen = find_.Int(5);
+      sealed = find_.Int(6) == SealOf(key, *found);
+    }
+    find_.Reset();
+    if (IsDamagedCode(code) || !sealed) {
+      SetAside(sealed ? db_.LastError() : "an entry does not match its seal");
+      return std::nullopt;
+    }
+    if (found && last_seen < Today()) touched_.push_back(key);
+    if (touched_.size() >= kBatchEntries && !in_read_batch_) Flush();
+    return found;
+  }
+
+  std::vector<std::optional<CachedDigest>> FindMany(std::span<const DigestCacheKey> keys) {
+    std::vector<std::optional<CachedDigest>> found(keys.size());
+    if (!Usable()) return found;
+    // In key order the pages each lookup needs are the ones the last one
+    // read, and one read transaction takes the shared lock once, not per key.
+    std::vector<std::uint32_t> order(keys.size());
+    std::iota(order.begin(), order.end(), 0u);
+    auto identity = [&keys](std::uint32_t i) {
+      const DigestCacheKey& k = keys[i];
+      return std::tuple(static_cast<std::int64_t>(k.file.device), static_cast<std::int64_t>(k.file.inode),
+                        k.algorithm, k.compared_length);
+    };
+    std::sort(order.begin(), order.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return identity(a) < identity(b); });
+    in_read_batch_ = db_.Execute("BEGIN") == SQLITE_OK;
+    for (const std::uint32_t i : order) {
+      found[i] = Find(keys[i]);
+      if (!Usable()) break;
+    }
+    // After a set-aside the new database has no transaction; the error is moot.
+    if (in_read_batch_) db_.Execute("COMMIT");
+    in_read_batch_ = false;
+    if (touched_.size() >= kBatchEntries) Flush();
+    return found;
+  }
+
+  bool Remember(const DigestCacheKey& key, const CachedDigest& digest, std::int64_t read_started_ns) {
+    const std::int64_t newest = std::max(key.file.mtime_ns, key.file.ctime_ns);
+    if (!Usable() || newest > read_started_ns - kDigestCacheSettleNanoseconds) return false;
+    pending_.push_back({key, digest});
+    if (pending_.size() >= kBatchEntries) Flush();
+    return true;
+  }
+
+  void Flush() {
+    if (!Usable() || (pending_.empty() && touched_.empty())) return;
+    int code = WriteBatch();
+    if ((code & 0xff) == SQLITE_FULL && Evict() == SQLITE_OK) code = WriteBatch();
+    if (IsDamagedCode(code)) SetAside(db_.LastError());
+    // Anything else (another process holding the lock too long, a full disk)
+    // loses this batch only: those files are read again next time.
+    pending_.clear();
+    touched_.clear();
+    if (code == SQLITE_OK && DatabaseBytes() > settings_.max_bytes / 10 * 9) Evict();
+  }
+
+  DigestCacheInfo Info() {
+    Flush();
+    DigestCacheInfo info;
+    info.file = file_;
+    if (Usable() && db_.QueryInt("SELECT count(*) FROM digests", info.entries) != SQLITE_OK) info.entries = 0;
+    info.bytes = FileBytes(file_) + FileBytes(file_ + "-wal");
+    return info;
+  }
+
+  bool Clear() {
+    pending_.clear();
+    touched_.clear();
+    if (!Usable()) return false;
+    if (db_.Execute("DELETE FROM digests") != SQLITE_OK) return false;
+    // Giving the space back needs the log folded in first; another process
+    // reading at that moment only keeps the file at its size.
+    db_.Execute("PRAGMA wal_checkpoint(TRUNCATE)");
+    db_.Execute("VACUUM");
+    db_.Execute("PRAGMA wal_checkpoint(TRUNCATE)");
+    return true;
+  }
+
+ private:
+  struct Pending {
+    DigestCacheKey key;
+    CachedDigest digest;
+  };
+
+  void Say(const std::string& line) {
+    if (settings_.log) settings_.log(line);
+  }
+
+  std::int64_t Today() const { return settings_.clock() / kNanosecondsPerDay; }
+
+  void Open() {
+    int code = OpenDatabase();
+    if (IsDamagedCode(code)) {
+      SetAside(db_.LastError());
+      return;
+    }
+    if (code != SQLITE_OK) {
+      Say("Digest cache not used: " + file_ + ": " + db_.LastError());
+      CloseDatabase();
+    }
+  }
+
+  int OpenDatabase() {
+    int code = db_.Open(file_);
+    if (code != SQLITE_OK) return code;
+    db_.SetBusyTimeout(kBusyMilliseconds);
+    // WAL lets one process read while another writes; NORMAL syncing may lose
+    // the last batches at a power cut, never the file's consistency.
+    if ((code = db_.Execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"
+                            "PRAGMA journal_size_limit = 4194304;"
+                            // Lookups read mapped pages instead of one pread per page.
+                            "PRAGMA mmap_size = 268435456")) != SQLITE_OK) {
+      return code;
+    }
+    std::int64_t version = 0;
+    if ((code = db_.QueryInt("PRAGMA user_version", version)) != SQLITE_OK) return code;
+    if (version != kSchemaVersion) {
+      // Another version's entries may mean something else: start anew.
+      std::string sql = "BEGIN IMMEDIATE; DROP TABLE IF EXISTS digests; ";
+      sql += kCreateSql;
+      sql += "PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; COMMIT;";
+      if ((code = db_.Execute(sql.c_str())) != SQLITE_OK) {
+        db_.Execute("ROLLBACK");
+        return code;
+      }
+    }
+    std::int64_t page_size = 4096;
+    if ((code = db_.QueryInt("PRAGMA page_size", page_size)) != SQLITE_OK) return code;
+    const std::string bound = "PRAGMA max_page_count = " + std::to_string(settings_.max_bytes / page_size);
+    if ((code = db_.Execute(bound.c_str())) != SQLITE_OK) return code;
+    if ((code = db_.Prepare(kFindSql, find_)) != SQLITE_OK ||
+        (code = db_.Prepare(kInsertSql, insert_)) != SQLITE_OK ||
+        (code = db_.Prepare(kTouchSql, touch_)) != SQLITE_OK) {
+      return code;
+    }
+    // Pruning is one range of the age index; a busy database is pruned next time.
+    const std::string prune =
+        "DELETE FROM digests WHERE last_seen < " + std::to_string(Today() - kDigestCacheKeepDays);
+    code = db_.Execute(prune.c_str());
+    return (code & 0xff) == SQLITE_BUSY ? SQLITE_OK : code;
+  }
+
+  void CloseDatabase() {
+    find_ = SqliteStatement();
+    insert_ = SqliteStatement();
+    touch_ = SqliteStatement();
+    db_.Close();
+  }
+
+  // Moves a damaged file out of the way and starts an empty one; a second
+  // damage in one run turns the cache off rather than loop.
+  void SetAside(const std::string& reason) {
+    CloseDatabase();
+    pending_.clear();
+    touched_.clear();
+    if (set_aside_) return;
+    set_aside_ = true;
+    const std::string damaged = file_ + ".damaged";
+    std::error_code error;
+    std::filesystem::rename(file_, damaged, error);
+    // The log and the shared-memory index belong to the damaged file.
+    std::filesystem::remove(file_ + "-wal", error);
+    std::filesystem::remove(file_ + "-shm", error);
+    Say("Digest cache " + file_ + " was damaged (" + reason + "); set aside as " + damaged +
+        " and started anew");
+    if (OpenDatabase() != SQLITE_OK) CloseDatabase();
+  }
+
+  int WriteBatch() {
+    int code = db_.Execute("BEGIN IMMEDIATE");
+    if (code != SQLITE_OK) return code;
+    code = SQLITE_DONE;
+    const std::int64_t today = Today();
+    for (const Pending& entry : pending_) {
+      BindIdentity(insert_, entry.key);
+      insert_.Bind(5, entry.key.file.size);
+      insert_.Bind(6, entry.key.file.mtime_ns);
+      insert_.Bind(7, entry.key.file.ctime_ns);
+      insert_.Bind(8, entry.digest.content_key);
+      insert_.Bind(9, entry.digest.check_digest);
+      insert_.Bind(10, today);
+      insert_.Bind(11, SealOf(entry.key, entry.digest));
+      code = insert_.Step();
+      insert_.Reset();
+      if (code != SQLITE_DONE) break;
+    }
+    for (std::size_t i = 0; i < touched_.size() && code == SQLITE_DONE; ++i) {
+      BindIdentity(touch_, touched_[i]);
+      touch_.Bind(5, today);
+      code = touch_.Step();
+      touch_.Reset();
+    }
+    if (code != SQLITE_DONE) {
+      db_.Execute("ROLLBACK");
+      return code;
+    }
+    code = db_.Execute("COMMIT");
+    if (code != SQLITE_OK) db_.Execute("ROLLBACK");
+    return code;
+  }
+
+  std::int64_t DatabaseBytes() {
+    std::int64_t pages = 0, page_size = 0;
+    if (db_.QueryInt("PRAGMA page_count", pages) != SQLITE_OK ||
+        db_.QueryInt("PRAGMA page_size", page_size) != SQLITE_OK) {
+      return 0;
+    }
+    return pages * page_size;
+  }
+
+  // Drops the least recently seen quarter; freed pages are reused by later
+  // entries, so the file stays below the bound.
+  int Evict() {
+    std::int64_t entries = 0;
+    int code = db_.QueryInt("SELECT count(*) FROM digests", entries);
+    if (code != SQLITE_OK) return code;
+    SqliteStatement evict;
+    if ((code = db_.Prepare(kEvictSql, evict)) != SQLITE_OK) return code;
+    evict.Bind(1, std::max<std::int64_t>(entries / 4, 1));
+    code = evict.Step();
+    return code == SQLITE_DONE ? SQLITE_OK : code;
+  }
+
+  DigestCacheSettings settings_;
+  std::string file_;
+  SqliteDatabase db_;
+  SqliteStatement find_, insert_, touch_;
+  std::vector<Pending> pending_;
+  std::vector<DigestCacheKey> touched_;
+  bool set_aside_ = false;
+  bool in_read_batch_ = false;
+};
+
+DigestCache::DigestCache(DigestCacheSettings settings)
+    : store_(std::make_unique<Store>(std::move(settings))) {}
+
+DigestCache::~DigestCache() = default;
+
+bool DigestCache::Usable() const {
+  std::lock_guard lock(mutex_);
+  return store_->Usable();
+}
+
+std::optional<CachedDigest> DigestCache::Find(const DigestCacheKey& key) {
+  std::lock_guard lock(mutex_);
+  return store_->Find(key);
+}
+
+std::vector<std::optional<CachedDigest>> DigestCache::FindMany(std::span<const DigestCacheKey> keys) {
+  std::lock_guard lock(mutex_);
+  return store_->FindMany(keys);
+}
+
+bool DigestCache::Remember(const DigestCacheKey& key, const CachedDigest& digest,
+                           std::int64_t read_started_ns) {
+  std::lock_guard lock(mutex_);
+  return store_->Remember(key, digest, read_started_ns);
+}
+
+void DigestCache::Flush() {
+  std::lock_guard lock(mutex_);
+  store_->Flush();
+}
+
+DigestCacheInfo DigestCache::Info() {
+  std::lock_guard lock(mutex_);
+  return store_->Info();
+}
+
+bool DigestCache::Clear() {
+  std::lock_guard lock(mutex_);
+  return store_->Clear();
+}
+
+}  // namespace orvalin

@@ -1,0 +1,164 @@
+#include "select_rules_dialog.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "user_prompts.h"
+
+namespace orvalin::gui {
+
+namespace {
+
+constexpr SelectionRuleKind kKinds[] = {
+    SelectionRuleKind::kNewest,      SelectionRuleKind::kOldest,        SelectionRuleKind::kShortestPath,
+    SelectionRuleKind::kLongestPath, SelectionRuleKind::kShallowest,    SelectionRuleKind::kDeepest,
+    SelectionRuleKind::kInFolder,    SelectionRuleKind::kOutsideFolder, SelectionRuleKind::kOriginalName,
+    SelectionRuleKind::kFirstInList,
+};
+
+QString KindLabel(SelectionRuleKind kind) {
+  switch (kind) {
+    case SelectionRuleKind::kNewest:
+      return QStringLiteral("Newest modification time");
+    case SelectionRuleKind::kOldest:
+      return QStringLiteral("Oldest modification time");
+    case SelectionRuleKind::kShortestPath:
+      return QStringLiteral("Shortest path");
+    case SelectionRuleKind::kLongestPath:
+      return QStringLiteral("Longest path");
+    case SelectionRuleKind::kShallowest:
+      return QStringLiteral("Shallowest folder");
+    case SelectionRuleKind::kDeepest:
+      return QStringLiteral("Deepest folder");
+    case SelectionRuleKind::kInFolder:
+      return QStringLiteral("Inside folder");
+    case SelectionRuleKind::kOutsideFolder:
+      return QStringLiteral("Outside folder");
+    case SelectionRuleKind::kOriginalName:
+      return QStringLiteral("Original name (not \"Copy of\", \" (2)\", \"~\", \".bak\" ...)");
+    case SelectionRuleKind::kFirstInList:
+      return QStringLiteral("First in list");
+  }
+  return {};
+}
+
+}  // namespace
+
+QString SelectionRuleLabel(const SelectionRule& rule) {
+  QString label = KindLabel(rule.kind);
+  if (rule.kind == SelectionRuleKind::kInFolder || rule.kind == SelectionRuleKind::kOutsideFolder)
+    label += QLatin1Char(' ') + QString::fromStdString(rule.folder);
+  return label;
+}
+
+SelectRulesDialog::SelectRulesDialog(const DuplicateFileList& rows, SelectionRules rules,
+                                     ProtectedFolders protected_folders, UserPrompts& prompts,
+                                     QWidget* parent)
+    : QDialog(parent),
+      rows_(rows),
+      rules_(std::move(rules)),
+      protected_folders_(std::move(protected_folders)),
+      prompts_(prompts) {
+  setObjectName(QStringLiteral("TfSelectRules"));
+  setWindowTitle(QStringLiteral("Select by Rules"));
+  resize(520, 380);
+
+  auto* intro = new QLabel(
+      QStringLiteral(
+          "In each group the first rule that tells the files apart chooses the file to keep; "
+          "every other file of the group is marked. Ties go to the next rule, then to the list order. "
+          "Files in protected folders are never marked."),
+      this);
+  intro->setWordWrap(true);
+  list_ = new QListWidget(this);
+  list_->setObjectName(QStringLiteral("lstRules"));
+  kind_ = new QComboBox(this);
+  kind_->setObjectName(QStringLiteral("cbRuleKind"));
+  for (SelectionRuleKind kind : kKinds) kind_->addItem(KindLabel(kind), static_cast<int>(kind));
+  auto* add = new QPushButton(QStringLiteral("Add"), this);
+  add->setObjectName(QStringLiteral("btnAddRule"));
+  auto* remove = new QPushButton(QStringLiteral("Remove"), this);
+  remove->setObjectName(QStringLiteral("btnRemoveRule"));
+  auto* up = new QPushButton(QStringLiteral("Up"), this);
+  up->setObjectName(QStringLiteral("btnRuleUp"));
+  auto* down = new QPushButton(QStringLiteral("Down"), this);
+  down->setObjectName(QStringLiteral("btnRuleDown"));
+  connect(add, &QPushButton::clicked, this, &SelectRulesDialog::AddChosenRule);
+  connect(remove, &QPushButton::clicked, this, &SelectRulesDialog::RemoveCurrentRule);
+  connect(up, &QPushButton::clicked, this, [this] { MoveCurrentRule(-1); });
+  connect(down, &QPushButton::clicked, this, [this] { MoveCurrentRule(1); });
+
+  count_ = new QLabel(this);
+  count_->setObjectName(QStringLiteral("L_RuleCount"));
+  apply_ = new QPushButton(QStringLiteral("Mark"), this);
+  apply_->setObjectName(QStringLiteral("btnApplyRules"));
+  apply_->setDefault(true);
+  auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+  cancel->setObjectName(QStringLiteral("btnCancel"));
+  for (QPushButton* button : {add, remove, up, down, cancel}) button->setAutoDefault(false);
+  connect(apply_, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+  auto* adding = new QHBoxLayout;
+  adding->addWidget(kind_, 1);
+  adding->addWidget(add);
+  auto* editing = new QHBoxLayout;
+  editing->addWidget(remove);
+  editing->addWidget(up);
+  editing->addWidget(down);
+  editing->addStretch();
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(count_, 1);
+  buttons->addWidget(apply_);
+  buttons->addWidget(cancel);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(intro);
+  layout->addWidget(list_, 1);
+  layout->addLayout(adding);
+  layout->addLayout(editing);
+  layout->addLayout(buttons);
+  Refresh(0);
+}
+
+void SelectRulesDialog::AddChosenRule() {
+  SelectionRule rule;
+  rule.kind = static_cast<SelectionRuleKind>(kind_->currentData().toInt());
+  if (rule.kind == SelectionRuleKind::kInFolder || rule.kind == SelectionRuleKind::kOutsideFolder) {
+    const QString folder = prompts_.ChooseFolder(this, KindLabel(rule.kind), QString());
+    if (folder.isEmpty()) return;
+    rule.folder = folder.toStdString();
+  }
+  rules_.push_back(std::move(rule));
+  Refresh(static_cast<int>(rules_.size()) - 1);
+}
+
+void SelectRulesDialog::RemoveCurrentRule() {
+  const int row = list_->currentRow();
+  if (row < 0 || row >= static_cast<int>(rules_.size())) return;
+  rules_.erase(rules_.begin() + row);
+  Refresh(std::min(row, static_cast<int>(rules_.size()) - 1));
+}
+
+void SelectRulesDialog::MoveCurrentRule(int step) {
+  const int row = list_->currentRow();
+  const int target = row + step;
+  if (row < 0 || target < 0 || target >= static_cast<int>(rules_.size())) return;
+  std::swap(rules_[std::size_t(row)], rules_[std::size_t(target)]);
+  Refresh(target);
+}
+
+void SelectRulesDialog::Refresh(int current) {
+  list_->clear();
+  for (const SelectionRule& rule : rules_) list_->addItem(SelectionRuleLabel(rule));
+  if (current >= 0 && current < list_->count()) list_->setCurrentRow(current);
+  const RuleMarkCount count = CountRuleMarks(rows_, rules_, protected_folders_);
+  count_->setText(
+      QStringLiteral("%1 file(s) ( %2 KB) would be marked").arg(count.files).arg(count.bytes / 1024));
+}
+
+}  // namespace orvalin::gui

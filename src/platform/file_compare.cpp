@@ -1,0 +1,86 @@
+#include "platform/file_compare.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace orvalin {
+
+namespace {
+
+class ReadOnlyFile {
+ public:
+  explicit ReadOnlyFile(const std::string& path)
+      : fd_(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)) {}
+  ~ReadOnlyFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  ReadOnlyFile(const ReadOnlyFile&) = delete;
+  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+  int get() const { return fd_; }
+
+  // Fills `buffer` as far as the file allows; -1 on a read error.
+  ssize_t ReadFull(char* buffer, std::size_t size) const {
+    std::size_t got = 0;
+    while (got < size) {
+      const ssize_t n = ::read(fd_, buffer + got, size - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return -1;
+      if (n == 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    return static_cast<ssize_t>(got);
+  }
+
+ private:
+  int fd_;
+};
+
+constexpr std::size_t kBlock = 1 << 20;
+
+}  // namespace
+
+ContentComparison CompareFileContents(const std::string& a, const std::string& b) {
+  ContentComparison result;
+  ReadOnlyFile first(a), second(b);
+  struct stat sa {
+  }, sb{};
+  if (first.get() < 0 || second.get() < 0 || ::fstat(first.get(), &sa) != 0 ||
+      ::fstat(second.get(), &sb) != 0 || !S_ISREG(sa.st_mode) || !S_ISREG(sb.st_mode))
+    return result;
+  if (sa.st_size != sb.st_size) {
+    result.match = ContentMatch::kDifferentSize;
+    return result;
+  }
+  std::vector<char> left(kBlock), right(kBlock);
+  std::uint64_t offset = 0;
+  for (;;) {
+    const ssize_t got_left = first.ReadFull(left.data(), kBlock);
+    const ssize_t got_right = second.ReadFull(right.data(), kBlock);
+    if (got_left < 0 || got_right < 0) return result;
+    const std::size_t common = static_cast<std::size_t>(std::min(got_left, got_right));
+    if (std::memcmp(left.data(), right.data(), common) != 0) {
+      std::size_t i = 0;
+      while (left[i] == right[i]) ++i;
+      result.match = ContentMatch::kDifferentBytes;
+      result.first_difference = offset + i;
+      return result;
+    }
+    // A file that grew or shrank while being read is not the same file.
+    if (got_left != got_right) {
+      result.match = ContentMatch::kDifferentSize;
+      return result;
+    }
+    if (got_left == 0) break;
+    offset += common;
+  }
+  result.match = ContentMatch::kSame;
+  return result;
+}
+
+}  // namespace orvalin

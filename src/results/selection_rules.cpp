@@ -1,0 +1,182 @@
+#include "results/selection_rules.h"
+
+#include <algorithm>
+
+#include "results/copy_name_pattern.h"
+#include "results/group_navigation.h"
+
+namespace orvalin {
+
+namespace {
+
+struct RuleWord {
+  SelectionRuleKind kind;
+  std::string_view word;
+};
+
+constexpr RuleWord kWords[] = {
+    {SelectionRuleKind::kNewest, "newest"},
+    {SelectionRuleKind::kOldest, "oldest"},
+    {SelectionRuleKind::kShortestPath, "shortest-path"},
+    {SelectionRuleKind::kLongestPath, "longest-path"},
+    {SelectionRuleKind::kShallowest, "shallowest"},
+    {SelectionRuleKind::kDeepest, "deepest"},
+    {SelectionRuleKind::kInFolder, "in:"},
+    {SelectionRuleKind::kOutsideFolder, "not-in:"},
+    {SelectionRuleKind::kOriginalName, "original-name"},
+    {SelectionRuleKind::kFirstInList, "first"},
+};
+
+bool TakesFolder(SelectionRuleKind kind) {
+  return kind == SelectionRuleKind::kInFolder || kind == SelectionRuleKind::kOutsideFolder;
+}
+
+double Depth(const std::string& path) {
+  return static_cast<double>(std::count(path.begin(), path.end(), '/'));
+}
+
+// Smaller is better.
+double Score(const SelectionRule& rule, const DuplicateFileList& rows, std::size_t row) {
+  const TDuplicateFilesData& data = rows[row].Data;
+  switch (rule.kind) {
+    case SelectionRuleKind::kNewest:
+      return -data.WriteTime;
+    case SelectionRuleKind::kOldest:
+      return data.WriteTime;
+    case SelectionRuleKind::kShortestPath:
+      return static_cast<double>(data.FullPath.size());
+    case SelectionRuleKind::kLongestPath:
+      return -static_cast<double>(data.FullPath.size());
+    case SelectionRuleKind::kShallowest:
+      return Depth(data.FullPath);
+    case SelectionRuleKind::kDeepest:
+      return -Depth(data.FullPath);
+    case SelectionRuleKind::kInFolder:
+      return IsProtectedPath(data.FullPath, {rule.folder}) ? 0 : 1;
+    case SelectionRuleKind::kOutsideFolder:
+      return IsProtectedPath(data.FullPath, {rule.folder}) ? 1 : 0;
+    case SelectionRuleKind::kOriginalName:
+      return LooksLikeCopyName(LastPathComponent(data.FullPath)) ? 1 : 0;
+    case SelectionRuleKind::kFirstInList:
+      return static_cast<double>(row);
+  }
+  return 0;
+}
+
+bool Better(const SelectionRules& rules, const DuplicateFileList& rows, std::size_t a, std::size_t b) {
+  for (const SelectionRule& rule : rules) {
+    const double sa = Score(rule, rows, a), sb = Score(rule, rows, b);
+    if (sa != sb) return sa < sb;
+  }
+  return false;  // a tie keeps the earlier row
+}
+
+std::size_t ChooseInRun(const DuplicateFileList& rows, const GroupRun& run, const SelectionRules& rules,
+                        const ProtectedFolders& protected_folders) {
+  // The first non-empty tier is where the kept file comes from.
+  std::vector<std::size_t> live_protected, live, all;
+  for (std::size_t i = run.first; i < run.end; ++i) {
+    const TDuplicateFilesData& data = rows[i].Data;
+    const bool is_live = !data.Deleted && !data.Moved;
+    if (is_live && IsProtectedPath(data.FullPath, protected_folders)) live_protected.push_back(i);
+    if (is_live) live.push_back(i);
+    all.push_back(i);
+  }
+  const std::vector<std::size_t>& tier = !live_protected.empty() ? live_protected
+                                         : !live.empty()         ? live
+                                                                 : all;
+  std::size_t best = tier.front();
+  for (std::size_t candidate : tier) {
+    if (Better(rules, rows, candidate, best)) best = candidate;
+  }
+  return best;
+}
+
+template <class Visit>
+void ForEachRuleMark(const DuplicateFileList& rows, const SelectionRules& rules,
+                     const ProtectedFolders& protected_folders, Visit visit) {
+  for (const GroupRun& run : DuplicateGroupRuns(rows)) {
+    if (run.first == run.end) continue;
+    const std::size_t kept = ChooseInRun(rows, run, rules, protected_folders);
+    for (std::size_t i = run.first; i < run.end; ++i) {
+      visit(i, i != kept && !IsProtectedPath(rows[i].Data.FullPath, protected_folders));
+    }
+  }
+}
+
+}  // namespace
+
+std::string SelectionRuleText(const SelectionRule& rule) {
+  for (const RuleWord& word : kWords) {
+    if (word.kind == rule.kind) return std::string(word.word) + (TakesFolder(rule.kind) ? rule.folder : "");
+  }
+  return {};
+}
+
+std::optional<SelectionRule> ParseSelectionRule(std::string_view text) {
+  for (const RuleWord& word : kWords) {
+    if (TakesFolder(word.kind)) {
+      if (text.starts_with(word.word) && text.size() > word.word.size())
+        return SelectionRule{word.kind, std::string(text.substr(word.word.size()))};
+    } else if (text == word.word) {
+      return SelectionRule{word.kind, {}};
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<SelectionRules> ParseSelectionRules(std::string_view text, std::string& error) {
+  SelectionRules rules;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t comma = std::min(text.find(',', start), text.size());
+    const std::string_view item = text.substr(start, comma - start);
+    std::optional<SelectionRule> rule = ParseSelectionRule(item);
+    if (!rule) {
+      error = "unknown rule \"" + std::string(item) + "\"";
+      return std::nullopt;
+    }
+    rules.push_back(std::move(*rule));
+    start = comma + 1;
+  }
+  return rules;
+}
+
+std::string SelectionRulesText(const SelectionRules& rules) {
+  std::string text;
+  for (const SelectionRule& rule : rules) {
+    if (!text.empty()) text += ',';
+    text += SelectionRuleText(rule);
+  }
+  return text;
+}
+
+std::vector<std::size_t> ChooseKeptRows(const DuplicateFileList& rows, const SelectionRules& rules,
+                                        const ProtectedFolders& protected_folders) {
+  std::vector<std::size_t> kept;
+  for (const GroupRun& run : DuplicateGroupRuns(rows)) {
+    if (run.first != run.end) kept.push_back(ChooseInRun(rows, run, rules, protected_folders));
+  }
+  return kept;
+}
+
+RuleMarkCount CountRuleMarks(const DuplicateFileList& rows, const SelectionRules& rules,
+                             const ProtectedFolders& protected_folders) {
+  RuleMarkCount count;
+  ForEachRuleMark(rows, rules, protected_folders, [&](std::size_t row, bool marked) {
+    if (!marked) return;
+    ++count.files;
+    count.bytes += static_cast<std::uint64_t>(rows[row].Data.Size);
+  });
+  return count;
+}
+
+RuleMarkCount MarkByRules(DuplicateFileList& rows, const SelectionRules& rules,
+                          const ProtectedFolders& protected_folders) {
+  const RuleMarkCount count = CountRuleMarks(rows, rules, protected_folders);
+  ForEachRuleMark(rows, rules, protected_folders,
+                  [&](std::size_t row, bool marked) { rows[row].Marked = marked; });
+  return count;
+}
+
+}  // namespace orvalin

@@ -1,0 +1,73 @@
+// Selection rules: an ordered list of preferences that chooses, in each
+// duplicate group, the one file to keep; every other row of the group gets
+// marked and the kept row unmarked. A rule that ties passes the choice to the
+// next rule; a tie after the last rule goes to the row first in the list.
+//
+// Protected files are never marked; a group holding protected files keeps
+// one of them (the rules choose which). Rows whose files were deleted or
+// moved are kept only when the group has nothing else.
+// Plain functions over the caller's rows; no shared state.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "results/protected_folders.h"
+#include "search/file_records.h"
+
+namespace orvalin {
+
+enum class SelectionRuleKind {
+  kNewest,        // latest modification time
+  kOldest,        // earliest modification time
+  kShortestPath,  // fewest bytes in the full path
+  kLongestPath,
+  kShallowest,  // fewest folders above the file
+  kDeepest,
+  kInFolder,       // inside `folder`
+  kOutsideFolder,  // outside `folder`
+  kOriginalName,   // a name that does not look like a copy
+  kFirstInList,    // what Mark Dupes keeps
+};
+
+struct SelectionRule {
+  SelectionRuleKind kind = SelectionRuleKind::kFirstInList;
+  std::string folder;  // kInFolder and kOutsideFolder only
+  bool operator==(const SelectionRule&) const = default;
+};
+using SelectionRules = std::vector<SelectionRule>;
+
+// One rule as a word: "newest", "oldest", "shortest-path", "longest-path",
+// "shallowest", "deepest", "in:FOLDER", "not-in:FOLDER", "original-name",
+// "first". Parsing refuses anything else and an empty folder.
+std::string SelectionRuleText(const SelectionRule& rule);
+std::optional<SelectionRule> ParseSelectionRule(std::string_view text);
+
+// A comma list of rule words. On failure `error` names the item refused.
+std::optional<SelectionRules> ParseSelectionRules(std::string_view text, std::string& error);
+std::string SelectionRulesText(const SelectionRules& rules);
+
+// The row each duplicate group keeps, one per group in list order.
+std::vector<std::size_t> ChooseKeptRows(const DuplicateFileList& rows, const SelectionRules& rules,
+                                        const ProtectedFolders& protected_folders = {});
+
+struct RuleMarkCount {
+  std::size_t files = 0;
+  std::uint64_t bytes = 0;
+  bool operator==(const RuleMarkCount&) const = default;
+};
+
+// The files and bytes MarkByRules would mark, for the dialog to show first.
+RuleMarkCount CountRuleMarks(const DuplicateFileList& rows, const SelectionRules& rules,
+                             const ProtectedFolders& protected_folders = {});
+
+// Marks every row but the kept one and the protected ones in each group and
+// unmarks those. Returns what is marked afterwards.
+RuleMarkCount MarkByRules(DuplicateFileList& rows, const SelectionRules& rules,
+                          const ProtectedFolders& protected_folders = {});
+
+}  // namespace orvalin

@@ -1,0 +1,307 @@
+#include "cache/digest_cache.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace orvalin {
+namespace {
+
+using testing::TempDir;
+
+constexpr std::int64_t kDay = 86'400'000'000'000;
+constexpr std::int64_t kNow = 20'000 * kDay;  // a fixed "now" for aged entries
+
+// A file state written well before kNow, distinct for every `n`.
+DigestCacheKey KeyFor(std::uint64_t n) {
+  return {{2049, 1000 + n, static_cast<std::int64_t>(n * 7), kNow - kDay, kNow - kDay + 5}, 260, 42};
+}
+
+CachedDigest DigestFor(std::uint64_t n) {
+  return {"$ " + std::to_string(n * 31), std::string(32, static_cast<char>('a' + n % 26))};
+}
+
+struct CacheFolder {
+  TempDir temp;
+  std::vector<std::string> log;
+  std::int64_t now = kNow;
+
+  std::string Folder() const { return temp.Join("cache/"); }
+  std::string File() const { return Folder() + "digests.sqlite"; }
+
+  DigestCacheSettings Settings() {
+    DigestCacheSettings settings;
+    settings.folder = Folder();
+    settings.log = [this](const std::string& line) { log.push_back(line); };
+    settings.clock = [this] { return now; };
+    return settings;
+  }
+  std::unique_ptr<DigestCache> Open() { return std::make_unique<DigestCache>(Settings()); }
+
+  void Fill(std::uint64_t first, std::uint64_t count) {
+    auto cache = Open();
+    for (std::uint64_t n = first; n < first + count; ++n)
+      ASSERT_TRUE(cache->Remember(KeyFor(n), DigestFor(n), now));
+  }
+
+  void Sql(const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+  }
+};
+
+TEST(DigestCacheTest, RemembersAcrossOpeningsAndMissesOnEveryChangedField) {
+  CacheFolder folder;
+  folder.Fill(1, 1);
+  auto cache = folder.Open();
+  EXPECT_EQ(cache->Find(KeyFor(1)), DigestFor(1));
+  EXPECT_EQ(cache->Find(KeyFor(2)), std::nullopt);
+
+  struct Change {
+    const char* field;
+    void (*apply)(DigestCacheKey&);
+  };
+  const Change changes[] = {
+      {"device", [](DigestCacheKey& k) { k.file.device += 1; }},
+      {"inode", [](DigestCacheKey& k) { k.file.inode += 1; }},
+      {"size", [](DigestCacheKey& k) { k.file.size += 1; }},
+      {"mtime", [](DigestCacheKey& k) { k.file.mtime_ns += 1; }},
+      {"ctime", [](DigestCacheKey& k) { k.file.ctime_ns += 1; }},
+      {"algorithm", [](DigestCacheKey& k) { k.algorithm = 261; }},
+      {"compared length", [](DigestCacheKey& k) { k.compared_length += 1; }},
+  };
+  std::vector<DigestCacheKey> keys = {KeyFor(2), KeyFor(1)};
+  for (const Change& change : changes) {
+    DigestCacheKey key = KeyFor(1);
+    change.apply(key);
+    EXPECT_EQ(cache->Find(key), std::nullopt) << change.field;
+    keys.push_back(key);
+  }
+  // Many at once answer as one at a time, in the order asked.
+  const auto many = cache->FindMany(keys);
+  ASSERT_EQ(many.size(), keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    EXPECT_EQ(many[i], i == 1 ? DigestFor(1) : std::optional<CachedDigest>());
+  EXPECT_TRUE(folder.log.empty());
+}
+
+TEST(DigestCacheTest, KeepsNoFileChangedWithinTwoSecondsOfItsRead) {
+  CacheFolder folder;
+  auto cache = folder.Open();
+  const std::int64_t read_started = kNow;
+  DigestCacheKey key = KeyFor(1);
+  key.file.mtime_ns = read_started - kDigestCacheSettleNanoseconds + 1;
+  EXPECT_FALSE(cache->Remember(key, DigestFor(1), read_started));
+  key = KeyFor(1);
+  key.file.ctime_ns = read_started - 1;  // e.g. its times set back after a write
+  EXPECT_FALSE(cache->Remember(key, DigestFor(1), read_started));
+  key.file.ctime_ns = read_started - kDigestCacheSettleNanoseconds;
+  EXPECT_TRUE(cache->Remember(key, DigestFor(1), read_started));
+}
+
+TEST(DigestCacheTest, AFileRewrittenInTheSameSecondIsReadAgain) {
+  CacheFolder folder;
+  const std::string path = folder.temp.WriteFile("a.bin", "first");
+  auto cache = folder.Open();
+  const std::int64_t read_started = WallClockNanoseconds();
+  const auto before = ReadFileState(path);
+  ASSERT_TRUE(before);
+  const DigestCacheKey key{*before, 260, 5};
+  EXPECT_FALSE(cache->Remember(key, DigestFor(1), read_started));
+  folder.temp.WriteFile("a.bin", "other");
+  cache->Flush();
+  EXPECT_EQ(cache->Find({*ReadFileState(path), 260, 5}), std::nullopt);
+}
+
+TEST(DigestCacheTest, ReadsTheStateOfRegularFilesOnly) {
+  TempDir temp;
+  const std::string path = temp.WriteFile("a.bin", "12345");
+  const auto state = ReadFileState(path);
+  ASSERT_TRUE(state);
+  EXPECT_EQ(state->size, 5);
+  EXPECT_NE(state->inode, 0u);
+  EXPECT_GT(state->ctime_ns, 0);
+  EXPECT_FALSE(ReadFileState(temp.path().string()));
+  EXPECT_FALSE(ReadFileState(temp.Join("missing")));
+}
+
+TEST(DigestCacheTest, SetsADamagedFileAsideWithOneLogLineAndStartsAnew) {
+  struct Damage {
+    const char* what;
+    void (*apply)(CacheFolder&);
+  };
+  const Damage damages[] = {
+      {"not a database",
+       [](CacheFolder& f) {
+         std::ofstream(f.File(), std::ios::binary | std::ios::trunc) << std::string(8192, 'x');
+       }},
+      {"an entry changed behind the cache",
+       [](CacheFolder& f) { f.Sql("UPDATE digests SET content_key = X'2420' WHERE inode = 1001"); }},
+      {"pages overwritten",
+       [](CacheFolder& f) {
+         std::fstream file(f.File(), std::ios::binary | std::ios::in | std::ios::out);
+         file.seekp(8192);
+         file << std::string(64 * 1024, '\x7f');
+       }},
+  };
+  for (const Damage& damage : damages) {
+    SCOPED_TRACE(damage.what);
+    CacheFolder folder;
+    folder.Fill(1, 3000);
+    damage.apply(folder);
+    auto cache = folder.Open();
+    for (std::uint64_t n = 1; n <= 3000; ++n) {
+      const auto found = cache->Find(KeyFor(n));
+      if (found) {
+        EXPECT_EQ(*found, DigestFor(n));
+      }
+    }
+    ASSERT_EQ(folder.log.size(), 1u);
+    EXPECT_NE(folder.log[0].find("set aside"), std::string::npos) << folder.log[0];
+    EXPECT_TRUE(std::filesystem::exists(folder.File() + ".damaged"));
+    // The fresh file works.
+    EXPECT_TRUE(cache->Usable());
+    EXPECT_TRUE(cache->Remember(KeyFor(1), DigestFor(1), kNow));
+    cache->Flush();
+    EXPECT_EQ(cache->Find(KeyFor(1)), DigestFor(1));
+  }
+}
+
+TEST(DigestCacheTest, TwoProcessesFillOneCacheAtOnce) {
+  CacheFolder folder;
+  // Each writes 20,000 entries of its own and the same 5,000 shared ones.
+  constexpr std::uint64_t kOwn = 20'000, kShared = 5'000;
+  std::vector<pid_t> children;
+  for (std::uint64_t child = 0; child < 2; ++child) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      auto cache = folder.Open();
+      bool ok = cache->Usable();
+      for (std::uint64_t n = 0; n < kOwn + kShared; ++n) {
+        const std::uint64_t id = n < kShared ? n : kShared + child * kOwn + (n - kShared);
+        ok = cache->Remember(KeyFor(id), DigestFor(id), kNow) && ok;
+        if (n % 3000 == 0) cache->Find(KeyFor(n));  // readers and writers mixed
+      }
+      cache.reset();
+      ::_exit(ok ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+  for (const pid_t pid : children) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  auto cache = folder.Open();
+  std::vector<DigestCacheKey> keys;
+  for (std::uint64_t id = 0; id < kShared + 2 * kOwn; ++id) keys.push_back(KeyFor(id));
+  const auto all = cache->FindMany(keys);
+  std::uint64_t missing = 0;
+  for (std::uint64_t id = 0; id < keys.size(); ++id) {
+    const auto& found = all[id];
+    missing += !found;
+    if (found) {
+      ASSERT_EQ(*found, DigestFor(id)) << id;
+    }
+  }
+  EXPECT_EQ(missing, 0u);
+  EXPECT_EQ(cache->Info().entries, static_cast<std::int64_t>(kShared + 2 * kOwn));
+  EXPECT_TRUE(folder.log.empty());
+}
+
+TEST(DigestCacheTest, AProcessKilledWhileWritingLeavesOnlySoundEntries) {
+  CacheFolder folder;
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    auto cache = folder.Open();
+    for (std::uint64_t n = 0;; ++n) cache->Remember(KeyFor(n), DigestFor(n), kNow);
+  }
+  // Kill it once a few batches are in, in the middle of later ones.
+  for (int wait = 0; wait < 500; ++wait) {
+    if (DigestCache(folder.Settings()).Info().entries >= 5000) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+
+  auto cache = folder.Open();
+  const std::int64_t entries = cache->Info().entries;
+  EXPECT_GE(entries, 5000);
+  EXPECT_EQ(entries % 1000, 0) << "a batch was written in part";
+  for (std::uint64_t n = 0; n < static_cast<std::uint64_t>(entries); ++n) {
+    const auto found = cache->Find(KeyFor(n));
+    ASSERT_TRUE(found) << n;
+    ASSERT_EQ(*found, DigestFor(n));
+  }
+  EXPECT_TRUE(folder.log.empty());
+}
+
+TEST(DigestCacheTest, PrunesEntriesNotSeenFor90Days) {
+  CacheFolder folder;
+  folder.Fill(1, 2);
+  folder.now = kNow + 60 * kDay;
+  folder.Open()->Find(KeyFor(1));  // seen again: its age starts over
+  folder.now = kNow + 91 * kDay;
+  auto cache = folder.Open();
+  EXPECT_EQ(cache->Find(KeyFor(1)), DigestFor(1));
+  EXPECT_EQ(cache->Find(KeyFor(2)), std::nullopt);
+}
+
+TEST(DigestCacheTest, StaysWithinItsBoundKeepingTheRecentEntries) {
+  CacheFolder folder;
+  auto settings = folder.Settings();
+  settings.max_bytes = 512 * 1024;
+  for (std::uint64_t day = 0; day < 10; ++day) {
+    folder.now = kNow + static_cast<std::int64_t>(day) * kDay;
+    DigestCache cache(settings);
+    for (std::uint64_t n = day * 1000; n < (day + 1) * 1000; ++n)
+      cache.Remember(KeyFor(n), DigestFor(n), folder.now);
+  }
+  EXPECT_LE(static_cast<std::int64_t>(std::filesystem::file_size(folder.File())), settings.max_bytes);
+  DigestCache cache(settings);
+  EXPECT_EQ(cache.Find(KeyFor(9999)), DigestFor(9999));
+  EXPECT_EQ(cache.Find(KeyFor(0)), std::nullopt);
+}
+
+TEST(DigestCacheTest, ClearForgetsEverything) {
+  CacheFolder folder;
+  folder.Fill(0, 5000);
+  auto cache = folder.Open();
+  const DigestCacheInfo before = cache->Info();
+  EXPECT_EQ(before.entries, 5000);
+  EXPECT_EQ(before.file, folder.File());
+  ASSERT_TRUE(cache->Clear());
+  const DigestCacheInfo after = cache->Info();
+  EXPECT_EQ(after.entries, 0);
+  EXPECT_LT(after.bytes, before.bytes);
+  EXPECT_EQ(cache->Find(KeyFor(1)), std::nullopt);
+}
+
+TEST(DigestCacheTest, AFolderThatCannotBeMadeTurnsTheCacheOff) {
+  CacheFolder folder;
+  const std::string blocker = folder.temp.WriteFile("cache", "a file where the folder should be");
+  auto cache = folder.Open();
+  EXPECT_FALSE(cache->Usable());
+  EXPECT_FALSE(cache->Remember(KeyFor(1), DigestFor(1), kNow));
+  EXPECT_EQ(cache->Find(KeyFor(1)), std::nullopt);
+  EXPECT_EQ(folder.log.size(), 1u);
+  EXPECT_EQ(DigestCacheFolder("/home/u/.cache/"), "/home/u/.cache/Orvalin/");
+  EXPECT_EQ(DigestCacheFolder(""), "");
+}
+
+}  // namespace
+}  // namespace orvalin

@@ -1,0 +1,159 @@
+// Choosing what stays and removing the rest through the main window's
+// actions: selection rules, protected folders, link replacement, the trash
+// default and the permanent-delete question.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include "delete_files_dialog.h"
+#include "file_operation_dialog.h"
+#include "folder_list_panel.h"
+#include "gui_test_support.h"
+#include "main_window.h"
+#include "platform/physical_file.h"
+#include "result_list_view.h"
+#include "result_page.h"
+#include "result_table_model.h"
+#include "select_rules_dialog.h"
+
+namespace orvalin::gui {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FakePrompts;
+using testing::ScopedDataHome;
+
+class RemovalActionsTest : public ::testing::Test {
+ protected:
+  RemovalActionsTest() : window_(&prompts_) {}
+
+  // One group: keep/a.txt (older), copy/a.txt (newer, marked), ref/a.txt.
+  void MakeGroup() {
+    const char* names[] = {"keep/a.txt", "copy/a.txt", "ref/a.txt"};
+    DuplicateFileList& dupes = window_.Results()->Duplicates();
+    for (int i = 0; i < 3; ++i) {
+      DuplicateFileRow row;
+      row.Data.FullPath = home_.Dir().WriteFile(names[i], "same");
+      row.Data.GroupNumber = i == 0 ? 1 : 0;
+      row.Data.Size = 4;
+      row.Data.WriteTime = 100 + i;
+      row.Marked = i == 1;
+      dupes.push_back(row);
+      paths_.push_back(row.Data.FullPath);
+    }
+    window_.Results()->ReloadLists();
+  }
+
+  void Trigger(const char* name) { window_.FindAction(QString::fromLatin1(name))->trigger(); }
+
+  // Answers every window: `adjust` the confirmation, let the progress window finish.
+  void AnswerWindows(std::function<void(DeleteFilesDialog&)> adjust = {}) {
+    prompts_.run = [this, adjust](QDialog& dialog) {
+      seen_ << dialog.objectName();
+      if (dialog.objectName() == QStringLiteral("TfDeleteFiles") && adjust)
+        adjust(static_cast<DeleteFilesDialog&>(dialog));
+      if (dialog.objectName() == QStringLiteral("TfFileOperation")) {
+        dialog.show();
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return static_cast<FileOperationDialog&>(dialog).Finished(); }, 10000));
+      }
+      dialog.accept();
+      return dialog.result();
+    };
+  }
+
+  ScopedDataHome home_;
+  FakePrompts prompts_;
+  MainWindow window_;
+  std::vector<std::string> paths_;
+  QStringList seen_;
+};
+
+TEST_F(RemovalActionsTest, SelectByRulesShowsTheCountAndMarksByTheChosenRules) {
+  MakeGroup();
+  QString count_before, count_after;
+  prompts_.run = [&](QDialog& dialog) {
+    auto& rules = static_cast<SelectRulesDialog&>(dialog);
+    count_before = rules.count_label()->text();
+    rules.rule_list()->setCurrentRow(0);
+    rules.RemoveCurrentRule();  // drop the saved "first"
+    rules.kind_box()->setCurrentIndex(rules.kind_box()->findData(int(SelectionRuleKind::kNewest)));
+    rules.findChild<QPushButton*>(QStringLiteral("btnAddRule"))->click();
+    count_after = rules.count_label()->text();
+    rules.apply_button()->click();
+    return rules.result();
+  };
+  Trigger("ac_SelectByRules");
+  const DuplicateFileList& dupes = window_.Results()->Duplicates();
+  EXPECT_EQ(count_before, QStringLiteral("2 file(s) ( 0 KB) would be marked"));
+  EXPECT_EQ(count_after, count_before);
+  // The newest (ref/a.txt) stays; the others are marked.
+  EXPECT_TRUE(dupes[0].Marked);
+  EXPECT_TRUE(dupes[1].Marked);
+  EXPECT_FALSE(dupes[2].Marked);
+  EXPECT_EQ(window_.CurrentOptions().selection_rules, "newest");
+  EXPECT_TRUE(window_.ProjectModified());
+}
+
+TEST_F(RemovalActionsTest, ProtectedRowsShowALockAndCannotBeMarked) {
+  MakeGroup();
+  prompts_.folders.push_back(QString::fromStdString(home_.Dir().Join("ref")));
+  window_.ProtectedFolderList()->AddPath();
+  ResultTableModel* model = window_.Results()->DuplicatesView()->Model();
+  EXPECT_FALSE(model->flags(model->index(2, 0)) & Qt::ItemIsUserCheckable);
+  EXPECT_TRUE(model->flags(model->index(1, 0)) & Qt::ItemIsUserCheckable);
+  EXPECT_FALSE(model->setData(model->index(2, 0), Qt::Checked, Qt::CheckStateRole) &&
+               window_.Results()->Duplicates()[2].Marked);
+  for (const char* command : {"ac_MarkAllFiles", "ac_InvertMarkers"}) {
+    window_.Results()->Action(QStringLiteral("ac_UnmarkAllFiles"))->trigger();
+    window_.Results()->Action(QString::fromLatin1(command))->trigger();
+    EXPECT_FALSE(window_.Results()->Duplicates()[2].Marked) << command;
+  }
+  EXPECT_EQ(window_.Removal().protected_folders, std::vector<std::string>{home_.Dir().Join("ref")});
+}
+
+TEST_F(RemovalActionsTest, DeleteGoesToTheTrashByDefaultAndPermanentDeleteAsksFirst) {
+  MakeGroup();
+  AnswerWindows([](DeleteFilesDialog& confirm) {
+    EXPECT_TRUE(confirm.recycle_bin_box()->isEnabled());
+    EXPECT_TRUE(confirm.recycle_bin_box()->isChecked());
+    EXPECT_TRUE(confirm.verify_contents_box()->isChecked());
+  });
+  window_.Results()->Action(QStringLiteral("ac_DeleteAllMarkedFiles"))->trigger();
+  EXPECT_FALSE(fs::exists(paths_[1]));
+  EXPECT_TRUE(fs::exists(home_.Dir().Join("data/Trash/files/a.txt")));
+  EXPECT_TRUE(prompts_.questions.empty());
+
+  // Unticked: the question says "permanently"; "No" (the fake's cancel) keeps the file.
+  window_.Results()->Duplicates()[2].Marked = true;
+  seen_.clear();
+  AnswerWindows([](DeleteFilesDialog& confirm) { confirm.recycle_bin_box()->setChecked(false); });
+  window_.Results()->Action(QStringLiteral("ac_DeleteAllMarkedFiles"))->trigger();
+  ASSERT_EQ(prompts_.questions.size(), 1u);
+  EXPECT_TRUE(prompts_.questions[0].text.contains(QStringLiteral("permanently")));
+  EXPECT_TRUE(fs::exists(paths_[2]));
+  EXPECT_FALSE(seen_.contains(QStringLiteral("TfFileOperation")));
+  // The choice is remembered for the next delete and saved with the options.
+  EXPECT_FALSE(window_.Removal().delete_to_trash);
+}
+
+TEST_F(RemovalActionsTest, ReplaceMarkedWithHardLinksKeepsTheNameAndSharesTheFile) {
+  MakeGroup();
+  AnswerWindows();
+  Trigger("ac_ReplaceWithHardLinks");
+  const DuplicateFileList& dupes = window_.Results()->Duplicates();
+  EXPECT_TRUE(dupes[1].Data.Linked);
+  EXPECT_TRUE(StatRegularFile(paths_[1])->SameFileAs(*StatRegularFile(paths_[0])));
+  EXPECT_TRUE(window_.Results()->DuplicatesView()->Model()->data(
+                  window_.Results()->DuplicatesView()->Model()->index(1, kStatusColumn), Qt::DisplayRole) ==
+              QStringLiteral("Linked"));
+}
+
+}  // namespace
+}  // namespace orvalin::gui

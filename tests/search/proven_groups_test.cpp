@@ -1,0 +1,152 @@
+// A group needs proof that its files' bytes are equal: files made to share a
+// checksum or a broken hash never group.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <random>
+
+#include "hash/hash_engine.h"
+#include "search/search_run.h"
+#include "support/temp_dir.h"
+
+namespace orvalin {
+namespace {
+
+std::string DigestOf(HashAlgorithm algorithm, std::string_view bytes) {
+  HashContext context;
+  EXPECT_EQ(HashInit(&context, algorithm), HashStatus::kOk);
+  HashUpdate(&context, bytes.data(), bytes.size());
+  std::string text;
+  HashFinal(&context, text);
+  return text;
+}
+
+std::uint32_t CrcValue(HashAlgorithm algorithm, std::string_view bytes) {
+  return static_cast<std::uint32_t>(std::stoul(DigestOf(algorithm, bytes), nullptr, 16));
+}
+
+// Appends to `prefix` the four bytes that give it the CRC of `target`. A CRC of
+// a message of fixed length is affine in the message bits over GF(2), so the
+// 32 bits to append solve a 32 x 32 linear system.
+std::string ForgeCrc(HashAlgorithm algorithm, std::string prefix, std::string_view target) {
+  auto crc_with = [&](std::uint32_t tail) {
+    std::string message = prefix;
+    for (int i = 0; i < 4; ++i) message.push_back(static_cast<char>(tail >> (8 * i)));
+    return CrcValue(algorithm, message);
+  };
+  const std::uint32_t base = crc_with(0);
+  // Row r: the effect of tail bit r, with the bit itself recorded beside it.
+  std::array<std::pair<std::uint32_t, std::uint32_t>, 32> rows;
+  for (int bit = 0; bit < 32; ++bit) rows[bit] = {crc_with(1u << bit) ^ base, 1u << bit};
+  // Gaussian elimination: rows[k] ends with leading effect bit 31 - k.
+  for (int k = 0; k < 32; ++k) {
+    const std::uint32_t pivot = 1u << (31 - k);
+    for (int r = k; r < 32; ++r) {
+      if (rows[r].first & pivot) {
+        std::swap(rows[k], rows[r]);
+        break;
+      }
+    }
+    EXPECT_TRUE(rows[k].first & pivot);
+    for (int r = 0; r < 32; ++r) {
+      if (r != k && (rows[r].first & pivot)) {
+        rows[r].first ^= rows[k].first;
+        rows[r].second ^= rows[k].second;
+      }
+    }
+  }
+  std::uint32_t wanted = CrcValue(algorithm, target) ^ base;
+  std::uint32_t tail = 0;
+  for (int k = 0; k < 32; ++k) {
+    if (wanted & (1u << (31 - k))) tail ^= rows[k].second;
+  }
+  for (int i = 0; i < 4; ++i) prefix.push_back(static_cast<char>(tail >> (8 * i)));
+  return prefix;
+}
+
+std::string FromHex(std::string_view hex) {
+  std::string bytes;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+    bytes.push_back(static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
+  }
+  return bytes;
+}
+
+// The two 128-byte messages of Wang and Yu's published MD5 collision.
+const std::string kMd5CollisionA = FromHex(
+    "d131dd02c5e6eec4693d9a0698aff95c2fcab58712467eab4004583eb8fb7f89"
+    "55ad340609f4b30283e488832571415a085125e8f7cdc99fd91dbdf280373c5b"
+    "d8823e3156348f5bae6dacd436c919c6dd53e2b487da03fd02396306d248cda0"
+    "e99f33420f577ee8ce54b67080a80d1ec69821bcb6a8839396f9652b6ff72a70");
+const std::string kMd5CollisionB = FromHex(
+    "d131dd02c5e6eec4693d9a0698aff95c2fcab50712467eab4004583eb8fb7f89"
+    "55ad340609f4b30283e4888325f1415a085125e8f7cdc99fd91dbd7280373c5b"
+    "d8823e3156348f5bae6dacd436c919c6dd53e23487da03fd02396306d248cda0"
+    "e99f33420f577ee8ce54b67080280d1ec69821bcb6a8839396f965ab6ff72a70");
+
+TEST(ProvenGroups, FilesSharingAForgedKeyNeverGroup) {
+  std::mt19937 random(7);
+  std::string original(2340, '\0'), other(2336, '\0');
+  for (char& b : original) b = static_cast<char>(random());
+  for (char& b : other) b = static_cast<char>(random());
+
+  struct Case {
+    HashAlgorithm algorithm;
+    std::string first, second;
+  };
+  const Case cases[] = {
+      {HashAlgorithm::kCrc32, original, ForgeCrc(HashAlgorithm::kCrc32, other, original)},
+      {HashAlgorithm::kCrc32b, original, ForgeCrc(HashAlgorithm::kCrc32b, other, original)},
+      {HashAlgorithm::kMd5, kMd5CollisionA, kMd5CollisionB},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.algorithm));
+    ASSERT_NE(c.first, c.second);
+    ASSERT_EQ(c.first.size(), c.second.size());
+    ASSERT_EQ(DigestOf(c.algorithm, c.first), DigestOf(c.algorithm, c.second)) << "the forgery must hold";
+
+    testing::TempDir dir;
+    dir.WriteFile("a.bin", c.first);
+    dir.WriteFile("b.bin", c.second);
+    dir.WriteFile("c.bin", c.first);  // a true copy still groups
+    SearchCriteria criteria;
+    criteria.IncludedFolders = {{dir.path().string(), true}};
+    criteria.FileMasks = {"*"};
+    criteria.ContentAlgorithm = c.algorithm;
+    criteria.ContentLimit = 0;
+    for (bool quick : {false, true}) {
+      SearchRun run(criteria, {}, ContentPassOptions{.quick = quick});
+      const SearchResults results = RunSearch(run);
+      ASSERT_EQ(results.Duplicates.size(), 2u) << "quick " << quick;
+      for (const DuplicateFileRow& row : results.Duplicates)
+        EXPECT_FALSE(row.Data.FullPath.ends_with("b.bin"));
+    }
+  }
+}
+
+TEST(ProvenGroups, KeptEmptyFilesMatchEachOtherByContents) {
+  testing::TempDir dir;
+  dir.WriteFile("a/empty", "");
+  dir.WriteFile("b/empty too", "");
+  dir.WriteFile("c/full", "x");
+  SearchCriteria criteria;
+  criteria.IncludedFolders = {{dir.path().string(), true}};
+  criteria.FileMasks = {"*"};
+  criteria.SkipZeroLength = false;
+  for (HashAlgorithm algorithm : {HashAlgorithm::kCrc32, HashAlgorithm::kSha1}) {
+    criteria.ContentAlgorithm = algorithm;
+    SearchRun run(criteria);
+    const SearchResults results = RunSearch(run);
+    EXPECT_TRUE(run.Monitor().Problems().empty());
+    ASSERT_EQ(results.Duplicates.size(), 2u);
+    std::string empty_digest = DigestOf(algorithm, "");
+    for (char& c : empty_digest) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (const DuplicateFileRow& row : results.Duplicates) {
+      EXPECT_EQ(row.Data.Size, 0);
+      EXPECT_EQ(row.Data.ContentKey, "$ " + empty_digest);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orvalin
