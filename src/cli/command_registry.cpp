@@ -22,9 +22,9 @@ std::string Padded(const std::string& text, std::size_t width) {
 
 // Option lines: the name and value at the left, the help beside it, each
 // further help line under the first.
-void AppendOptions(std::string& out, const std::vector<OptionSpec>& options) {
+void AppendOptions(std::string& out, const std::vector<OptionDefinition>& options) {
   constexpr std::size_t kWidth = 26;
-  for (const OptionSpec& option : options) {
+  for (const OptionDefinition& option : options) {
     std::string left = "  " + option.name + (option.value_name.empty() ? "" : " " + option.value_name);
     if (left.size() >= kWidth) {
       out += left + "\n";

@@ -33,7 +33,7 @@ struct CommandSpec {
   std::string summary;      // one line for the overview
   std::string synopsis;     // what follows the name: "[OPTIONS] FILE..."
   std::string description;  // paragraphs for --help and the manual
-  std::vector<OptionSpec> options;
+  std::vector<OptionDefinition> options;
   CommandFn run;  // called with parsed arguments, never for --help
 };
 

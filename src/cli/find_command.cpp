@@ -71,7 +71,7 @@ std::string Absolute(const std::string& path) {
 
 // Table-driven so a later option is one more entry.
 struct FindOption {
-  OptionSpec spec;
+  OptionDefinition definition;
   std::function<bool(FindOptions&, const std::string& value, std::string& error)> apply;
 };
 
@@ -267,10 +267,10 @@ const std::vector<FindOption>& FindOptionTable() {
   return table;
 }
 
-std::vector<OptionSpec> FindOptionSpecs() {
-  std::vector<OptionSpec> specs;
-  for (const FindOption& option : FindOptionTable()) specs.push_back(option.spec);
-  return specs;
+std::vector<OptionDefinition> FindOptionSpecs() {
+  std::vector<OptionDefinition> definitions;
+  for (const FindOption& option : FindOptionTable()) definitions.push_back(option.definition);
+  return definitions;
 }
 
 // Files that could not be digested, for the errors list.
@@ -416,7 +416,8 @@ std::optional<FindOptions> FindOptionsFrom(const ParsedArguments& args, std::str
   options.Quiet = args.quiet;
   for (const GivenOption& given : args.options) {
     for (const FindOption& option : FindOptionTable()) {
-      if (option.spec.name == given.name && !option.apply(options, given.value, error)) return std::nullopt;
+      if (option.definition.name == given.name && !option.apply(options, given.value, error))
+        return std::nullopt;
     }
   }
   for (const std::string& folder : args.operands) {

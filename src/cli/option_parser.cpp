@@ -13,8 +13,8 @@ std::optional<std::string> ParsedArguments::Last(std::string_view name) const {
   return std::nullopt;
 }
 
-const std::vector<OptionSpec>& CommonOptions() {
-  static const std::vector<OptionSpec> options = {
+const std::vector<OptionDefinition>& CommonOptions() {
+  static const std::vector<OptionDefinition> options = {
       {"--help", "", "show this help and exit"},
       {"--quiet", "", "print only results and errors (no progress, no notes)"},
   };
@@ -23,10 +23,11 @@ const std::vector<OptionSpec>& CommonOptions() {
 
 namespace {
 
-const OptionSpec* FindSpec(const std::vector<OptionSpec>& specs, std::string_view name) {
-  for (const std::vector<OptionSpec>* table : {&specs, &CommonOptions()}) {
-    for (const OptionSpec& spec : *table) {
-      if (spec.name == name) return &spec;
+const OptionDefinition* FindDefinition(const std::vector<OptionDefinition>& definitions,
+                                       std::string_view name) {
+  for (const std::vector<OptionDefinition>* table : {&definitions, &CommonOptions()}) {
+    for (const OptionDefinition& definition : *table) {
+      if (definition.name == name) return &definition;
     }
   }
   return nullptr;
@@ -34,7 +35,7 @@ const OptionSpec* FindSpec(const std::vector<OptionSpec>& specs, std::string_vie
 
 }  // namespace
 
-std::optional<ParsedArguments> ParseArguments(const std::vector<OptionSpec>& specs,
+std::optional<ParsedArguments> ParseArguments(const std::vector<OptionDefinition>& definitions,
                                               const std::vector<std::string>& args, std::string& error) {
   ParsedArguments parsed;
   bool options_ended = false;
@@ -50,13 +51,13 @@ std::optional<ParsedArguments> ParseArguments(const std::vector<OptionSpec>& spe
     }
     const std::size_t equals = arg.starts_with("--") ? arg.find('=') : std::string::npos;
     const std::string name = arg == "-h" ? "--help" : arg.substr(0, equals);
-    const OptionSpec* spec = FindSpec(specs, name);
-    if (spec == nullptr) {
+    const OptionDefinition* definition = FindDefinition(definitions, name);
+    if (definition == nullptr) {
       error = "unknown option '" + arg + "'";
       return std::nullopt;
     }
     GivenOption given{name, {}};
-    if (spec->value_name.empty()) {
+    if (definition->value_name.empty()) {
       if (equals != std::string::npos) {
         error = name + " takes no value";
         return std::nullopt;
@@ -66,7 +67,7 @@ std::optional<ParsedArguments> ParseArguments(const std::vector<OptionSpec>& spe
     } else if (i + 1 < args.size()) {
       given.value = args[++i];
     } else {
-      error = name + " needs a value (" + spec->value_name + ")";
+      error = name + " needs a value (" + definition->value_name + ")";
       return std::nullopt;
     }
     if (name == "--help") parsed.help = true;

@@ -10,7 +10,7 @@
 
 namespace orvalin::cli {
 
-struct OptionSpec {
+struct OptionDefinition {
   std::string name;        // "--mask"
   std::string value_name;  // "TEXT"; empty for a switch
   std::string help;        // may hold several lines
@@ -33,12 +33,12 @@ struct ParsedArguments {
 };
 
 // Options every command accepts besides its own.
-const std::vector<OptionSpec>& CommonOptions();
+const std::vector<OptionDefinition>& CommonOptions();
 
 // Accepts "--name VALUE", "--name=VALUE", "-h", and "--" ending the options;
 // "-" and anything not starting with "-" are operands. Unknown options and
 // missing values return nothing and set `error`.
-std::optional<ParsedArguments> ParseArguments(const std::vector<OptionSpec>& specs,
+std::optional<ParsedArguments> ParseArguments(const std::vector<OptionDefinition>& definitions,
                                               const std::vector<std::string>& args, std::string& error);
 
 // A whole decimal number, the entire text, no sign unless `allow_negative`.

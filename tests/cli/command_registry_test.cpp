@@ -33,7 +33,7 @@ TEST(CommandRegistry, EveryCommandAndGroupAnswersHelpOnStandardOutput) {
 TEST(CommandRegistry, HelpShowsEveryOptionOfTheCommand) {
   for (const CommandSpec& command : Commands()) {
     const std::string help = CommandHelp(command);
-    for (const OptionSpec& option : command.options) {
+    for (const OptionDefinition& option : command.options) {
       EXPECT_NE(help.find("  " + option.name), std::string::npos) << command.name << " " << option.name;
     }
     EXPECT_NE(help.find("Exit status"), std::string::npos);
@@ -71,10 +71,10 @@ TEST(CommandRegistry, VersionNamesTheProgram) {
 }
 
 TEST(OptionParser, ValuesSwitchesOperandsAndTheEndOfOptions) {
-  const std::vector<OptionSpec> specs = {{"--name", "V", ""}, {"--flag", "", ""}};
+  const std::vector<OptionDefinition> definitions = {{"--name", "V", ""}, {"--flag", "", ""}};
   std::string error;
-  const auto parsed =
-      ParseArguments(specs, {"a", "--name", "-x", "--flag", "--name=b=c", "-", "--", "--flag", "-h"}, error);
+  const auto parsed = ParseArguments(
+      definitions, {"a", "--name", "-x", "--flag", "--name=b=c", "-", "--", "--flag", "-h"}, error);
   ASSERT_TRUE(parsed) << error;
   ASSERT_EQ(parsed->options.size(), 3u);
   EXPECT_EQ(parsed->options[0].value, "-x");  // a value may start with '-'

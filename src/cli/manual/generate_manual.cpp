@@ -73,7 +73,7 @@ std::string Joined(std::string_view text) {
   return out;
 }
 
-std::string OptionLabel(const OptionSpec& option) {
+std::string OptionLabel(const OptionDefinition& option) {
   return option.name + (option.value_name.empty() ? "" : " " + option.value_name);
 }
 
@@ -89,8 +89,8 @@ std::string CliManPage() {
   for (const CommandSpec& command : Commands()) {
     out += ".SS \"" + Roff(command.name + " " + command.synopsis) + "\"\n" + Roff(command.summary) + ".\n";
     if (!command.description.empty()) out += ".PP\n" + Roff(Joined(command.description)) + "\n";
-    for (const std::vector<OptionSpec>* options : {&command.options, &CommonOptions()}) {
-      for (const OptionSpec& option : *options) {
+    for (const std::vector<OptionDefinition>* options : {&command.options, &CommonOptions()}) {
+      for (const OptionDefinition& option : *options) {
         out += ".TP\n.B " + Roff(OptionLabel(option)) + "\n" + Roff(Joined(option.help)) + "\n";
       }
     }
@@ -125,8 +125,8 @@ std::string HtmlManual() {
            Html(command.name + " " + command.synopsis) + "</h3>\n<p>" + Html(command.summary) + ".</p>\n";
     if (!command.description.empty()) out += "<p>" + Html(Joined(command.description)) + "</p>\n";
     out += "<dl>\n";
-    for (const std::vector<OptionSpec>* options : {&command.options, &CommonOptions()}) {
-      for (const OptionSpec& option : *options) {
+    for (const std::vector<OptionDefinition>* options : {&command.options, &CommonOptions()}) {
+      for (const OptionDefinition& option : *options) {
         out += "<dt>" + Html(OptionLabel(option)) + "</dt><dd>" + Html(Joined(option.help)) + "</dd>\n";
       }
     }
@@ -144,8 +144,8 @@ std::string BashCompletion() {
     const std::string first = command.name.substr(0, command.name.find(' '));
     if (top.find(" " + first + " ") == std::string::npos) top += " " + first + " ";
     std::string options;
-    for (const std::vector<OptionSpec>* list : {&command.options, &CommonOptions()}) {
-      for (const OptionSpec& option : *list) options += option.name + " ";
+    for (const std::vector<OptionDefinition>* list : {&command.options, &CommonOptions()}) {
+      for (const OptionDefinition& option : *list) options += option.name + " ";
     }
     cases += "    \"" + command.name + "\") options=\"" + options + "\" ;;\n";
   }
