@@ -63,11 +63,11 @@ TEST(LanguageEditorModelTest, OpeningAPartialFileLeavesMissingIdsEmpty) {
   ASSERT_TRUE(model.SaveAs(saved));
   LanguageFile file;
   ASSERT_TRUE(ReadLanguageFile(saved, file));
-  ASSERT_EQ(file.lines.size(), 241u);
+  ASSERT_EQ(file.lines.size(), EnglishTexts().size());
   EXPECT_EQ(file.lines[0], "0=Archivo");
   EXPECT_EQ(file.lines[2], "2=Ver");
   EXPECT_EQ(file.lines[3], "3=");
-  EXPECT_EQ(file.lines.back(), "247=");
+  EXPECT_EQ(file.lines.back(), std::to_string(EnglishTexts().back().id) + "=");
   EXPECT_EQ(file.title, "Español");
 }
 
