@@ -5,6 +5,7 @@
 // kNone. Keeps no state, so any thread may call it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@ AudioFacts ReadAudioFacts(const std::string& path);
 // The preview's lines: each fact the file has, in the order below, with its
 // value as shown ("3:07", "1:02:03", "128 kbit/s", "44100 Hz", "2").
 enum class AudioFactLabel { kFormat, kTitle, kArtist, kAlbum, kDuration, kBitRate, kSampleRate, kChannels };
+inline constexpr std::size_t kAudioFactLabelCount = 8;
 struct AudioFactLine {
   AudioFactLabel label;
   std::string value;

@@ -148,6 +148,10 @@ ChecksumList MakeChecksumList(const DuplicateFileList& rows, std::string_view al
   return ChecksumListOf(rows, algorithm_name, content_limit, only_marked);
 }
 
+std::string ChecksumProposedFileName(std::string_view algorithm_name) {
+  return ChecksumToolName(algorithm_name) == "sha1sum" ? "SHA1SUMS" : "MD5SUMS";
+}
+
 std::string ChecksumFileBytes(const std::vector<std::string>& lines) {
   std::string bytes;
   for (const std::string& line : lines) {

@@ -68,6 +68,8 @@ ChecksumList MakeChecksumList(const SearchFileList& rows, std::string_view algor
                               std::int64_t content_limit, bool only_marked);
 ChecksumList MakeChecksumList(const DuplicateFileList& rows, std::string_view algorithm_name,
                               std::int64_t content_limit, bool only_marked);
+// The name such lists usually have: "MD5SUMS" or "SHA1SUMS".
+std::string ChecksumProposedFileName(std::string_view algorithm_name);
 // The lines, each ended by LF, and the same written to `path` as SaveExportFile does.
 std::string ChecksumFileBytes(const std::vector<std::string>& lines);
 std::string SaveChecksumFile(const std::string& path, const std::vector<std::string>& lines);

@@ -40,7 +40,7 @@ TEST(LanguageEditorModelTest, ANewLanguageSavedAndChosenCaptionsEveryControl) {
         entry.slot == TextSlot::kUnitSuffix ? " Your New Language" : "Your New Language";
     EXPECT_EQ(ControlTextValue(table, entry), expected) << entry.control;
   }
-  EXPECT_EQ(table.Lines().size(), 241u);
+  EXPECT_EQ(table.Lines().size(), EnglishTexts().size());
   EXPECT_EQ(table.Lines().front(), "0=Your New Language");
 }
 

@@ -142,6 +142,8 @@ TEST(ChecksumList, KeepsOnlyWholeFileDigestsOfTheToolsAlgorithms) {
 
   EXPECT_EQ(ChecksumToolName("MD5"), "md5sum");
   EXPECT_EQ(ChecksumToolName("SHA1"), "sha1sum");
+  EXPECT_EQ(ChecksumProposedFileName("MD5"), "MD5SUMS");
+  EXPECT_EQ(ChecksumProposedFileName("SHA1"), "SHA1SUMS");
   for (const char* other : {"CRC32", "MD4", "RIPE-MD160", "TIGER192", ""}) {
     EXPECT_EQ(ChecksumToolName(other), "") << other;
     list = MakeChecksumList(rows, other, 0, false);
