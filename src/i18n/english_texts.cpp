@@ -247,6 +247,14 @@ constexpr EnglishText kEnglishTexts[] = {
     {245, "Copy to clipboard"},
     {246, "Reopen project"},
     {247, "Linked"},
+    {280, "%d groups, %d duplicate files"},
+    {281, "Removing the marked files frees"},
+    {282, "Filter by path"},
+    {283, "Duplicates only"},
+    {284, "Sort Groups by Wasted Space"},
+    {285, "Toggle Mark"},
+    {286, "Select All Rows"},
+    {287, "Find in List"},
 };
 
 }  // namespace

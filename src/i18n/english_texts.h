@@ -13,7 +13,7 @@ struct EnglishText {
   std::string_view text;
 };
 
-// All 241 built-in texts (ids 0 to 247, some numbers unused), sorted by id.
+// All 249 built-in texts (ids 0 to 287, some numbers unused), sorted by id.
 std::span<const EnglishText> EnglishTexts();
 
 }  // namespace orvalin
