@@ -162,6 +162,7 @@ constexpr CaptionOfControl kCaptions[] = {
     {236, "ac_ExportHashSearched"},
     {237, "ac_ExportHashDupes"},
     {246, "mmReopenRroject"},
+    {310, "cbMatchAllCriteria"},
 };
 
 constexpr int kFirstHeaderId = 100;        // "N", header of column 0 of the searched-files list
