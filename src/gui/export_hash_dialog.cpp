@@ -45,7 +45,7 @@ ExportHashDialog::ExportHashDialog(LineMaker lines, const std::string& algorithm
                                    const LanguageTable& texts, UserPrompts& prompts, QWidget* parent)
     : QDialog(parent), make_lines_(std::move(lines)), algorithm_name_(algorithm_name), prompts_(prompts) {
   setObjectName(QStringLiteral("TfExportHash"));
-  setWindowTitle(UiText(texts, 238));
+  setWindowTitle(UiText(texts, TextId::kExportHashSum));
   resize(760, 520);
 
   hash_name_ = new QLabel(QString::fromStdString(algorithm_name), this);
@@ -53,7 +53,7 @@ ExportHashDialog::ExportHashDialog(LineMaker lines, const std::string& algorithm
   QFont bold = hash_name_->font();
   bold.setBold(true);
   hash_name_->setFont(bold);
-  only_marked_ = new QCheckBox(UiText(texts, 240), this);
+  only_marked_ = new QCheckBox(UiText(texts, TextId::kOnlyMarkedFiles), this);
   only_marked_->setObjectName(QStringLiteral("cbOnlyMarked"));
 
   QStringList column_items;
@@ -74,15 +74,15 @@ ExportHashDialog::ExportHashDialog(LineMaker lines, const std::string& algorithm
   text_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   text_->setLineWrapMode(QPlainTextEdit::NoWrap);
 
-  auto* generate = new QPushButton(UiText(texts, 239), this);
+  auto* generate = new QPushButton(UiText(texts, TextId::kGenerateNow), this);
   generate->setObjectName(QStringLiteral("btnGenerate"));
-  auto* save = new QPushButton(UiText(texts, 243), this);
+  auto* save = new QPushButton(UiText(texts, TextId::kSaveAsFile), this);
   save->setObjectName(QStringLiteral("btnSave"));
-  auto* save_unicode = new QPushButton(UiText(texts, 244), this);
+  auto* save_unicode = new QPushButton(UiText(texts, TextId::kSaveAsUnicodeFile), this);
   save_unicode->setObjectName(QStringLiteral("btnSaveUnicode"));
-  auto* copy = new QPushButton(UiText(texts, 245), this);
+  auto* copy = new QPushButton(UiText(texts, TextId::kCopyToClipboard), this);
   copy->setObjectName(QStringLiteral("btnCopy"));
-  auto* close = new QPushButton(UiText(texts, 145), this);
+  auto* close = new QPushButton(UiText(texts, TextId::kClose), this);
   close->setObjectName(QStringLiteral("btnClose"));
   for (QPushButton* button : {generate, save, save_unicode, copy, close}) button->setAutoDefault(false);
   connect(generate, &QPushButton::clicked, this, &ExportHashDialog::Generate);
@@ -98,8 +98,8 @@ ExportHashDialog::ExportHashDialog(LineMaker lines, const std::string& algorithm
   form->addRow(hash_name_);
   form->addRow(only_marked_);
   form->addRow(column_row);
-  form->addRow(UiText(texts, 241), separator_);
-  form->addRow(UiText(texts, 242), name_format_);
+  form->addRow(UiText(texts, TextId::kSeparator), separator_);
+  form->addRow(UiText(texts, TextId::kFileNameFormat), name_format_);
   choices->addLayout(form);
   choices->addStretch();
   auto* buttons = new QHBoxLayout;
