@@ -61,7 +61,7 @@ ExportHashDialog::ExportHashDialog(LineMaker lines, ChecksumMaker checksums,
       texts_(texts),
       prompts_(prompts) {
   setObjectName(QStringLiteral("TfExportHash"));
-  setWindowTitle(UiText(texts, 238));
+  setWindowTitle(UiText(texts, TextId::kExportHashSum));
   resize(760, 520);
 
   hash_name_ = new QLabel(QString::fromStdString(algorithm_name), this);
@@ -69,7 +69,7 @@ ExportHashDialog::ExportHashDialog(LineMaker lines, ChecksumMaker checksums,
   QFont bold = hash_name_->font();
   bold.setBold(true);
   hash_name_->setFont(bold);
-  only_marked_ = new QCheckBox(UiText(texts, 240), this);
+  only_marked_ = new QCheckBox(UiText(texts, TextId::kOnlyMarkedFiles), this);
   only_marked_->setObjectName(QStringLiteral("cbOnlyMarked"));
 
   QStringList column_items;
@@ -85,7 +85,9 @@ ExportHashDialog::ExportHashDialog(LineMaker lines, ChecksumMaker checksums,
   for (const char* item : kNameFormatItems) formats << QString::fromLatin1(item);
   name_format_ = FixedList(this, formats, 2, "cbFileNameFormat");
 
-  format_ = FixedList(this, {UiText(texts, 312), UiText(texts, 313)}, kColumns, "cbFormat");
+  format_ =
+      FixedList(this, {UiText(texts, TextId::kExportColumns), UiText(texts, TextId::kChecksumToolFormat)},
+                kColumns, "cbFormat");
   connect(format_, &QComboBox::currentIndexChanged, this, &ExportHashDialog::FormatChanged);
   note_ = new QLabel(this);
   note_->setObjectName(QStringLiteral("L_Note"));
@@ -95,16 +97,16 @@ ExportHashDialog::ExportHashDialog(LineMaker lines, ChecksumMaker checksums,
   text_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   text_->setLineWrapMode(QPlainTextEdit::NoWrap);
 
-  auto* generate = new QPushButton(UiText(texts, 239), this);
+  auto* generate = new QPushButton(UiText(texts, TextId::kGenerateNow), this);
   generate->setObjectName(QStringLiteral("btnGenerate"));
-  auto* save = new QPushButton(UiText(texts, 243), this);
+  auto* save = new QPushButton(UiText(texts, TextId::kSaveAsFile), this);
   save->setObjectName(QStringLiteral("btnSave"));
-  save_unicode_ = new QPushButton(UiText(texts, 244), this);
+  save_unicode_ = new QPushButton(UiText(texts, TextId::kSaveAsUnicodeFile), this);
   save_unicode_->setObjectName(QStringLiteral("btnSaveUnicode"));
   auto* save_unicode = save_unicode_;
-  auto* copy = new QPushButton(UiText(texts, 245), this);
+  auto* copy = new QPushButton(UiText(texts, TextId::kCopyToClipboard), this);
   copy->setObjectName(QStringLiteral("btnCopy"));
-  auto* close = new QPushButton(UiText(texts, 145), this);
+  auto* close = new QPushButton(UiText(texts, TextId::kClose), this);
   close->setObjectName(QStringLiteral("btnClose"));
   for (QPushButton* button : {generate, save, save_unicode, copy, close}) button->setAutoDefault(false);
   connect(generate, &QPushButton::clicked, this, &ExportHashDialog::Generate);
@@ -118,11 +120,11 @@ ExportHashDialog::ExportHashDialog(LineMaker lines, ChecksumMaker checksums,
   for (QComboBox* box : columns_) column_row->addWidget(box);
   auto* form = new QFormLayout;
   form->addRow(hash_name_);
-  form->addRow(UiText(texts, 311), format_);
+  form->addRow(UiText(texts, TextId::kExportFormat), format_);
   form->addRow(only_marked_);
   form->addRow(column_row);
-  form->addRow(UiText(texts, 241), separator_);
-  form->addRow(UiText(texts, 242), name_format_);
+  form->addRow(UiText(texts, TextId::kSeparator), separator_);
+  form->addRow(UiText(texts, TextId::kFileNameFormat), name_format_);
   choices->addLayout(form);
   choices->addStretch();
   auto* buttons = new QHBoxLayout;
@@ -170,11 +172,12 @@ void ExportHashDialog::Generate() {
     QStringList shown;
     for (const std::string& line : list.lines) shown << PathQString(line);
     text_->setPlainText(shown.join(QLatin1Char('\n')));
-    note_->setText(list.left_out == 0
-                       ? QString()
-                       : QString::fromStdString(
-                             FormatText(texts_.LookupText(314), {static_cast<long long>(list.left_out)})));
-    if (!list.error.empty()) prompts_.Tell(this, windowTitle(), UiText(texts_, 315), true);
+    note_->setText(list.left_out == 0 ? QString()
+                                      : QString::fromStdString(FormatText(
+                                            texts_.LookupText(TextId::kFilesLeftOutWithoutWholeDigest),
+                                            {static_cast<long long>(list.left_out)})));
+    if (!list.error.empty())
+      prompts_.Tell(this, windowTitle(), UiText(texts_, TextId::kChecksumFormatNeedsMd5OrSha1), true);
     text_->setFocus();
     return;
   }

@@ -39,21 +39,21 @@ PathsDialog::PathsDialog(std::string& last_path, std::vector<std::string>& histo
   connect(history_, &QListWidget::itemDoubleClicked, this,
           [this](QListWidgetItem* item) { path_->setText(item->text()); });
 
-  auto* ok = new QPushButton(UiText(texts, 143), this);
+  auto* ok = new QPushButton(UiText(texts, TextId::kOk), this);
   ok->setObjectName(QStringLiteral("btnOk"));
   ok->setDefault(true);
-  auto* cancel = new QPushButton(UiText(texts, 144), this);
+  auto* cancel = new QPushButton(UiText(texts, TextId::kCancel), this);
   cancel->setObjectName(QStringLiteral("btnCancel"));
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new QLabel(UiText(texts, 146), this));
+  layout->addWidget(new QLabel(UiText(texts, TextId::kPath), this));
   auto* path_row = new QHBoxLayout;
   path_row->addWidget(path_, 1);
   path_row->addWidget(browse);
   layout->addLayout(path_row);
-  layout->addWidget(new QLabel(UiText(texts, 147), this));
+  layout->addWidget(new QLabel(UiText(texts, TextId::kPathHistory), this));
   layout->addWidget(history_, 1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();

@@ -386,7 +386,8 @@ void SettingsPage::RefreshNamedFiles() {
 }
 
 void SettingsPage::AddNamedFiles() {
-  const QStringList files = prompts_.ChooseFilesToOpen(this, UiText(table_, 224), QString(), QString(), true);
+  const QStringList files =
+      prompts_.ChooseFilesToOpen(this, UiText(table_, TextId::kAddFiles), QString(), QString(), true);
   if (files.isEmpty()) return;
   auto count = static_cast<std::int32_t>(named_files_.size());
   for (const QString& path : files) {
@@ -408,8 +409,8 @@ void SettingsPage::DeleteSelectedNamedFiles() {
 void SettingsPage::EditFocusedNamedFile() {
   const int row = named_view_->FocusedRow();
   if (row < 0) return;
-  const QStringList files =
-      prompts_.ChooseFilesToOpen(this, UiText(table_, 226), named_model_->FullPath(row), QString(), false);
+  const QStringList files = prompts_.ChooseFilesToOpen(this, UiText(table_, TextId::kEditFileName),
+                                                       named_model_->FullPath(row), QString(), false);
   if (files.isEmpty()) return;
   std::int32_t count = named_files_[row].Data.Number - 1;
   auto record = MakeNamedFileRecord(PathBytes(files.first()), count);
@@ -446,7 +447,7 @@ void SettingsPage::ShowNamedFilesMenu(const QPoint& where) {
     menu.addAction(findChild<QAction*>(QString::fromLatin1(name)));
   if (row >= 0) {
     menu.addSeparator();
-    QAction* properties = menu.addAction(UiText(table_, 24));
+    QAction* properties = menu.addAction(UiText(table_, TextId::kProperties));
     properties->setObjectName(QStringLiteral("pmPropertiesFilesFS"));
     const QString path = named_model_->FullPath(row);
     connect(properties, &QAction::triggered, this, [this, path] { emit PropertiesRequested(path); });
