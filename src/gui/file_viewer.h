@@ -53,6 +53,8 @@ class FileViewer : public QWidget {
   int PictureWidth() const { return image_.width(); }
   int PictureHeight() const { return image_.height(); }
   int ScalePercent() const;
+  // The size the picture is drawn at (empty when none is shown).
+  QSize ShownPictureSize() const { return shown_size_; }
   qint64 FileSize() const { return file_size_; }
   // Refreshes the information line over a picture.
   void RefreshPictureInfo();
@@ -64,6 +66,7 @@ class FileViewer : public QWidget {
  private:
   void Render();
   void RenderPicture();
+  QSize PictureRoom() const;
 
   QString path_;
   QByteArray head_;
@@ -72,6 +75,7 @@ class FileViewer : public QWidget {
   bool auto_detect_ = true;
   bool fit_ = true;
   QImage image_;
+  QSize shown_size_;
   QStackedWidget* pages_;
   QPlainTextEdit* text_;
   QTextBrowser* browser_;
