@@ -255,6 +255,20 @@ constexpr EnglishText kEnglishTexts[] = {
     {285, "Toggle Mark"},
     {286, "Select All Rows"},
     {287, "Find in List"},
+    {310, "Match only when every checked criterion matches"},
+    {311, "Format"},
+    {312, "Columns"},
+    {313, "Checksum tool (md5sum -c, sha1sum -c)"},
+    {314, "Files left out, without a digest of the whole file: %d"},
+    {315,
+     "The checksum-tool format needs MD5 or SHA1 digests. Search again comparing contents by MD5 or SHA1."},
+    {316, "Title"},
+    {317, "Artist"},
+    {318, "Album"},
+    {319, "Duration"},
+    {320, "Bit rate"},
+    {321, "Sample rate"},
+    {322, "Channels"},
 };
 
 }  // namespace

@@ -53,12 +53,14 @@ DuplicatesSummary SummarizeDuplicates(const DuplicateFileList& rows) {
 }
 
 std::string DuplicatesSummaryText(const DuplicatesSummary& summary, const LanguageTable& texts) {
-  return FormatText(texts.LookupText(280), {AsNumber(summary.groups), AsNumber(summary.files)}) + ". " +
-         texts.LookupText(281) + " " + ReadableSize(summary.freed_bytes, texts);
+  return FormatText(texts.LookupText(TextId::kSummaryGroupsAndDuplicates),
+                    {AsNumber(summary.groups), AsNumber(summary.files)}) +
+         ". " + texts.LookupText(TextId::kSummaryMarkedFrees) + " " +
+         ReadableSize(summary.freed_bytes, texts);
 }
 
 std::string ReadableSize(std::uint64_t bytes, const LanguageTable& texts) {
-  if (bytes < 1024) return std::to_string(bytes) + " " + texts.LookupText(61);
+  if (bytes < 1024) return std::to_string(bytes) + " " + texts.LookupText(TextId::kBytesUnit);
   static constexpr const char* kUnits[] = {"KB", "MB", "GB", "TB", "PB", "EB"};
   std::size_t unit = 0;
   std::uint64_t divisor = 1024;

@@ -79,14 +79,16 @@ MarkTotals CountMarked(const SearchFileList& rows) { return Count(rows); }
 MarkTotals CountMarked(const DuplicateFileList& rows) { return Count(rows); }
 
 std::string SearchedTotalsText(const MarkTotals& totals, const LanguageTable& texts) {
-  if (totals.marked == 0) return FormatText(texts.LookupText(158), {AsNumber(totals.total)});
-  return FormatText(texts.LookupText(159),
+  if (totals.marked == 0)
+    return FormatText(texts.LookupText(TextId::kTotalFilesFound), {AsNumber(totals.total)});
+  return FormatText(texts.LookupText(TextId::kTotalFilesFoundAndMarked),
                     {AsNumber(totals.total), AsNumber(totals.marked), AsNumber(totals.MarkedKilobytes())});
 }
 
 std::string DuplicatesTotalsText(const MarkTotals& totals, const LanguageTable& texts) {
   if (totals.marked == 0) return {};
-  return FormatText(texts.LookupText(162), {AsNumber(totals.marked), AsNumber(totals.MarkedKilobytes())});
+  return FormatText(texts.LookupText(TextId::kFilesMarked),
+                    {AsNumber(totals.marked), AsNumber(totals.MarkedKilobytes())});
 }
 
 }  // namespace orvalin
