@@ -56,11 +56,12 @@ QString SelectionRuleLabel(const SelectionRule& rule) {
   return label;
 }
 
-SelectRulesDialog::SelectRulesDialog(const DuplicateFileList& rows, SelectionRules rules,
+SelectRulesDialog::SelectRulesDialog(const DuplicateFileList& rows, RowScope scope, SelectionRules rules,
                                      ProtectedFolders protected_folders, UserPrompts& prompts,
                                      QWidget* parent)
     : QDialog(parent),
       rows_(rows),
+      scope_(std::move(scope)),
       rules_(std::move(rules)),
       protected_folders_(std::move(protected_folders)),
       prompts_(prompts) {
@@ -156,7 +157,7 @@ void SelectRulesDialog::Refresh(int current) {
   list_->clear();
   for (const SelectionRule& rule : rules_) list_->addItem(SelectionRuleLabel(rule));
   if (current >= 0 && current < list_->count()) list_->setCurrentRow(current);
-  const RuleMarkCount count = CountRuleMarks(rows_, rules_, protected_folders_);
+  const RuleMarkCount count = CountRuleMarks(rows_, rules_, protected_folders_, scope_);
   count_->setText(
       QStringLiteral("%1 file(s) ( %2 KB) would be marked").arg(count.files).arg(count.bytes / 1024));
 }
