@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Starts orvalin under Xvfb with a throw-away data folder and saves pictures of
-# the main window's pages into the folder given (default: ./screenshots).
+# Starts orvalin on Qt's offscreen platform (no display needed) with a
+# throw-away data folder and saves pictures of the main window's pages into the
+# folder given (default: ./screenshots). The README's picture is result.png.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="$(realpath -m "${1:-screenshots}")"
@@ -18,5 +19,5 @@ cp "$tree/photos/data.bin" "$tree/backup/data.bin"
 printf 'unique\n' > "$tree/docs/readme.md"
 XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config" XDG_CACHE_HOME="$scratch/cache" \
   ORVALIN_SCREENSHOT_DIR="$out" ORVALIN_SCREENSHOT_SEARCH="$tree" \
-  xvfb-run -a -s "-screen 0 1280x900x24" "$build/src/gui/orvalin"
+  QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" "$build/src/gui/orvalin"
 echo "screenshots in $out"
