@@ -31,7 +31,8 @@ deb="${debs[-1]}"
 echo "== package $(basename "$deb")"
 dpkg-deb --field "$deb" Package Version Architecture Installed-Size Depends Recommends
 # Nothing needed only for building may be asked for.
-if dpkg-deb --field "$deb" Depends | tr ',' '\n' | grep -E -- '-dev\b|cmake|ninja|g\+\+|gcc\b|clang'; then
+if dpkg-deb --field "$deb" Depends | tr ',|' '\n\n' | sed 's/^ *//; s/ .*//' |
+  grep -xE -- '.*-dev|cmake|ninja-build|(g\+\+|gcc|clang|cpp)(-[0-9]+)?|make|dpkg-dev|build-essential'; then
   echo "check-deb-install: the package depends on build tools" >&2
   exit 1
 fi

@@ -17,7 +17,10 @@ cp "$tree/docs/notes.txt" "$tree/backup/notes copy.txt"
 head -c 3000 /dev/zero | tr '\0' 'x' > "$tree/photos/data.bin"
 cp "$tree/photos/data.bin" "$tree/backup/data.bin"
 printf 'unique\n' > "$tree/docs/readme.md"
+# A 1280x800 screen: the window fills it, and the picture stays small.
+printf '{"screens": [{"name": "shot", "x": 0, "y": 0, "width": 1280, "height": 800,
+  "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]}\n' > "$scratch/screen.json"
 XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config" XDG_CACHE_HOME="$scratch/cache" \
   ORVALIN_SCREENSHOT_DIR="$out" ORVALIN_SCREENSHOT_SEARCH="$tree" \
-  QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" "$build/src/gui/orvalin"
+  QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen:configfile=$scratch/screen.json}" "$build/src/gui/orvalin"
 echo "screenshots in $out"
