@@ -49,8 +49,16 @@ if [ ! -x "$base/usr/bin/apt-get" ] || ! grep -q 'VERSION_ID="12"' "$base/etc/os
 fi
 
 cleanup() {
-  umount "$run/proc" 2>/dev/null || true
-  rm -rf "$run"
+  local mount
+  for mount in "$run/dev/pts" "$run/proc"; do
+    if mountpoint -q "$mount"; then umount "$mount" || umount -l "$mount" || true; fi
+  done
+  # Never remove through a mount still in place (the host's /dev/pts).
+  if mountpoint -q "$run/dev/pts" || mountpoint -q "$run/proc"; then
+    echo "check-deb-install: $run still has mounts, left in place" >&2
+    return
+  fi
+  rm -rf --one-file-system "$run"
 }
 trap cleanup EXIT
 cleanup
@@ -65,6 +73,7 @@ deb $security bookworm-security main
 EOF
 cp /etc/resolv.conf "$run/etc/resolv.conf"
 mount -t proc proc "$run/proc"
+mount --bind /dev/pts "$run/dev/pts"  # apt's terminal log
 cp "$deb" "$run/tmp/"
 in_root() { chroot "$run" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive "$@"; }
 
@@ -104,7 +113,7 @@ in_root apt-get install -y -qq --no-install-recommends shared-mime-info desktop-
 check "the project MIME type is registered" grep -q 'orvproj' /usr/share/mime/globs2
 check "the desktop entry handles project files" grep -q 'application/x-orvalin-project=org.orvalin.Orvalin.desktop' \
   /usr/share/applications/mimeinfo.cache
-check "apt-get remove" apt-get remove -y -qq orvalin
+check "apt-get remove" sh -c 'apt-get remove -y -qq orvalin >/dev/null'
 
 if ((failures)); then
   echo "check-deb-install: $failures check(s) failed" >&2
