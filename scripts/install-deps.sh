@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building and testing Orvalin needs on Debian, when it is missing.
 set -euo pipefail
-packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev qt6-base-dev libssl-dev zlib1g-dev
+packages=(cmake ninja-build g++ clang clang-format-14 libclang-rt-14-dev libgtest-dev libbenchmark-dev qt6-base-dev libssl-dev zlib1g-dev
   libsqlite3-dev librsvg2-bin desktop-file-utils appstream bash-completion python3
   liblmdb-dev)  # LMDB only for bench/digest_store_bench, which compares it with SQLite
 missing=()

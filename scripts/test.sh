@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test:
-# the whole suite, the core suites again under AddressSanitizer and UBSan,
+# Installs what is missing, checks the C++ formatting, builds everything and
+# runs every test: the whole suite, the core suites again under AddressSanitizer and UBSan,
 # and each fuzz target for a short while.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
+
+echo "== formatting"
+bash scripts/check-format.sh
 
 echo "== build and test"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo

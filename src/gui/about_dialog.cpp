@@ -24,7 +24,7 @@ QLabel* LinkLabel(const QString& caption, const char* url, QWidget* parent) {
 
 AboutDialog::AboutDialog(const LanguageTable& texts, QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TfAbout"));
-  setWindowTitle(UiText(texts, 168));
+  setWindowTitle(UiText(texts, TextId::kAbout));
 
   auto* name = new QLabel(QString::fromLatin1(kProgramName), this);
   QFont big = name->font();
@@ -37,13 +37,15 @@ AboutDialog::AboutDialog(const LanguageTable& texts, QWidget* parent) : QDialog(
                  this);
   version->setObjectName(QStringLiteral("L_Version"));
 
-  auto* web = new QGroupBox(UiText(texts, 209), this);
+  auto* web = new QGroupBox(UiText(texts, TextId::kWebSite), this);
   auto* web_layout = new QVBoxLayout(web);
-  if (kHomePageUrl[0] != '\0') web_layout->addWidget(LinkLabel(UiText(texts, 171), kHomePageUrl, web));
-  if (kDownloadUrl[0] != '\0') web_layout->addWidget(LinkLabel(UiText(texts, 172), kDownloadUrl, web));
+  if (kHomePageUrl[0] != '\0')
+    web_layout->addWidget(LinkLabel(UiText(texts, TextId::kWebHomePage), kHomePageUrl, web));
+  if (kDownloadUrl[0] != '\0')
+    web_layout->addWidget(LinkLabel(UiText(texts, TextId::kDownloadLatestVersion), kDownloadUrl, web));
   web->setVisible(web_layout->count() > 0);
 
-  auto* close = new QPushButton(UiText(texts, 145), this);
+  auto* close = new QPushButton(UiText(texts, TextId::kClose), this);
   close->setObjectName(QStringLiteral("btnClose"));
   close->setDefault(true);
   connect(close, &QPushButton::clicked, this, &QDialog::accept);

@@ -88,13 +88,13 @@ BatchRenameDialog::BatchRenameDialog(std::string options_path, SearchFileList& s
       prompts_(prompts),
       hooks_(std::move(hooks)) {
   setObjectName(QStringLiteral("TfBatchRename"));
-  setWindowTitle(UiText(texts, 174));
+  setWindowTitle(UiText(texts, TextId::kBatchFileRename));
   resize(1100, 680);
 
   auto* menu_bar = new QMenuBar(this);
-  QMenu* file_menu = menu_bar->addMenu(UiText(texts, 0));
-  file_menu->addAction(UiText(texts, 5), this, [&shell] { shell.RunFileManager(); });
-  file_menu->addAction(UiText(texts, 8), this, &QDialog::reject);
+  QMenu* file_menu = menu_bar->addMenu(UiText(texts, TextId::kFile));
+  file_menu->addAction(UiText(texts, TextId::kRunFileManager), this, [&shell] { shell.RunFileManager(); });
+  file_menu->addAction(UiText(texts, TextId::kExit), this, &QDialog::reject);
 
   // The folder pane.
   folder_box_ = new QComboBox(this);
@@ -144,7 +144,7 @@ BatchRenameDialog::BatchRenameDialog(std::string options_path, SearchFileList& s
   input_view_->setObjectName(QStringLiteral("vstInputList"));
   input_view_->SetFolderPane(folder_view_);
   input_view_->setRootIsDecorated(false);
-  input_view_->setHeaderLabels({UiText(texts, 199)});
+  input_view_->setHeaderLabels({UiText(texts, TextId::kInputList)});
   input_view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   connect(input_view_, &RenameInputView::folderPaneDropped, this, [this] { AddPaths(SelectedPanePaths()); });
   connect(input_view_, &RenameInputView::filesDropped, this, [this](const QStringList& paths) {
@@ -155,16 +155,16 @@ BatchRenameDialog::BatchRenameDialog(std::string options_path, SearchFileList& s
   auto* remove_key = new QShortcut(QKeySequence::Delete, input_view_);
   remove_key->setContext(Qt::WidgetShortcut);
   connect(remove_key, &QShortcut::activated, this, &BatchRenameDialog::RemoveSelected);
-  const auto button = [this](int text_id, const char* name) {
+  const auto button = [this](TextId text_id, const char* name) {
     auto* b = new QPushButton(UiText(texts_, text_id), this);
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoDefault(false);
     return b;
   };
-  QPushButton* add = button(185, "btnAdd");
-  QPushButton* add_all = button(186, "btnAddAll");
-  QPushButton* remove = button(187, "btnRemove");
-  QPushButton* remove_all = button(188, "btnRemoveAll");
+  QPushButton* add = button(TextId::kAdd, "btnAdd");
+  QPushButton* add_all = button(TextId::kAddAll, "btnAddAll");
+  QPushButton* remove = button(TextId::kRemove, "btnRemove");
+  QPushButton* remove_all = button(TextId::kRemoveAll, "btnRemoveAll");
   connect(add, &QPushButton::clicked, this, &BatchRenameDialog::AddSelected);
   connect(add_all, &QPushButton::clicked, this, &BatchRenameDialog::AddAll);
   connect(remove, &QPushButton::clicked, this, &BatchRenameDialog::RemoveSelected);
@@ -191,29 +191,34 @@ BatchRenameDialog::BatchRenameDialog(std::string options_path, SearchFileList& s
   start_number_->setRange(0, INT_MAX);
   case_rule_ = new QComboBox(this);
   case_rule_->setObjectName(QStringLiteral("cb_ActionName"));
-  for (int id = 192; id <= 198; ++id) case_rule_->addItem(UiText(texts, id));
-  QPushButton* rename_now = button(200, "btnStartRename");
+  // In the order of the case rules the batch rename takes by index.
+  for (TextId id : {TextId::kCaseNoChange, TextId::kCaseNameLower, TextId::kCaseExtensionLower,
+                    TextId::kCaseNameAndExtensionLower, TextId::kCaseNameUpper, TextId::kCaseExtensionUpper,
+                    TextId::kCaseNameAndExtensionUpper})
+    case_rule_->addItem(UiText(texts, id));
+  QPushButton* rename_now = button(TextId::kBatchRenameNow, "btnStartRename");
   QFont bold = rename_now->font();
   bold.setBold(true);
   rename_now->setFont(bold);
   connect(rename_now, &QPushButton::clicked, this, &BatchRenameDialog::RenameNow);
   auto* bar = new QGridLayout;
-  bar->addWidget(new QLabel(UiText(texts, 189), this), 0, 0);
+  bar->addWidget(new QLabel(UiText(texts, TextId::kRenameTemplate), this), 0, 0);
   bar->addWidget(template_, 0, 1);
-  bar->addWidget(new QLabel(UiText(texts, 190), this), 0, 2);
+  bar->addWidget(new QLabel(UiText(texts, TextId::kRenameStartAt), this), 0, 2);
   bar->addWidget(start_number_, 0, 3);
-  bar->addWidget(new QLabel(UiText(texts, 191), this), 1, 0);
+  bar->addWidget(new QLabel(UiText(texts, TextId::kFileNameCase), this), 1, 0);
   bar->addWidget(case_rule_, 1, 1);
   bar->addWidget(rename_now, 1, 3);
   bar->setColumnStretch(1, 1);
-  auto* help = new QLabel(
-      UiText(texts, 203) + QLatin1Char('\n') + UiText(texts, 204) + QLatin1Char('\n') + UiText(texts, 205),
-      this);
+  auto* help = new QLabel(UiText(texts, TextId::kTemplateHelpNumber) + QLatin1Char('\n') +
+                              UiText(texts, TextId::kTemplateHelpDate) + QLatin1Char('\n') +
+                              UiText(texts, TextId::kTemplateHelpTime),
+                          this);
   help->setEnabled(false);
   preview_ = new QTreeWidget(this);
   preview_->setObjectName(QStringLiteral("vstResultPreview"));
   preview_->setRootIsDecorated(false);
-  preview_->setHeaderLabels({UiText(texts, 201), UiText(texts, 202)});
+  preview_->setHeaderLabels({UiText(texts, TextId::kOldName), UiText(texts, TextId::kNewName)});
   preview_->header()->setSectionResizeMode(QHeaderView::Stretch);
   auto* preview_panel = new QWidget(this);
   auto* preview_layout = new QVBoxLayout(preview_panel);

@@ -42,14 +42,14 @@ DeleteFilesDialog::DeleteFilesDialog(ResultSide tag, FileOperationKind kind, con
   QFont bold = confirm->font();
   bold.setBold(true);
   confirm->setFont(bold);
-  auto* cancel = new QPushButton(UiText(texts, 144), this);
+  auto* cancel = new QPushButton(UiText(texts, TextId::kCancel), this);
   cancel->setObjectName(QStringLiteral("btnCancel"));
   connect(confirm, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
   use_system_ = new QCheckBox(QStringLiteral("Use System Function"), this);
   use_system_->setObjectName(QStringLiteral("cbUseSystemFunction"));
-  to_recycle_bin_ = new QCheckBox(UiText(texts, 156), this);
+  to_recycle_bin_ = new QCheckBox(UiText(texts, TextId::kDeleteToRecycleBin), this);
   to_recycle_bin_->setObjectName(QStringLiteral("cbDelToRecycleBin"));
   // Our own worker trashes as well as deletes, so the box counts on every delete.
   to_recycle_bin_->setChecked(true);
@@ -58,12 +58,12 @@ DeleteFilesDialog::DeleteFilesDialog(ResultSide tag, FileOperationKind kind, con
   verify_contents_->setObjectName(QStringLiteral("cbVerifyContents"));
   verify_contents_->setChecked(true);
   verify_contents_->setVisible(kind != FileOperationKind::kCopy && kind != FileOperationKind::kMove);
-  from_list_ = new QCheckBox(UiText(texts, 157), this);
+  from_list_ = new QCheckBox(UiText(texts, TextId::kDeleteFromList), this);
   from_list_->setObjectName(QStringLiteral("cbDeleteFilesFromList"));
 
-  auto* open_bin = new QPushButton(UiText(texts, 9), this);
+  auto* open_bin = new QPushButton(UiText(texts, TextId::kOpenRecycleBin), this);
   open_bin->setObjectName(QStringLiteral("btnOpenRecycleBin"));
-  auto* empty_bin = new QPushButton(UiText(texts, 10), this);
+  auto* empty_bin = new QPushButton(UiText(texts, TextId::kEmptyRecycleBin), this);
   empty_bin->setObjectName(QStringLiteral("btnEmptyRecycleBin"));
   // Only the confirm button may answer Enter.
   for (QPushButton* button : {cancel, open_bin, empty_bin}) button->setAutoDefault(false);

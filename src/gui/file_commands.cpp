@@ -28,7 +28,7 @@ struct KindTexts {
 };
 
 KindTexts TextsOf(FileOperationKind kind, const LanguageTable& texts) {
-  const auto ids = [&texts](int a, int b, int c, int d) {
+  const auto ids = [&texts](TextId a, TextId b, TextId c, TextId d) {
     return KindTexts{UiText(texts, a), UiText(texts, b), UiText(texts, c), UiText(texts, d)};
   };
   const auto links = [](const QString& what) {
@@ -38,9 +38,11 @@ KindTexts TextsOf(FileOperationKind kind, const LanguageTable& texts) {
   };
   switch (kind) {
     case FileOperationKind::kCopy:
-      return ids(127, 128, 89, 90);
+      return ids(TextId::kAskCopyFiles, TextId::kCopyToFolder, TextId::kCopyMarkedFilesTo,
+                 TextId::kCopyAllFilesTo);
     case FileOperationKind::kMove:
-      return ids(132, 133, 92, 93);
+      return ids(TextId::kAskMoveFiles, TextId::kMoveToFolder, TextId::kMoveMarkedFilesTo,
+                 TextId::kMoveAllFilesTo);
     case FileOperationKind::kHardLink:
       return links(QStringLiteral("Hard Links"));
     case FileOperationKind::kSymbolicLink:
@@ -48,7 +50,8 @@ KindTexts TextsOf(FileOperationKind kind, const LanguageTable& texts) {
     case FileOperationKind::kClone:
       return links(QStringLiteral("Clones"));
     default:
-      return ids(130, 131, 86, 87);
+      return ids(TextId::kAskDeleteFiles, TextId::kDeleteNow, TextId::kDeleteMarkedFiles,
+                 TextId::kDeleteAllFiles);
   }
 }
 
@@ -138,7 +141,8 @@ void FileCommands::RunBulk(ResultSide list, OperationRows rows, FileOperationKin
 }
 
 QString FileCommands::ChooseDestination(FileOperationKind kind) {
-  PathsDialog dialog(last_path_, path_history_, UiText(texts_, kind == FileOperationKind::kMove ? 134 : 129),
+  PathsDialog dialog(last_path_, path_history_,
+                     UiText(texts_, kind == FileOperationKind::kMove ? TextId::kMoveTo : TextId::kCopyTo),
                      texts_, prompts_, parent_);
   if (prompts_.Run(dialog) != QDialog::Accepted) return {};
   const DestinationFolder destination = ResolveDestinationFolder(last_path_, PathBytes(QDir::homePath()));
@@ -166,8 +170,8 @@ void FileCommands::DeleteFile(std::size_t duplicate_row) {
       TrashFocusedFile(duplicates_, duplicate_row, searched_, trash,
                        {Preferences().verify_contents, Preferences().protected_folders});
   if (!outcome.done && !outcome.error.empty())
-    prompts_.Tell(parent_, UiText(texts_, 85), PathDisplay(path) + QLatin1Char('\n') + Q(outcome.error),
-                  true);
+    prompts_.Tell(parent_, UiText(texts_, TextId::kDeleteFile),
+                  PathDisplay(path) + QLatin1Char('\n') + Q(outcome.error), true);
   Call(hooks_.end_update);
   Call(hooks_.set_project_modified);
 }
@@ -188,7 +192,7 @@ void FileCommands::CopyOrMoveOne(ResultSide list, std::size_t row, FileOperation
   // Through the progress window, so a large file never freezes the program.
   std::unique_ptr<FileOperationWorker> worker = RunProgress(
       std::make_unique<FileOperationWorker>(kind, std::vector<std::string>{path}, PathBytes(destination)),
-      UiText(texts_, move ? 91 : 88));
+      UiText(texts_, move ? TextId::kMoveFileTo : TextId::kCopyFileTo));
   Call(hooks_.begin_update);
   if (worker) ApplySingleFileResult(searched_, duplicates_, list, row, *worker);
   Call(hooks_.end_update);

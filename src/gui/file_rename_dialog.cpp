@@ -14,7 +14,7 @@ FileRenameDialog::FileRenameDialog(const QString& folder, const QString& old_nam
                                    QWidget* parent)
     : QDialog(parent) {
   setObjectName(QStringLiteral("TfFileRename"));
-  setWindowTitle(UiText(texts, 148));
+  setWindowTitle(UiText(texts, TextId::kRenameFileTitle));
 
   auto* folder_label = new QLabel(folder, this);
   folder_label->setObjectName(QStringLiteral("L_Folder"));
@@ -26,18 +26,18 @@ FileRenameDialog::FileRenameDialog(const QString& folder, const QString& old_nam
   new_name_->setMinimumWidth(360);
   new_name_->selectAll();
 
-  auto* rename = new QPushButton(UiText(texts, 151), this);
+  auto* rename = new QPushButton(UiText(texts, TextId::kRenameNow), this);
   rename->setObjectName(QStringLiteral("btnRenameNow"));
   rename->setDefault(true);
-  auto* cancel = new QPushButton(UiText(texts, 144), this);
+  auto* cancel = new QPushButton(UiText(texts, TextId::kCancel), this);
   cancel->setObjectName(QStringLiteral("btnCancel"));
   connect(rename, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
   auto* form = new QFormLayout;
   form->addRow(folder_label);
-  form->addRow(UiText(texts, 149), old_label);
-  form->addRow(UiText(texts, 150), new_name_);
+  form->addRow(UiText(texts, TextId::kOldFileName), old_label);
+  form->addRow(UiText(texts, TextId::kNewFileName), new_name_);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(rename);

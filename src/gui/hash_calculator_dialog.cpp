@@ -37,7 +37,7 @@ HashCalculatorDialog::HashCalculatorDialog(std::string options_path, const Langu
                                            UserPrompts& prompts, QWidget* parent)
     : QDialog(parent), options_path_(std::move(options_path)), prompts_(prompts) {
   setObjectName(QStringLiteral("TfFileHashCalculator"));
-  setWindowTitle(UiText(texts, 173));
+  setWindowTitle(UiText(texts, TextId::kFileHashCalculator));
 
   path_ = new QLineEdit(this);
   path_->setObjectName(QStringLiteral("edFilename"));
@@ -45,12 +45,12 @@ HashCalculatorDialog::HashCalculatorDialog(std::string options_path, const Langu
   browse->setObjectName(QStringLiteral("btnBrowse"));
   browse->setText(QStringLiteral("..."));
   connect(browse, &QToolButton::clicked, this, &HashCalculatorDialog::Browse);
-  auto* path_group = new QGroupBox(UiText(texts, 175), this);
+  auto* path_group = new QGroupBox(UiText(texts, TextId::kHashFilePath), this);
   auto* path_layout = new QHBoxLayout(path_group);
   path_layout->addWidget(path_, 1);
   path_layout->addWidget(browse);
 
-  auto* result_group = new QGroupBox(UiText(texts, 176), this);
+  auto* result_group = new QGroupBox(UiText(texts, TextId::kHashResult), this);
   auto* grid = new QGridLayout(result_group);
   QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   for (int i = 0; i < kHashCalculatorRowCount; ++i) {
@@ -89,13 +89,13 @@ HashCalculatorDialog::HashCalculatorDialog(std::string options_path, const Langu
   poll_->setInterval(50);
   connect(poll_, &QTimer::timeout, this, &HashCalculatorDialog::Poll);
 
-  clear_ = new QPushButton(UiText(texts, 177), this);
+  clear_ = new QPushButton(UiText(texts, TextId::kClearHashResult), this);
   clear_->setObjectName(QStringLiteral("btnClearResult"));
-  calculate_all_ = new QPushButton(UiText(texts, 178), this);
+  calculate_all_ = new QPushButton(UiText(texts, TextId::kCalculateAllHashes), this);
   calculate_all_->setObjectName(QStringLiteral("btnCalculateAll"));
-  history_button_ = new QPushButton(UiText(texts, 179), this);
+  history_button_ = new QPushButton(UiText(texts, TextId::kHashHistory), this);
   history_button_->setObjectName(QStringLiteral("btnHistory"));
-  auto* close = new QPushButton(UiText(texts, 145), this);
+  auto* close = new QPushButton(UiText(texts, TextId::kClose), this);
   close->setObjectName(QStringLiteral("btnClose"));
   for (QPushButton* button : {clear_, calculate_all_, history_button_, close}) button->setAutoDefault(false);
   connect(clear_, &QPushButton::clicked, this, &HashCalculatorDialog::ClearResult);

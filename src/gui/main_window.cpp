@@ -399,7 +399,7 @@ void MainWindow::SetTitle() { setWindowTitle(QString::fromStdString(session_->Wi
 
 void MainWindow::BuildProjectUi() {
   project_ui_.ask_to_save = [this](const std::string& message) {
-    switch (prompts_.Ask(this, UiText(language_, 230), QString::fromStdString(message), true)) {
+    switch (prompts_.Ask(this, UiText(language_, TextId::kConfirm), QString::fromStdString(message), true)) {
       case PromptAnswer::Yes:
         return SaveAnswer::kYes;
       case PromptAnswer::No:
@@ -410,14 +410,15 @@ void MainWindow::BuildProjectUi() {
     return SaveAnswer::kCancel;
   };
   project_ui_.choose_file_to_open = [this]() -> std::optional<std::string> {
-    const QStringList chosen = prompts_.ChooseFilesToOpen(
-        this, UiText(language_, 233), QString::fromStdString(folders_.projects), kProjectFilter, false);
+    const QStringList chosen =
+        prompts_.ChooseFilesToOpen(this, UiText(language_, TextId::kOpenProject),
+                                   QString::fromStdString(folders_.projects), kProjectFilter, false);
     if (chosen.isEmpty()) return std::nullopt;
     return chosen.first().toStdString();
   };
   project_ui_.choose_file_to_save = [this](std::string_view suggested) -> std::optional<std::string> {
     const QString path =
-        prompts_.ChooseFileToSave(this, UiText(language_, 235),
+        prompts_.ChooseFileToSave(this, UiText(language_, TextId::kSaveProjectAs),
                                   QString::fromStdString(folders_.projects) +
                                       QString::fromUtf8(suggested.data(), qsizetype(suggested.size())),
                                   kProjectFilter, QStringLiteral("orvproj"));
@@ -486,6 +487,7 @@ void MainWindow::ProjectToControls() {
   explorer_->SetPathText(PathQString(settings.explorer_path));
   settings_->ReadFrom(settings);
   algorithm_name_ = QString::fromStdString(settings.hash_name);
+  content_limit_ = ContentLimitOfIndex(settings.content_limit_index);
   results_->Preview()->FullSizeBox()->setChecked(settings.preview_actual_size);
   QList<int> result_sizes = results_->Splitter()->sizes();
   const int total = std::max(600, result_sizes.value(0) + result_sizes.value(1) + result_sizes.value(2));
@@ -539,7 +541,7 @@ void MainWindow::ApplyLanguage() {
     if (auto* combo = findChild<QComboBox*>(QString::fromUtf8(name.data(), qsizetype(name.size()))))
       combo->setCurrentIndex(0);
   results_->ApplyLanguage(language_);
-  session_->save_prompt_text = language_.LookupText(231);
+  session_->save_prompt_text = language_.LookupText(TextId::kSaveChangesToProject);
   // The "Hash" header keeps the algorithm of the search it shows.
   if (!algorithm_name_.isEmpty()) {
     for (ResultListView* view : {results_->SearchedView(), results_->DuplicatesView()})
@@ -584,7 +586,7 @@ void MainWindow::ReportError(const QString& text) {
 
 void MainWindow::ShowPresetsMenu(QToolButton* button) {
   presets_menu_->clear();
-  QAction* all = presets_menu_->addAction(UiText(language_, 40));
+  QAction* all = presets_menu_->addAction(UiText(language_, TextId::kAllFilesPreset));
   all->setObjectName(QStringLiteral("mmmPresetAllFiles"));
   all->setToolTip(QStringLiteral("*.*"));
   connect(all, &QAction::triggered, this, [this] { ApplyPreset(QStringLiteral("*.*")); });
@@ -598,7 +600,7 @@ void MainWindow::ShowPresetsMenu(QToolButton* button) {
     connect(item, &QAction::triggered, this, [this, mask] { ApplyPreset(mask); });
   }
   presets_menu_->addSeparator();
-  QAction* editor = presets_menu_->addAction(UiText(language_, 39));
+  QAction* editor = presets_menu_->addAction(UiText(language_, TextId::kCustomizePresets));
   editor->setObjectName(QStringLiteral("pm_PresetsEditor"));
   connect(editor, &QAction::triggered, this, &MainWindow::EditPresets);
   if (button) {
@@ -726,6 +728,7 @@ void MainWindow::RunSearch(SearchCriteria criteria) {
     // Starting a search changes what the project would store.
     SetProjectModified();
     algorithm_name_ = settings_->AlgorithmName();
+    content_limit_ = ContentLimitOfIndex(settings_->Controls().content_limit->currentIndex());
     prompts_.Run(progress);
   }
   run.Wait();

@@ -14,12 +14,13 @@ namespace orvalin::gui {
 PresetsEditor::PresetsEditor(const LanguageTable& table, const Presets& presets, QWidget* parent)
     : QDialog(parent) {
   setObjectName(QStringLiteral("fPresetsEditor"));
-  setWindowTitle(UiText(table, 139));
+  setWindowTitle(UiText(table, TextId::kPresetsEditor));
   resize(620, 400);
   auto* layout = new QVBoxLayout(this);
   table_ = new QTableWidget(12, 2, this);
   table_->setObjectName(QStringLiteral("vstPresets"));
-  table_->setHorizontalHeaderLabels({UiText(table, 140), UiText(table, 141)});
+  table_->setHorizontalHeaderLabels(
+      {UiText(table, TextId::kPresetTitle), UiText(table, TextId::kPresetMask)});
   table_->horizontalHeader()->setStretchLastSection(true);
   table_->setColumnWidth(0, 160);
   table_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
@@ -29,11 +30,11 @@ PresetsEditor::PresetsEditor(const LanguageTable& table, const Presets& presets,
   }
   layout->addWidget(table_, 1);
   auto* bottom = new QHBoxLayout;
-  bottom->addWidget(new QLabel(UiText(table, 142), this));
+  bottom->addWidget(new QLabel(UiText(table, TextId::kPresetEditHint), this));
   auto* buttons = new QDialogButtonBox(this);
-  QPushButton* ok = buttons->addButton(UiText(table, 143), QDialogButtonBox::AcceptRole);
+  QPushButton* ok = buttons->addButton(UiText(table, TextId::kOk), QDialogButtonBox::AcceptRole);
   ok->setDefault(true);
-  buttons->addButton(UiText(table, 144), QDialogButtonBox::RejectRole);
+  buttons->addButton(UiText(table, TextId::kCancel), QDialogButtonBox::RejectRole);
   bottom->addWidget(buttons, 1);
   layout->addLayout(bottom);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -103,10 +103,15 @@ void PreviewPanel::SyncControls(bool enable) {
 }
 
 void PreviewPanel::ApplyLanguage(const LanguageTable& table) {
-  mode_group_->setTitle(UiText(table, 67));
-  preview_group_->setTitle(UiText(table, 68));
-  auto_detect_->setText(UiText(table, 69));
-  for (int i = 0; i < 7; ++i) modes_->button(i)->setText(UiText(table, 70 + i));
+  mode_group_->setTitle(UiText(table, TextId::kPreviewMode));
+  preview_group_->setTitle(UiText(table, TextId::kPreview));
+  auto_detect_->setText(UiText(table, TextId::kAutoDetectPreviewMode));
+  const TextId modes[] = {TextId::kPreviewText,       TextId::kPreviewBinary,   TextId::kPreviewHex,
+                          TextId::kPreviewMultimedia, TextId::kPreviewInternet, TextId::kPreviewUnicode,
+                          TextId::kPreviewRtf};
+  for (int i = 0; i < 7; ++i) modes_->button(i)->setText(UiText(table, modes[i]));
+
+  viewer_->SetAudioFactLabels(AudioFactLabelsOf(table));
 }
 
 }  // namespace orvalin::gui

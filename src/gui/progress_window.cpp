@@ -18,6 +18,7 @@
 
 #include "i18n/language_table.h"
 #include "i18n/text_format.h"
+#include "languages/search_texts.h"
 #include "path_text.h"
 #include "results/search_counter_texts.h"
 #include "ui_text.h"
@@ -40,17 +41,18 @@ ProgressWindow::ProgressWindow(const LanguageTable& table, SearchRun& run, UserP
                                QWidget* parent)
     : QDialog(parent), table_(table), run_(run), prompts_(prompts) {
   setObjectName(QStringLiteral("fProgress"));
-  setWindowTitle(UiText(table, 154));
+  setWindowTitle(UiText(table, TextId::kSearchingInFolders));
   setModal(true);
   resize(620, 460);
   auto* layout = new QVBoxLayout(this);
 
-  auto* status = new QGroupBox(UiText(table, 214), this);
+  auto* status = new QGroupBox(UiText(table, TextId::kSearchStatus), this);
   auto* grid = new QGridLayout(status);
+  const SearchTexts search_texts = SearchTextsFromTable(table);
   for (int step = 0; step < 3; ++step) {
     step_icons_[step] = new QLabel(status);
     step_icons_[step]->setFixedSize(18, 18);
-    step_texts_[step] = new QLabel(UiText(table, 215 + step), status);
+    step_texts_[step] = new QLabel(QString::fromStdString(search_texts.Steps[step]), status);
     grid->addWidget(step_icons_[step], step, 0);
     grid->addWidget(step_texts_[step], step, 1);
   }
@@ -77,11 +79,11 @@ ProgressWindow::ProgressWindow(const LanguageTable& table, SearchRun& run, UserP
   layout->addWidget(log_, 1);
 
   auto* buttons = new QHBoxLayout;
-  pause_ = new QPushButton(UiText(table, 218), this);
+  pause_ = new QPushButton(UiText(table, TextId::kSuspend), this);
   pause_->setObjectName(QStringLiteral("btnPause"));
-  stop_ = new QPushButton(UiText(table, 155), this);
+  stop_ = new QPushButton(UiText(table, TextId::kStop), this);
   stop_->setObjectName(QStringLiteral("btnStop"));
-  ok_ = new QPushButton(UiText(table, 145), this);
+  ok_ = new QPushButton(UiText(table, TextId::kClose), this);
   ok_->setObjectName(QStringLiteral("btnOk"));
   ok_->setEnabled(false);
   for (QPushButton* button : {pause_, stop_, ok_}) button->setAutoDefault(false);
@@ -197,10 +199,10 @@ void ProgressWindow::TogglePause() {
   if (finished_) return;
   if (run_.Paused()) {
     run_.Resume();
-    pause_->setText(UiText(table_, 218));
+    pause_->setText(UiText(table_, TextId::kSuspend));
   } else {
     run_.Pause();
-    pause_->setText(UiText(table_, 219));
+    pause_->setText(UiText(table_, TextId::kResume));
   }
   Refresh();
 }
@@ -233,7 +235,8 @@ bool ProgressWindow::MayClose() {
   }
   const bool was_paused = run_.Paused();
   if (!was_paused) run_.Monitor().Control.Pause();
-  const PromptAnswer answer = prompts_.Ask(this, UiText(table_, 155), UiText(table_, 220), false);
+  const PromptAnswer answer =
+      prompts_.Ask(this, UiText(table_, TextId::kStop), UiText(table_, TextId::kAskStopSearch), false);
   if (answer == PromptAnswer::Yes) {
     StopSearch();
   } else if (!was_paused) {

@@ -16,13 +16,13 @@ RenameResultDialog::RenameResultDialog(const std::vector<TRenameFilesPreview>& r
                                        const LanguageTable& texts, QWidget* parent)
     : QDialog(parent) {
   setObjectName(QStringLiteral("TfRenameResult"));
-  setWindowTitle(UiText(texts, 207));
+  setWindowTitle(UiText(texts, TextId::kRenameResult));
   resize(900, 420);
 
   list_ = new QTreeWidget(this);
   list_->setObjectName(QStringLiteral("vstRenameResult"));
   list_->setRootIsDecorated(false);
-  list_->setHeaderLabels({UiText(texts, 201), UiText(texts, 202)});
+  list_->setHeaderLabels({UiText(texts, TextId::kOldName), UiText(texts, TextId::kNewName)});
   list_->header()->setSectionResizeMode(QHeaderView::Stretch);
   const QFileIconProvider icons;
   for (const TRenameFilesPreview& result : results) {
@@ -36,7 +36,7 @@ RenameResultDialog::RenameResultDialog(const std::vector<TRenameFilesPreview>& r
     item->setToolTip(1, new_path);
   }
 
-  auto* close = new QPushButton(UiText(texts, 145), this);
+  auto* close = new QPushButton(UiText(texts, TextId::kClose), this);
   close->setObjectName(QStringLiteral("btnClose"));
   close->setDefault(true);
   connect(close, &QPushButton::clicked, this, &QDialog::accept);

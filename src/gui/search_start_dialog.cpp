@@ -17,11 +17,11 @@ SearchStartDialog::SearchStartDialog(const LanguageTable& table, const QString& 
                                      QWidget* parent)
     : QDialog(parent) {
   setObjectName(QStringLiteral("fSearchStart"));
-  setWindowTitle(UiText(table, 152));
+  setWindowTitle(UiText(table, TextId::kSearchInFolders));
   setModal(true);
   resize(480, 320);
   auto* layout = new QVBoxLayout(this);
-  auto* caption = new QLabel(UiText(table, 152), this);
+  auto* caption = new QLabel(UiText(table, TextId::kSearchInFolders), this);
   layout->addWidget(caption);
   folders_ = new QListWidget(this);
   folders_->setObjectName(QStringLiteral("lbFolders"));
@@ -30,13 +30,13 @@ SearchStartDialog::SearchStartDialog(const LanguageTable& table, const QString& 
   subfolders_->setObjectName(QStringLiteral("cbProcessSubfolders"));
   layout->addWidget(subfolders_);
   auto* buttons = new QDialogButtonBox(this);
-  QPushButton* ok = buttons->addButton(UiText(table, 153), QDialogButtonBox::AcceptRole);
+  QPushButton* ok = buttons->addButton(UiText(table, TextId::kSearchNow), QDialogButtonBox::AcceptRole);
   ok->setObjectName(QStringLiteral("btnOk"));
   ok->setDefault(true);
   QFont bold = ok->font();
   bold.setBold(true);
   ok->setFont(bold);
-  QPushButton* cancel = buttons->addButton(UiText(table, 144), QDialogButtonBox::RejectRole);
+  QPushButton* cancel = buttons->addButton(UiText(table, TextId::kCancel), QDialogButtonBox::RejectRole);
   cancel->setObjectName(QStringLiteral("btnCancel"));
   layout->addWidget(buttons);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

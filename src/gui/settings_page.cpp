@@ -79,6 +79,7 @@ constexpr CheckBinding kCheckBindings[] = {
     {&SettingsControls::match_name, &ProjectSettings::match_by_name},
     {&SettingsControls::match_size, &ProjectSettings::match_by_size},
     {&SettingsControls::match_contents, &ProjectSettings::match_by_contents},
+    {&SettingsControls::match_all, &ProjectSettings::match_all_criteria},
     {&SettingsControls::only_named, &ProjectSettings::search_only_for_files},
     {&SettingsControls::use_date, &ProjectSettings::use_date_filter},
     {&SettingsControls::use_size, &ProjectSettings::use_size_filter},
@@ -144,6 +145,7 @@ QWidget* SettingsPage::BuildMatchBox() {
   controls_.match_name = Named(new QCheckBox(box), "cbFileName");
   controls_.match_size = Named(new QCheckBox(box), "cbFileSize");
   controls_.match_contents = Named(new QCheckBox(box), "cbContents");
+  controls_.match_all = Named(new QCheckBox(box), "cbMatchAllCriteria");
   controls_.algorithm = Named(new QComboBox(box), "cbContentsType");
   for (const HashAlgorithm algorithm : kHashAlgorithmsInListOrder) {
     const std::string_view name = HashAlgorithmName(algorithm);
@@ -174,6 +176,7 @@ QWidget* SettingsPage::BuildMatchBox() {
   }
   controls_.tags_reset = Named(new QPushButton(box), "btnTagsReset");
   grid->addWidget(tabs, 3, 0, 1, 3);
+  grid->addWidget(controls_.match_all, 4, 0, 1, 2);
   grid->addWidget(controls_.tags_reset, 4, 2, Qt::AlignRight);
   connect(controls_.tags_reset, &QPushButton::clicked, this, [this] {
     for (QCheckBox* box : controls_.tags) box->setChecked(false);
@@ -383,7 +386,8 @@ void SettingsPage::RefreshNamedFiles() {
 }
 
 void SettingsPage::AddNamedFiles() {
-  const QStringList files = prompts_.ChooseFilesToOpen(this, UiText(table_, 224), QString(), QString(), true);
+  const QStringList files =
+      prompts_.ChooseFilesToOpen(this, UiText(table_, TextId::kAddFiles), QString(), QString(), true);
   if (files.isEmpty()) return;
   auto count = static_cast<std::int32_t>(named_files_.size());
   for (const QString& path : files) {
@@ -405,8 +409,8 @@ void SettingsPage::DeleteSelectedNamedFiles() {
 void SettingsPage::EditFocusedNamedFile() {
   const int row = named_view_->FocusedRow();
   if (row < 0) return;
-  const QStringList files =
-      prompts_.ChooseFilesToOpen(this, UiText(table_, 226), named_model_->FullPath(row), QString(), false);
+  const QStringList files = prompts_.ChooseFilesToOpen(this, UiText(table_, TextId::kEditFileName),
+                                                       named_model_->FullPath(row), QString(), false);
   if (files.isEmpty()) return;
   std::int32_t count = named_files_[row].Data.Number - 1;
   auto record = MakeNamedFileRecord(PathBytes(files.first()), count);
@@ -443,7 +447,7 @@ void SettingsPage::ShowNamedFilesMenu(const QPoint& where) {
     menu.addAction(findChild<QAction*>(QString::fromLatin1(name)));
   if (row >= 0) {
     menu.addSeparator();
-    QAction* properties = menu.addAction(UiText(table_, 24));
+    QAction* properties = menu.addAction(UiText(table_, TextId::kProperties));
     properties->setObjectName(QStringLiteral("pmPropertiesFilesFS"));
     const QString path = named_model_->FullPath(row);
     connect(properties, &QAction::triggered, this, [this, path] { emit PropertiesRequested(path); });

@@ -7,7 +7,7 @@
 
 namespace orvalin::gui {
 
-inline QString UiText(const LanguageTable& table, int id) {
+inline QString UiText(const LanguageTable& table, TextId id) {
   return QString::fromStdString(table.LookupText(id));
 }
 

@@ -16,6 +16,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "i18n/text_id.h"
+
 namespace orvalin {
 
 class LanguageTable {
@@ -23,7 +25,9 @@ class LanguageTable {
   // Holds the built-in English texts.
   LanguageTable();
 
-  // The text of id `id` (decimal), or "" when the table has no such line.
+  // The text of `id`, or "" when the table has no such line.
+  std::string LookupText(TextId id) const { return LookupText(TextNumber(id)); }
+  // Same, for an id number read from a file (decimal).
   std::string LookupText(int id) const;
   // Same, for an id given as text; ids are compared without regard to case.
   std::string LookupText(std::string_view id) const;

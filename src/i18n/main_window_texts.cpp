@@ -1,5 +1,6 @@
 #include "i18n/main_window_texts.h"
 
+#include <iterator>
 #include <vector>
 
 namespace orvalin {
@@ -8,195 +9,214 @@ namespace {
 
 // Controls that show one text id each; several names share one id where the
 // main window repeats a command (list menu, toolbar, popup).
+using T = TextId;
+
 struct CaptionOfControl {
-  int text_id;
+  TextId text_id;
   std::string_view control;
 };
 
 constexpr CaptionOfControl kCaptions[] = {
-    {0, "mmFile"},
-    {1, "mmRecycleBin"},
-    {2, "mmView"},
-    {3, "mmDupes"},
-    {4, "mmHelp"},
-    {5, "mmRunExplorer"},
-    {6, "mmAddNetDisk"},
-    {7, "mmDelNetDisk"},
-    {8, "mmExit"},
-    {9, "mmOpenRecycleBin"},
-    {10, "mmEmptyRecycleBin"},
-    {11, "mmThemes"},
-    {12, "mmShowFolderBrowser"},
-    {13, "tsFolders"},
-    {14, "tsExplorer"},
-    {15, "tsSettings"},
-    {16, "tsResult"},
-    {17, "btnClearResult"},
-    {18, "L_InclideFolders"},
-    {19, "L_ExclideFolders"},
-    {20, "ac_AddInFolder"},
-    {20, "ac_AddExFolder"},
-    {21, "ac_DelInFolder"},
-    {21, "ac_DelExFolder"},
-    {22, "ac_EditInFolder"},
-    {22, "ac_EditExFolder"},
-    {23, "ac_DelAllInFolders"},
-    {23, "ac_DelAllExFolders"},
-    {24, "btn_PropertiesInFolder"},
-    {24, "btn_PropertiesExFolder"},
-    {24, "pmPropertiesFiles1"},
-    {24, "pmPropertiesFiles2"},
-    {24, "pmmPropertiesFiles2"},
-    {24, "pmPropertiesFilesFS"},
-    {25, "cbProcessSubfolders"},
-    {26, "cbSkipZeroLengthFiles"},
-    {27, "btnStartSearch"},
-    {28, "gbMatchBy"},
-    {29, "cbFileName"},
-    {30, "cbFileSize"},
-    {31, "cbContents"},
-    {32, "cbArtistMP3_1"},
-    {32, "cbArtistMP3_2"},
-    {32, "cbArtistWMA"},
-    {32, "cbArtistOGG"},
-    {33, "cbAlbumMP3_1"},
-    {33, "cbAlbumMP3_2"},
-    {33, "cbAlbumWMA"},
-    {33, "cbAlbumOGG"},
-    {34, "cbTitleMP3_1"},
-    {34, "cbTitleMP3_2"},
-    {34, "cbTitleWMA"},
-    {34, "cbTitleOGG"},
-    {35, "cbCommentMP3_1"},
-    {35, "cbCommentMP3_2"},
-    {35, "cbCommentWMA"},
-    {35, "cbCommentOGG"},
-    {36, "btnTagsReset"},
-    {37, "GroupBoxIncludeFiles"},
-    {39, "pm_PresetsEditor"},
-    {40, "mmmPresetAllFiles"},
-    {41, "GroupBoxStartSearch"},
-    {42, "GroupBoxFilterOnDate"},
-    {43, "cbUseFilterOnDate"},
-    {44, "L_FileAccessKind"},
-    {45, "L_Kind"},
-    {46, "L_Date1"},
-    {47, "L_Date2"},
-    {56, "GroupBoxSizeInBytes"},
-    {57, "cbUseFilterOnSize"},
-    {58, "L_Size"},
-    {62, "GroupBoxAttributes"},
-    {63, "cbReadOnlyFiles"},
-    {64, "cbHiddenFiles"},
-    {65, "cbArchiveFiles"},
-    {66, "cbSystemFiles"},
-    {67, "GroupBoxPreviewMode"},
-    {68, "GroupBoxPreview"},
-    {69, "chkModeDetect"},
-    {70, "chkModeText"},
-    {71, "chkModeBinary"},
-    {72, "chkModeHex"},
-    {73, "chkModeMedia"},
-    {74, "chkModeWeb"},
-    {75, "chkModeUnicode"},
-    {76, "chkModeRTF"},
-    {77, "btnActionForFiles"},
-    {77, "btnActionForDupes"},
-    {78, "btnDeleteForDupes"},
-    {78, "mmmDeleteForDupes"},
-    {79, "btnCopyForDupes"},
-    {79, "mmmCopyForDupes"},
-    {80, "btnMoveForDupes"},
-    {80, "mmmMoveForDupes"},
-    {81, "ac_MarkDupes"},
-    {82, "ac_MarkAllFiles"},
-    {82, "ac_1MarkAllFiles"},
-    {82, "ac_MarkAllSF"},
-    {83, "ac_UnmarkAllFiles"},
-    {83, "ac_1UnMarkAllFiles"},
-    {83, "ac_UnMarkAllSF"},
-    {84, "ac_InvertMarkers"},
-    {84, "ac_1InvertMarkers"},
-    {85, "ac_DeleteFile"},
-    {86, "ac_DeleteAllMarkedFiles"},
-    {86, "ac_1DeleteAllMarkedFiles"},
-    {87, "ac_DeleteAllFiles"},
-    {87, "ac_1DeleteAllFiles"},
-    {88, "ac_CopyFileTo"},
-    {88, "ac_CopyFileTo1"},
-    {89, "ac_CopyAllMarkedFilesTo"},
-    {89, "ac_1CopyAllMarkedFiles"},
-    {90, "ac_CopyAllFilesTo"},
-    {90, "ac_1CopyAllFiles"},
-    {91, "ac_MoveFileTo"},
-    {92, "ac_MoveAllMarkedFilesTo"},
-    {92, "ac_1MoveAllMarkedFiles"},
-    {93, "ac_MoveAllFilesTo"},
-    {93, "ac_1MoveAllFiles"},
-    {94, "ac_NextDupes"},
-    {95, "ac_PrevDupes"},
-    {96, "ac_ClearDeletedItems1"},
-    {96, "ac_ClearDeletedItems2"},
-    {97, "ac_RenameFile2"},
-    {98, "pmMarkFile1"},
-    {98, "pmMarkFile2"},
-    {99, "pmUnMarkFile1"},
-    {99, "pmUnMarkFile2"},
-    {160, "mmTools"},
-    {161, "mmLanguage"},
-    {168, "mmmAbout"},
-    {170, "mmmHelpContent"},
-    {171, "mmmWebHomePage"},
-    {172, "mmmDownload"},
-    {173, "ac_FileHashCalculator"},
-    {174, "ac_BatchRename"},
-    {222, "cbSearchOnlyForFiles"},
-    {224, "ac_AddSearchFile"},
-    {225, "ac_DelSearchFile"},
-    {226, "ac_EditSearchFile"},
-    {227, "ac_DelAllSearchFile"},
-    {232, "ac_NewProject"},
-    {233, "ac_OpenProject"},
-    {234, "ac_SaveProject"},
-    {235, "ac_SaveProjectAs"},
-    {236, "ac_ExportHashSearched"},
-    {237, "ac_ExportHashDupes"},
-    {246, "mmReopenRroject"},
+    {T::kFile, "mmFile"},
+    {T::kRecycleBinMenu, "mmRecycleBin"},
+    {T::kViewMenu, "mmView"},
+    {T::kDupesMenu, "mmDupes"},
+    {T::kHelpMenu, "mmHelp"},
+    {T::kRunFileManager, "mmRunExplorer"},
+    {T::kConnectNetworkDrive, "mmAddNetDisk"},
+    {T::kDisconnectNetworkDrive, "mmDelNetDisk"},
+    {T::kExit, "mmExit"},
+    {T::kOpenRecycleBin, "mmOpenRecycleBin"},
+    {T::kEmptyRecycleBin, "mmEmptyRecycleBin"},
+    {T::kThemes, "mmThemes"},
+    {T::kShowFolderBrowser, "mmShowFolderBrowser"},
+    {T::kFoldersTab, "tsFolders"},
+    {T::kExplorerTab, "tsExplorer"},
+    {T::kSettingsTab, "tsSettings"},
+    {T::kResultTab, "tsResult"},
+    {T::kClearResult, "btnClearResult"},
+    {T::kIncludedFolders, "L_InclideFolders"},
+    {T::kExcludedFolders, "L_ExclideFolders"},
+    {T::kAddPath, "ac_AddInFolder"},
+    {T::kAddPath, "ac_AddExFolder"},
+    {T::kDeletePath, "ac_DelInFolder"},
+    {T::kDeletePath, "ac_DelExFolder"},
+    {T::kEditPath, "ac_EditInFolder"},
+    {T::kEditPath, "ac_EditExFolder"},
+    {T::kDeleteAllPaths, "ac_DelAllInFolders"},
+    {T::kDeleteAllPaths, "ac_DelAllExFolders"},
+    {T::kProperties, "btn_PropertiesInFolder"},
+    {T::kProperties, "btn_PropertiesExFolder"},
+    {T::kProperties, "pmPropertiesFiles1"},
+    {T::kProperties, "pmPropertiesFiles2"},
+    {T::kProperties, "pmmPropertiesFiles2"},
+    {T::kProperties, "pmPropertiesFilesFS"},
+    {T::kProcessSubfolders, "cbProcessSubfolders"},
+    {T::kSkipZeroLengthFiles, "cbSkipZeroLengthFiles"},
+    {T::kSearchDuplicatesNow, "btnStartSearch"},
+    {T::kMatchBy, "gbMatchBy"},
+    {T::kMatchFileName, "cbFileName"},
+    {T::kMatchFileSize, "cbFileSize"},
+    {T::kMatchContents, "cbContents"},
+    {T::kMatchArtist, "cbArtistMP3_1"},
+    {T::kMatchArtist, "cbArtistMP3_2"},
+    {T::kMatchArtist, "cbArtistWMA"},
+    {T::kMatchArtist, "cbArtistOGG"},
+    {T::kMatchAlbum, "cbAlbumMP3_1"},
+    {T::kMatchAlbum, "cbAlbumMP3_2"},
+    {T::kMatchAlbum, "cbAlbumWMA"},
+    {T::kMatchAlbum, "cbAlbumOGG"},
+    {T::kMatchSongTitle, "cbTitleMP3_1"},
+    {T::kMatchSongTitle, "cbTitleMP3_2"},
+    {T::kMatchSongTitle, "cbTitleWMA"},
+    {T::kMatchSongTitle, "cbTitleOGG"},
+    {T::kMatchComment, "cbCommentMP3_1"},
+    {T::kMatchComment, "cbCommentMP3_2"},
+    {T::kMatchComment, "cbCommentWMA"},
+    {T::kMatchComment, "cbCommentOGG"},
+    {T::kResetTagChoices, "btnTagsReset"},
+    {T::kIncludeFiles, "GroupBoxIncludeFiles"},
+    {T::kCustomizePresets, "pm_PresetsEditor"},
+    {T::kAllFilesPreset, "mmmPresetAllFiles"},
+    {T::kStartSearchGroup, "GroupBoxStartSearch"},
+    {T::kFilterOnDate, "GroupBoxFilterOnDate"},
+    {T::kUseFilterOnDate, "cbUseFilterOnDate"},
+    {T::kFileAccessKind, "L_FileAccessKind"},
+    {T::kDateFilterKind, "L_Kind"},
+    {T::kDate1, "L_Date1"},
+    {T::kDate2, "L_Date2"},
+    {T::kSizeInBytes, "GroupBoxSizeInBytes"},
+    {T::kUseFilterOnSize, "cbUseFilterOnSize"},
+    {T::kSizeLabel, "L_Size"},
+    {T::kAttributes, "GroupBoxAttributes"},
+    {T::kReadOnly, "cbReadOnlyFiles"},
+    {T::kHidden, "cbHiddenFiles"},
+    {T::kArchive, "cbArchiveFiles"},
+    {T::kSystem, "cbSystemFiles"},
+    {T::kPreviewMode, "GroupBoxPreviewMode"},
+    {T::kPreview, "GroupBoxPreview"},
+    {T::kAutoDetectPreviewMode, "chkModeDetect"},
+    {T::kPreviewText, "chkModeText"},
+    {T::kPreviewBinary, "chkModeBinary"},
+    {T::kPreviewHex, "chkModeHex"},
+    {T::kPreviewMultimedia, "chkModeMedia"},
+    {T::kPreviewInternet, "chkModeWeb"},
+    {T::kPreviewUnicode, "chkModeUnicode"},
+    {T::kPreviewRtf, "chkModeRTF"},
+    {T::kActions, "btnActionForFiles"},
+    {T::kActions, "btnActionForDupes"},
+    {T::kDelete, "btnDeleteForDupes"},
+    {T::kDelete, "mmmDeleteForDupes"},
+    {T::kCopy, "btnCopyForDupes"},
+    {T::kCopy, "mmmCopyForDupes"},
+    {T::kMove, "btnMoveForDupes"},
+    {T::kMove, "mmmMoveForDupes"},
+    {T::kMarkDupes, "ac_MarkDupes"},
+    {T::kMarkAllFiles, "ac_MarkAllFiles"},
+    {T::kMarkAllFiles, "ac_1MarkAllFiles"},
+    {T::kMarkAllFiles, "ac_MarkAllSF"},
+    {T::kUnmarkAllFiles, "ac_UnmarkAllFiles"},
+    {T::kUnmarkAllFiles, "ac_1UnMarkAllFiles"},
+    {T::kUnmarkAllFiles, "ac_UnMarkAllSF"},
+    {T::kInvertMarkers, "ac_InvertMarkers"},
+    {T::kInvertMarkers, "ac_1InvertMarkers"},
+    {T::kDeleteFile, "ac_DeleteFile"},
+    {T::kDeleteMarkedFiles, "ac_DeleteAllMarkedFiles"},
+    {T::kDeleteMarkedFiles, "ac_1DeleteAllMarkedFiles"},
+    {T::kDeleteAllFiles, "ac_DeleteAllFiles"},
+    {T::kDeleteAllFiles, "ac_1DeleteAllFiles"},
+    {T::kCopyFileTo, "ac_CopyFileTo"},
+    {T::kCopyFileTo, "ac_CopyFileTo1"},
+    {T::kCopyMarkedFilesTo, "ac_CopyAllMarkedFilesTo"},
+    {T::kCopyMarkedFilesTo, "ac_1CopyAllMarkedFiles"},
+    {T::kCopyAllFilesTo, "ac_CopyAllFilesTo"},
+    {T::kCopyAllFilesTo, "ac_1CopyAllFiles"},
+    {T::kMoveFileTo, "ac_MoveFileTo"},
+    {T::kMoveMarkedFilesTo, "ac_MoveAllMarkedFilesTo"},
+    {T::kMoveMarkedFilesTo, "ac_1MoveAllMarkedFiles"},
+    {T::kMoveAllFilesTo, "ac_MoveAllFilesTo"},
+    {T::kMoveAllFilesTo, "ac_1MoveAllFiles"},
+    {T::kNextDupes, "ac_NextDupes"},
+    {T::kPreviousDupes, "ac_PrevDupes"},
+    {T::kClearDeletedItems, "ac_ClearDeletedItems1"},
+    {T::kClearDeletedItems, "ac_ClearDeletedItems2"},
+    {T::kRenameFileAction, "ac_RenameFile2"},
+    {T::kMarkFile, "pmMarkFile1"},
+    {T::kMarkFile, "pmMarkFile2"},
+    {T::kUnmarkFile, "pmUnMarkFile1"},
+    {T::kUnmarkFile, "pmUnMarkFile2"},
+    {T::kToolsMenu, "mmTools"},
+    {T::kLanguageMenu, "mmLanguage"},
+    {T::kAbout, "mmmAbout"},
+    {T::kHelpContents, "mmmHelpContent"},
+    {T::kWebHomePage, "mmmWebHomePage"},
+    {T::kDownloadLatestVersion, "mmmDownload"},
+    {T::kFileHashCalculator, "ac_FileHashCalculator"},
+    {T::kBatchFileRename, "ac_BatchRename"},
+    {T::kSearchOnlyForFiles, "cbSearchOnlyForFiles"},
+    {T::kAddFiles, "ac_AddSearchFile"},
+    {T::kDeleteFiles, "ac_DelSearchFile"},
+    {T::kEditFileName, "ac_EditSearchFile"},
+    {T::kClearFileList, "ac_DelAllSearchFile"},
+    {T::kNewProject, "ac_NewProject"},
+    {T::kOpenProject, "ac_OpenProject"},
+    {T::kSaveProject, "ac_SaveProject"},
+    {T::kSaveProjectAs, "ac_SaveProjectAs"},
+    {T::kExportHashSearched, "ac_ExportHashSearched"},
+    {T::kExportHashDupes, "ac_ExportHashDupes"},
+    {T::kReopenProject, "mmReopenRroject"},
+    {T::kMatchAllCriteria, "cbMatchAllCriteria"},
 };
 
-constexpr int kFirstHeaderId = 100;        // "N", header of column 0 of the searched-files list
+constexpr TextId kAccessKinds[] = {T::kAccessAny, T::kAccessCreated, T::kAccessModified, T::kAccessOpened};
+constexpr TextId kDateKinds[] = {T::kDateBetween, T::kDateAfter, T::kDateBefore, T::kDateSame};
+constexpr TextId kSizeKinds[] = {T::kSizeAtMost, T::kSizeAtLeast};
+
+// Headers of vstFilesSearched, column by column.
+constexpr TextId kSearchedHeaders[] = {
+    T::kNumberHeader,     T::kFoundFilesHeader, T::kSizeHeader,         T::kCreationTimeHeader,
+    T::kAccessTimeHeader, T::kWriteTimeHeader,  T::kHashHeader,         T::kArtistMp3v1Header,
+    T::kAlbumMp3v1Header, T::kTitleMp3v1Header, T::kCommentMp3v1Header, T::kArtistMp3v2Header,
+    T::kAlbumMp3v2Header, T::kTitleMp3v2Header, T::kCommentMp3v2Header, T::kArtistWmaHeader,
+    T::kAlbumWmaHeader,   T::kTitleWmaHeader,   T::kCommentWmaHeader,   T::kArtistOggHeader,
+    T::kAlbumOggHeader,   T::kTitleOggHeader,   T::kCommentOggHeader,
+};
 constexpr int kSearchedColumns = 23;       // columns 0 to 22 of vstFilesSearched and vstFiles
 constexpr int kFirstTagColumnOfDupes = 8;  // the duplicates list puts its status column at 7
+static_assert(std::size(kSearchedHeaders) == kSearchedColumns);
+
+template <std::size_t N>
+void AddItems(std::vector<ControlText>& texts, std::string_view control, const TextId (&items)[N]) {
+  for (std::size_t item = 0; item < N; ++item)
+    texts.push_back({control, TextSlot::kItem, static_cast<int>(item), items[item]});
+}
 
 std::vector<ControlText> BuildMainWindowTexts() {
   std::vector<ControlText> texts;
   for (const CaptionOfControl& caption : kCaptions) {
     texts.push_back({caption.control, TextSlot::kCaption, 0, caption.text_id});
   }
-  texts.push_back({"edFileMask", TextSlot::kPresetsButton, 0, 38});
-  for (int item = 0; item < 4; ++item) {
-    texts.push_back({"cbDateFilterFileAccess", TextSlot::kItem, item, 48 + item});
-  }
-  for (int item = 0; item < 4; ++item)
-    texts.push_back({"cbDateFilterKind", TextSlot::kItem, item, 52 + item});
-  for (int item = 0; item < 2; ++item) texts.push_back({"cbFilterOnSize", TextSlot::kItem, item, 59 + item});
-  texts.push_back({"edFileSize", TextSlot::kUnitSuffix, 0, 61});
+  texts.push_back({"edFileMask", TextSlot::kPresetsButton, 0, T::kPresets});
+  AddItems(texts, "cbDateFilterFileAccess", kAccessKinds);
+  AddItems(texts, "cbDateFilterKind", kDateKinds);
+  AddItems(texts, "cbFilterOnSize", kSizeKinds);
+  texts.push_back({"edFileSize", TextSlot::kUnitSuffix, 0, T::kBytesUnit});
 
   for (int column = 0; column < kSearchedColumns; ++column) {
-    texts.push_back({"vstFilesSearched", TextSlot::kColumnHeader, column, kFirstHeaderId + column});
+    texts.push_back({"vstFilesSearched", TextSlot::kColumnHeader, column, kSearchedHeaders[column]});
   }
   // The duplicates list repeats the searched-files headers but has its own
   // path header (1), a status column (7) and the tag columns one further right.
   for (int column = 0; column <= 6; ++column) {
-    const int text_id = column == 1 ? 123 : kFirstHeaderId + column;
+    const TextId text_id = column == 1 ? T::kDuplicateFilesHeader : kSearchedHeaders[column];
     texts.push_back({"vstFilesDuplicates", TextSlot::kColumnHeader, column, text_id});
   }
-  texts.push_back({"vstFilesDuplicates", TextSlot::kColumnHeader, 7, 124});
+  texts.push_back({"vstFilesDuplicates", TextSlot::kColumnHeader, 7, T::kStatusHeader});
   for (int column = kFirstTagColumnOfDupes; column < kSearchedColumns + 1; ++column) {
-    texts.push_back({"vstFilesDuplicates", TextSlot::kColumnHeader, column, kFirstHeaderId + column - 1});
+    texts.push_back({"vstFilesDuplicates", TextSlot::kColumnHeader, column, kSearchedHeaders[column - 1]});
   }
   for (int column = 0; column < kSearchedColumns; ++column) {
-    const int text_id = column == 1 ? 223 : kFirstHeaderId + column;
+    const TextId text_id = column == 1 ? T::kFilesHeader : kSearchedHeaders[column];
     texts.push_back({"vstFiles", TextSlot::kColumnHeader, column, text_id});
   }
   return texts;

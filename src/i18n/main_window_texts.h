@@ -28,7 +28,7 @@ struct ControlText {
   std::string_view control;
   TextSlot slot;
   int index;  // item or column number; 0 for other slots
-  int text_id;
+  TextId text_id;
 };
 
 // Every (control, slot, text id) set when the language changes, in the order

@@ -4,11 +4,13 @@ namespace orvalin {
 
 SearchTexts SearchTextsFromTable(const LanguageTable& table) {
   SearchTexts texts;
-  texts.StartSearch = table.LookupText(125);
-  texts.FinishSearch = table.LookupText(126);
-  for (int step = 0; step < 3; ++step) texts.Steps[step] = table.LookupText(215 + step);
-  texts.Suspend = table.LookupText(218);
-  texts.Resume = table.LookupText(219);
+  texts.StartSearch = table.LookupText(TextId::kSearchStartedLine);
+  texts.FinishSearch = table.LookupText(TextId::kSearchFinishedLine);
+  texts.Steps[0] = table.LookupText(TextId::kStepFindFiles);
+  texts.Steps[1] = table.LookupText(TextId::kStepReadContents);
+  texts.Steps[2] = table.LookupText(TextId::kStepCompareFiles);
+  texts.Suspend = table.LookupText(TextId::kSuspend);
+  texts.Resume = table.LookupText(TextId::kResume);
   return texts;
 }
 

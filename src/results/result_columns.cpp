@@ -1,26 +1,30 @@
 #include "results/result_columns.h"
 
 #include <array>
+#include <optional>
 
-#include "text/display_name.h"
 #include "tags/media_tags.h"
+#include "text/display_name.h"
 
 namespace orvalin {
 
 namespace {
 
-constexpr int kFirstTagHeaderId = 107;
+// In MediaTags order.
+constexpr TextId kTagHeaders[kMediaTagCount] = {
+    TextId::kArtistMp3v1Header,  TextId::kAlbumMp3v1Header,   TextId::kTitleMp3v1Header,
+    TextId::kCommentMp3v1Header, TextId::kArtistMp3v2Header,  TextId::kAlbumMp3v2Header,
+    TextId::kTitleMp3v2Header,   TextId::kCommentMp3v2Header, TextId::kArtistWmaHeader,
+    TextId::kAlbumWmaHeader,     TextId::kTitleWmaHeader,     TextId::kCommentWmaHeader,
+    TextId::kArtistOggHeader,    TextId::kAlbumOggHeader,     TextId::kTitleOggHeader,
+    TextId::kCommentOggHeader,
+};
 
 template <std::size_t N>
 constexpr std::array<ResultColumn, N> WithTags(std::array<ResultColumn, N> columns, std::size_t first_tag) {
   for (std::size_t i = 0; i < kMediaTagCount; ++i) {
-    columns[first_tag + i] = {ColumnContent::kTag,
-                              kFirstTagHeaderId + static_cast<int>(i),
-                              85,
-                              0,
-                              CellAlignment::kLeft,
-                              ColumnBackground::kNormal,
-                              static_cast<int>(i)};
+    columns[first_tag + i] = {ColumnContent::kTag,       kTagHeaders[i],     85, 0, CellAlignment::kLeft,
+                              ColumnBackground::kNormal, static_cast<int>(i)};
   }
   return columns;
 }
@@ -28,35 +32,38 @@ constexpr std::array<ResultColumn, N> WithTags(std::array<ResultColumn, N> colum
 using C = ColumnContent;
 using A = CellAlignment;
 using B = ColumnBackground;
+using T = TextId;
 
-constexpr auto kSearchedColumns = WithTags(std::array<ResultColumn, 23>{{
-                                               {C::kNumber, 100, 60, 100, A::kLeft, B::kNormal, -1},
-                                               {C::kPath, 101, 300, 0, A::kLeft, B::kNormal, -1},
-                                               {C::kSize, 102, 110, 0, A::kRight, B::kSkyBlue, -1},
-                                               {C::kCreationTime, 103, 90, 0, A::kCenter, B::kNormal, -1},
-                                               {C::kAccessTime, 104, 90, 0, A::kCenter, B::kNormal, -1},
-                                               {C::kWriteTime, 105, 90, 0, A::kCenter, B::kNormal, -1},
-                                               {C::kHash, 106, 90, 0, A::kLeft, B::kCream, -1},
-                                           }},
-                                           7);
+constexpr auto kSearchedColumns =
+    WithTags(std::array<ResultColumn, 23>{{
+                 {C::kNumber, T::kNumberHeader, 60, 100, A::kLeft, B::kNormal, -1},
+                 {C::kPath, T::kFoundFilesHeader, 300, 0, A::kLeft, B::kNormal, -1},
+                 {C::kSize, T::kSizeHeader, 110, 0, A::kRight, B::kSkyBlue, -1},
+                 {C::kCreationTime, T::kCreationTimeHeader, 90, 0, A::kCenter, B::kNormal, -1},
+                 {C::kAccessTime, T::kAccessTimeHeader, 90, 0, A::kCenter, B::kNormal, -1},
+                 {C::kWriteTime, T::kWriteTimeHeader, 90, 0, A::kCenter, B::kNormal, -1},
+                 {C::kHash, T::kHashHeader, 90, 0, A::kLeft, B::kCream, -1},
+             }},
+             7);
 
 constexpr auto kNamedColumns = [] {
   auto columns = kSearchedColumns;
-  columns[1].header_text_id = 223;
+  columns[1].header_text_id = T::kFilesHeader;
   return columns;
 }();
 
-constexpr auto kDuplicateColumns = WithTags(std::array<ResultColumn, 24>{{
-                                                {C::kNumber, 100, 60, 100, A::kLeft, B::kNormal, -1},
-                                                {C::kPath, 123, 300, 0, A::kLeft, B::kNormal, -1},
-                                                {C::kSize, 102, 120, 0, A::kRight, B::kSkyBlue, -1},
-                                                {C::kCreationTime, 103, 90, 0, A::kLeft, B::kNormal, -1},
-                                                {C::kAccessTime, 104, 90, 0, A::kLeft, B::kNormal, -1},
-                                                {C::kWriteTime, 105, 90, 0, A::kLeft, B::kNormal, -1},
-                                                {C::kHash, 106, 90, 0, A::kLeft, B::kCream, -1},
-                                                {C::kStatus, 124, 90, 0, A::kLeft, B::kNormal, -1},
-                                            }},
-                                            8);
+constexpr auto kDuplicateColumns =
+    WithTags(std::array<ResultColumn, 24>{{
+                 {C::kNumber, T::kNumberHeader, 60, 100, A::kLeft, B::kNormal, -1},
+                 {C::kPath, T::kDuplicateFilesHeader, 300, 0, A::kLeft, B::kNormal, -1},
+                 {C::kSize, T::kSizeHeader, 120, 0, A::kRight, B::kSkyBlue, -1},
+                 {C::kCreationTime, T::kCreationTimeHeader, 90, 0, A::kLeft, B::kNormal, -1},
+                 {C::kAccessTime, T::kAccessTimeHeader, 90, 0, A::kLeft, B::kNormal, -1},
+                 {C::kWriteTime, T::kWriteTimeHeader, 90, 0, A::kLeft, B::kNormal, -1},
+                 {C::kHash, T::kHashHeader, 90, 0, A::kLeft, B::kCream, -1},
+                 {C::kStatus, T::kStatusHeader, 90, 0, A::kLeft, B::kNormal, -1},
+             }},
+             8);
 
 // The text of every column but number and status, shared by both records.
 template <class Record>
@@ -105,7 +112,7 @@ std::span<const ResultColumn> ResultColumns(ResultListKind kind) {
 }
 
 std::string HashColumnHeader(std::string_view algorithm_name, const LanguageTable& texts) {
-  return texts.LookupText(106) + ": " + std::string(algorithm_name);
+  return texts.LookupText(TextId::kHashHeader) + ": " + std::string(algorithm_name);
 }
 
 int HashColumnOf(ResultListKind kind) {
@@ -132,7 +139,7 @@ std::vector<ColumnShown> ColumnsShownAfterSearch(ResultListKind kind, const Sear
 }
 
 std::string SizeText(std::int64_t size, const LanguageTable& texts) {
-  return std::to_string(size) + " " + texts.LookupText(61);
+  return std::to_string(size) + " " + texts.LookupText(TextId::kBytesUnit);
 }
 
 std::string SearchedCellText(const SearchFileRow& row, int column, const CellTextContext& context) {
@@ -152,13 +159,13 @@ std::string DuplicateCellText(const DuplicateFileRow& row, int column, const Cel
 }
 
 std::string DuplicateStatusText(const DuplicateFileRow& row, const LanguageTable& texts) {
-  int id = 0;
-  if (row.Marked) id = 135;
-  if (row.Data.Deleted) id = 136;
-  if (row.Data.Moved) id = 137;
-  if (row.Data.Copied) id = 138;
-  if (row.Data.Linked) id = 247;
-  return id == 0 ? std::string() : texts.LookupText(id);
+  std::optional<TextId> id;
+  if (row.Marked) id = T::kStatusMarked;
+  if (row.Data.Deleted) id = T::kStatusDeleted;
+  if (row.Data.Moved) id = T::kStatusMoved;
+  if (row.Data.Copied) id = T::kStatusCopied;
+  if (row.Data.Linked) id = T::kStatusLinked;
+  return id ? texts.LookupText(*id) : std::string();
 }
 
 CellStyle SearchedCellStyle(const SearchFileRow& row, int /*column*/) {
@@ -183,7 +190,7 @@ CellStyle DuplicateCellStyle(const DuplicateFileRow& row, int column) {
 }
 
 std::string CurrentFileLabelText(std::string_view full_path, const LanguageTable& texts) {
-  return texts.LookupText(0) + ": \"" + DisplayName(LastPathComponent(full_path)) + "\"";
+  return texts.LookupText(TextId::kFile) + ": \"" + DisplayName(LastPathComponent(full_path)) + "\"";
 }
 
 std::string FolderOfPath(std::string_view full_path) {

@@ -35,7 +35,7 @@ enum class ColumnContent {
 
 struct ResultColumn {
   ColumnContent content;
-  int header_text_id;
+  TextId header_text_id;
   int width;
   int max_width;  // 0: no limit
   CellAlignment alignment;
@@ -64,7 +64,7 @@ struct ColumnShown {
 };
 std::vector<ColumnShown> ColumnsShownAfterSearch(ResultListKind kind, const SearchCriteria& criteria,
                                                  std::string_view algorithm_name, const LanguageTable& texts);
-// "Hash: MD5": text 106, ": " and the algorithm's list name.
+// "Hash: MD5": the hash header text, ": " and the algorithm's list name.
 std::string HashColumnHeader(std::string_view algorithm_name, const LanguageTable& texts);
 // The list's hash column, -1 when it has none.
 int HashColumnOf(ResultListKind kind);
@@ -86,10 +86,10 @@ std::string DuplicateStatusText(const DuplicateFileRow& row, const LanguageTable
 CellStyle SearchedCellStyle(const SearchFileRow& row, int column);
 CellStyle DuplicateCellStyle(const DuplicateFileRow& row, int column);
 
-// "N bytes" (text 61) for a size.
+// "N bytes" for a size.
 std::string SizeText(std::int64_t size, const LanguageTable& texts);
 
-// The current-file label: text 0 "File", ": ", and the file name in double
+// The current-file label: "File", ": ", and the file name in double
 // quotes, on one line.
 std::string CurrentFileLabelText(std::string_view full_path, const LanguageTable& texts);
 // The folder of a path (without its last component), for the open-folder item.

@@ -61,7 +61,7 @@ std::vector<TRenameFilesPreview> RenameInputList::RefreshPreview(const RenameTem
 }
 
 std::string FilesForRenameText(std::size_t count, const LanguageTable& texts) {
-  return FormatText(texts.LookupText(206), {static_cast<long long>(count)});
+  return FormatText(texts.LookupText(TextId::kFilesForRename), {static_cast<long long>(count)});
 }
 
 std::vector<TRenameFilesPreview> RunBatchRename(const std::vector<TRenameFilesSource>& rows,

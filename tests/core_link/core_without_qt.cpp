@@ -23,10 +23,10 @@ int main() {
   run.Wait();
   const bool used_every_area =
       run.Finished() && AsciiUpper("crc") == "CRC" && HashAlgorithmName(HashAlgorithm::kMd5) == "MD5" &&
-      !LanguageTable().LookupText(125).empty() && ListLanguages("/nonexistent").size() == 1 &&
-      DaysFromCivil(1899, 12, 30) == 0 && !CopyCandidateName("a", 2).empty() &&
-      DecodeStringList(EncodeStringList({"x"})).size() == 1 && !MediaTagLabel(0).empty() &&
-      static_cast<int>(RenameCaseRuleOf(0)) == 0;
+      !LanguageTable().LookupText(TextId::kSearchStartedLine).empty() &&
+      ListLanguages("/nonexistent").size() == 1 && DaysFromCivil(1899, 12, 30) == 0 &&
+      !CopyCandidateName("a", 2).empty() && DecodeStringList(EncodeStringList({"x"})).size() == 1 &&
+      !MediaTagLabel(0).empty() && static_cast<int>(RenameCaseRuleOf(0)) == 0;
   if (!used_every_area) {
     std::cerr << "a core function gave an unexpected result\n";
     return 1;

@@ -49,7 +49,8 @@ TEST(WindowScreenshots, SavesEveryDialog) {
 
   {
     DeleteFilesDialog confirm(ResultSide::kDuplicates, FileOperationKind::kDelete,
-                              texts.LookupText(130).c_str(), texts.LookupText(131).c_str(), texts);
+                              texts.LookupText(TextId::kAskDeleteFiles).c_str(),
+                              texts.LookupText(TextId::kDeleteNow).c_str(), texts);
     for (int i = 0; i < 5; ++i)
       confirm.AddEntry(QStringLiteral("/home/user/photos/holiday/IMG_000%1.JPG").arg(i));
     confirm.SetCounters([] { return std::string("Files: 5 ( 4 Marked)"); }, [] { return std::size_t(2); });
@@ -60,7 +61,8 @@ TEST(WindowScreenshots, SavesEveryDialog) {
     auto worker = std::make_unique<FileOperationWorker>(
         FileOperationKind::kCopy, std::vector<std::string>{file, home.Dir().Join("gone.txt")},
         home.Dir().Join("copies"));
-    FileOperationDialog progress(std::move(worker), QString::fromStdString(texts.LookupText(89)));
+    FileOperationDialog progress(std::move(worker),
+                                 QString::fromStdString(texts.LookupText(TextId::kCopyMarkedFilesTo)));
     progress.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return progress.Finished(); }, 5000));
     Save(progress, folder, "file_operation");
@@ -68,7 +70,8 @@ TEST(WindowScreenshots, SavesEveryDialog) {
   {
     std::string last = "/media/backup/photos";
     std::vector<std::string> history{"/media/backup/photos", "/home/user/Documents"};
-    PathsDialog paths(last, history, QString::fromStdString(texts.LookupText(129)), texts, prompts);
+    PathsDialog paths(last, history, QString::fromStdString(texts.LookupText(TextId::kCopyTo)), texts,
+                      prompts);
     Save(paths, folder, "paths");
   }
   {
@@ -96,7 +99,7 @@ TEST(WindowScreenshots, SavesEveryDialog) {
     rows[0].Data.FullPath = file;
     rows[0].Data.ContentKey = "$ 091E01DE";
     rows[0].Data.Size = 9;
-    ExportHashDialog exporter(rows, "Adler32", texts, prompts);
+    ExportHashDialog exporter(rows, "Adler32", 0, texts, prompts);
     exporter.Generate();
     Save(exporter, folder, "export_hash");
   }

@@ -11,8 +11,8 @@ namespace {
 
 using Target = std::tuple<std::string_view, TextSlot, int>;
 
-std::map<Target, int> TextIdsByTarget() {
-  std::map<Target, int> ids;
+std::map<Target, TextId> TextIdsByTarget() {
+  std::map<Target, TextId> ids;
   for (const ControlText& entry : MainWindowTexts()) {
     const bool added = ids.emplace(Target{entry.control, entry.slot, entry.index}, entry.text_id).second;
     EXPECT_TRUE(added) << "listed twice: " << entry.control << " " << entry.index;
@@ -23,35 +23,36 @@ std::map<Target, int> TextIdsByTarget() {
 TEST(MainWindowTextsTest, EveryTargetIsListedOnceWithABuiltInText) {
   const LanguageTable english;
   for (const ControlText& entry : MainWindowTexts()) {
-    EXPECT_FALSE(english.LookupText(entry.text_id).empty()) << entry.control << " -> " << entry.text_id;
+    EXPECT_FALSE(english.LookupText(entry.text_id).empty())
+        << entry.control << " -> " << TextNumber(entry.text_id);
   }
   TextIdsByTarget();
 }
 
 TEST(MainWindowTextsTest, MapsControlsToTheirTexts) {
-  const std::map<Target, int> ids = TextIdsByTarget();
-  const std::pair<Target, int> cases[] = {
-      {{"mmFile", TextSlot::kCaption, 0}, 0},
-      {{"btnStartSearch", TextSlot::kCaption, 0}, 27},
-      {{"cbCommentOGG", TextSlot::kCaption, 0}, 35},
-      {{"pmmPropertiesFiles2", TextSlot::kCaption, 0}, 24},
-      {{"ac_UnMarkAllSF", TextSlot::kCaption, 0}, 83},
-      {{"mmReopenRroject", TextSlot::kCaption, 0}, 246},
-      {{"edFileMask", TextSlot::kPresetsButton, 0}, 38},
-      {{"cbDateFilterFileAccess", TextSlot::kItem, 3}, 51},
-      {{"cbDateFilterKind", TextSlot::kItem, 0}, 52},
-      {{"cbFilterOnSize", TextSlot::kItem, 1}, 60},
-      {{"vstFilesSearched", TextSlot::kColumnHeader, 0}, 100},
-      {{"vstFilesSearched", TextSlot::kColumnHeader, 22}, 122},
-      {{"vstFilesDuplicates", TextSlot::kColumnHeader, 0}, 100},
-      {{"vstFilesDuplicates", TextSlot::kColumnHeader, 1}, 123},
-      {{"vstFilesDuplicates", TextSlot::kColumnHeader, 6}, 106},
-      {{"vstFilesDuplicates", TextSlot::kColumnHeader, 7}, 124},
-      {{"vstFilesDuplicates", TextSlot::kColumnHeader, 8}, 107},
-      {{"vstFilesDuplicates", TextSlot::kColumnHeader, 23}, 122},
-      {{"vstFiles", TextSlot::kColumnHeader, 1}, 223},
-      {{"vstFiles", TextSlot::kColumnHeader, 2}, 102},
-      {{"vstFiles", TextSlot::kColumnHeader, 22}, 122},
+  const std::map<Target, TextId> ids = TextIdsByTarget();
+  const std::pair<Target, TextId> cases[] = {
+      {{"mmFile", TextSlot::kCaption, 0}, TextId::kFile},
+      {{"btnStartSearch", TextSlot::kCaption, 0}, TextId::kSearchDuplicatesNow},
+      {{"cbCommentOGG", TextSlot::kCaption, 0}, TextId::kMatchComment},
+      {{"pmmPropertiesFiles2", TextSlot::kCaption, 0}, TextId::kProperties},
+      {{"ac_UnMarkAllSF", TextSlot::kCaption, 0}, TextId::kUnmarkAllFiles},
+      {{"mmReopenRroject", TextSlot::kCaption, 0}, TextId::kReopenProject},
+      {{"edFileMask", TextSlot::kPresetsButton, 0}, TextId::kPresets},
+      {{"cbDateFilterFileAccess", TextSlot::kItem, 3}, TextId::kAccessOpened},
+      {{"cbDateFilterKind", TextSlot::kItem, 0}, TextId::kDateBetween},
+      {{"cbFilterOnSize", TextSlot::kItem, 1}, TextId::kSizeAtLeast},
+      {{"vstFilesSearched", TextSlot::kColumnHeader, 0}, TextId::kNumberHeader},
+      {{"vstFilesSearched", TextSlot::kColumnHeader, 22}, TextId::kCommentOggHeader},
+      {{"vstFilesDuplicates", TextSlot::kColumnHeader, 0}, TextId::kNumberHeader},
+      {{"vstFilesDuplicates", TextSlot::kColumnHeader, 1}, TextId::kDuplicateFilesHeader},
+      {{"vstFilesDuplicates", TextSlot::kColumnHeader, 6}, TextId::kHashHeader},
+      {{"vstFilesDuplicates", TextSlot::kColumnHeader, 7}, TextId::kStatusHeader},
+      {{"vstFilesDuplicates", TextSlot::kColumnHeader, 8}, TextId::kArtistMp3v1Header},
+      {{"vstFilesDuplicates", TextSlot::kColumnHeader, 23}, TextId::kCommentOggHeader},
+      {{"vstFiles", TextSlot::kColumnHeader, 1}, TextId::kFilesHeader},
+      {{"vstFiles", TextSlot::kColumnHeader, 2}, TextId::kSizeHeader},
+      {{"vstFiles", TextSlot::kColumnHeader, 22}, TextId::kCommentOggHeader},
   };
   for (const auto& [target, id] : cases) {
     const auto found = ids.find(target);
@@ -65,7 +66,7 @@ TEST(MainWindowTextsTest, MapsControlsToTheirTexts) {
 TEST(MainWindowTextsTest, ValuesComeFromTheCurrentTable) {
   LanguageTable table;
   table.Assign({"27=Go finds duplicates now!", "61=octets"});
-  const std::map<Target, int> ids = TextIdsByTarget();
+  const std::map<Target, TextId> ids = TextIdsByTarget();
   const auto value_of = [&](std::string_view control, TextSlot slot) {
     return ControlTextValue(table, {control, slot, 0, ids.at(Target{control, slot, 0})});
   };

@@ -111,14 +111,14 @@ TEST_F(ResultColumnsTest, ColumnTables) {
   auto named = ResultColumns(ResultListKind::kNamed);
   ASSERT_EQ(searched.size(), 23u);
   ASSERT_EQ(duplicates.size(), 24u);
-  EXPECT_EQ(searched[1].header_text_id, 101);
-  EXPECT_EQ(named[1].header_text_id, 223);
-  EXPECT_EQ(duplicates[1].header_text_id, 123);
+  EXPECT_EQ(searched[1].header_text_id, TextId::kFoundFilesHeader);
+  EXPECT_EQ(named[1].header_text_id, TextId::kFilesHeader);
+  EXPECT_EQ(duplicates[1].header_text_id, TextId::kDuplicateFilesHeader);
   EXPECT_EQ(searched[3].alignment, CellAlignment::kCenter);
   EXPECT_EQ(duplicates[3].alignment, CellAlignment::kLeft);
   EXPECT_EQ(duplicates[2].width, 120);
-  EXPECT_EQ(duplicates[kStatusColumn].header_text_id, 124);
-  EXPECT_EQ(searched[22].header_text_id, 122);
+  EXPECT_EQ(duplicates[kStatusColumn].header_text_id, TextId::kStatusHeader);
+  EXPECT_EQ(searched[22].header_text_id, TextId::kCommentOggHeader);
   EXPECT_EQ(duplicates[23].tag_index, 15);
 }
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <set>
 
-#include "text/display_name.h"
 #include "storage/result_list_stream.h"
+#include "text/display_name.h"
 #include "text/utf16_text.h"
 
 namespace orvalin {

@@ -1,0 +1,292 @@
+// TextId: the names of the language table's ids, so code reads
+// TextId::kDeleteFiles where it shows a text and never a bare number.
+//
+// The numbers are fixed: language files written by users store them. The list
+// below names each id once and makes both the enum and NamedTextIds(), which a
+// test checks against the built-in English texts. A new text gets its line in
+// english_texts.cpp and its name here. Immutable; any thread.
+#pragma once
+
+#include <span>
+
+// clang-format off
+#define ORVALIN_TEXT_IDS(X) \
+  X(kFile, 0) \
+  X(kRecycleBinMenu, 1) \
+  X(kViewMenu, 2) \
+  X(kDupesMenu, 3) \
+  X(kHelpMenu, 4) \
+  X(kRunFileManager, 5) \
+  X(kConnectNetworkDrive, 6) \
+  X(kDisconnectNetworkDrive, 7) \
+  X(kExit, 8) \
+  X(kOpenRecycleBin, 9) \
+  X(kEmptyRecycleBin, 10) \
+  X(kThemes, 11) \
+  X(kShowFolderBrowser, 12) \
+  X(kFoldersTab, 13) \
+  X(kExplorerTab, 14) \
+  X(kSettingsTab, 15) \
+  X(kResultTab, 16) \
+  X(kClearResult, 17) \
+  X(kIncludedFolders, 18) \
+  X(kExcludedFolders, 19) \
+  X(kAddPath, 20) \
+  X(kDeletePath, 21) \
+  X(kEditPath, 22) \
+  X(kDeleteAllPaths, 23) \
+  X(kProperties, 24) \
+  X(kProcessSubfolders, 25) \
+  X(kSkipZeroLengthFiles, 26) \
+  X(kSearchDuplicatesNow, 27) \
+  X(kMatchBy, 28) \
+  X(kMatchFileName, 29) \
+  X(kMatchFileSize, 30) \
+  X(kMatchContents, 31) \
+  X(kMatchArtist, 32) \
+  X(kMatchAlbum, 33) \
+  X(kMatchSongTitle, 34) \
+  X(kMatchComment, 35) \
+  X(kResetTagChoices, 36) \
+  X(kIncludeFiles, 37) \
+  X(kPresets, 38) \
+  X(kCustomizePresets, 39) \
+  X(kAllFilesPreset, 40) \
+  X(kStartSearchGroup, 41) \
+  X(kFilterOnDate, 42) \
+  X(kUseFilterOnDate, 43) \
+  X(kFileAccessKind, 44) \
+  X(kDateFilterKind, 45) \
+  X(kDate1, 46) \
+  X(kDate2, 47) \
+  X(kAccessAny, 48) \
+  X(kAccessCreated, 49) \
+  X(kAccessModified, 50) \
+  X(kAccessOpened, 51) \
+  X(kDateBetween, 52) \
+  X(kDateAfter, 53) \
+  X(kDateBefore, 54) \
+  X(kDateSame, 55) \
+  X(kSizeInBytes, 56) \
+  X(kUseFilterOnSize, 57) \
+  X(kSizeLabel, 58) \
+  X(kSizeAtMost, 59) \
+  X(kSizeAtLeast, 60) \
+  X(kBytesUnit, 61) \
+  X(kAttributes, 62) \
+  X(kReadOnly, 63) \
+  X(kHidden, 64) \
+  X(kArchive, 65) \
+  X(kSystem, 66) \
+  X(kPreviewMode, 67) \
+  X(kPreview, 68) \
+  X(kAutoDetectPreviewMode, 69) \
+  X(kPreviewText, 70) \
+  X(kPreviewBinary, 71) \
+  X(kPreviewHex, 72) \
+  X(kPreviewMultimedia, 73) \
+  X(kPreviewInternet, 74) \
+  X(kPreviewUnicode, 75) \
+  X(kPreviewRtf, 76) \
+  X(kActions, 77) \
+  X(kDelete, 78) \
+  X(kCopy, 79) \
+  X(kMove, 80) \
+  X(kMarkDupes, 81) \
+  X(kMarkAllFiles, 82) \
+  X(kUnmarkAllFiles, 83) \
+  X(kInvertMarkers, 84) \
+  X(kDeleteFile, 85) \
+  X(kDeleteMarkedFiles, 86) \
+  X(kDeleteAllFiles, 87) \
+  X(kCopyFileTo, 88) \
+  X(kCopyMarkedFilesTo, 89) \
+  X(kCopyAllFilesTo, 90) \
+  X(kMoveFileTo, 91) \
+  X(kMoveMarkedFilesTo, 92) \
+  X(kMoveAllFilesTo, 93) \
+  X(kNextDupes, 94) \
+  X(kPreviousDupes, 95) \
+  X(kClearDeletedItems, 96) \
+  X(kRenameFileAction, 97) \
+  X(kMarkFile, 98) \
+  X(kUnmarkFile, 99) \
+  X(kNumberHeader, 100) \
+  X(kFoundFilesHeader, 101) \
+  X(kSizeHeader, 102) \
+  X(kCreationTimeHeader, 103) \
+  X(kAccessTimeHeader, 104) \
+  X(kWriteTimeHeader, 105) \
+  X(kHashHeader, 106) \
+  X(kArtistMp3v1Header, 107) \
+  X(kAlbumMp3v1Header, 108) \
+  X(kTitleMp3v1Header, 109) \
+  X(kCommentMp3v1Header, 110) \
+  X(kArtistMp3v2Header, 111) \
+  X(kAlbumMp3v2Header, 112) \
+  X(kTitleMp3v2Header, 113) \
+  X(kCommentMp3v2Header, 114) \
+  X(kArtistWmaHeader, 115) \
+  X(kAlbumWmaHeader, 116) \
+  X(kTitleWmaHeader, 117) \
+  X(kCommentWmaHeader, 118) \
+  X(kArtistOggHeader, 119) \
+  X(kAlbumOggHeader, 120) \
+  X(kTitleOggHeader, 121) \
+  X(kCommentOggHeader, 122) \
+  X(kDuplicateFilesHeader, 123) \
+  X(kStatusHeader, 124) \
+  X(kSearchStartedLine, 125) \
+  X(kSearchFinishedLine, 126) \
+  X(kAskCopyFiles, 127) \
+  X(kCopyToFolder, 128) \
+  X(kCopyTo, 129) \
+  X(kAskDeleteFiles, 130) \
+  X(kDeleteNow, 131) \
+  X(kAskMoveFiles, 132) \
+  X(kMoveToFolder, 133) \
+  X(kMoveTo, 134) \
+  X(kStatusMarked, 135) \
+  X(kStatusDeleted, 136) \
+  X(kStatusMoved, 137) \
+  X(kStatusCopied, 138) \
+  X(kPresetsEditor, 139) \
+  X(kPresetTitle, 140) \
+  X(kPresetMask, 141) \
+  X(kPresetEditHint, 142) \
+  X(kOk, 143) \
+  X(kCancel, 144) \
+  X(kClose, 145) \
+  X(kPath, 146) \
+  X(kPathHistory, 147) \
+  X(kRenameFileTitle, 148) \
+  X(kOldFileName, 149) \
+  X(kNewFileName, 150) \
+  X(kRenameNow, 151) \
+  X(kSearchInFolders, 152) \
+  X(kSearchNow, 153) \
+  X(kSearchingInFolders, 154) \
+  X(kStop, 155) \
+  X(kDeleteToRecycleBin, 156) \
+  X(kDeleteFromList, 157) \
+  X(kTotalFilesFound, 158) \
+  X(kTotalFilesFoundAndMarked, 159) \
+  X(kToolsMenu, 160) \
+  X(kLanguageMenu, 161) \
+  X(kFilesMarked, 162) \
+  X(kFoldersScanned, 163) \
+  X(kFoldersSkipped, 164) \
+  X(kFilesScanned, 165) \
+  X(kFilesSkipped, 166) \
+  X(kDuplicatesFound, 167) \
+  X(kAbout, 168) \
+  X(kHelpContents, 170) \
+  X(kWebHomePage, 171) \
+  X(kDownloadLatestVersion, 172) \
+  X(kFileHashCalculator, 173) \
+  X(kBatchFileRename, 174) \
+  X(kHashFilePath, 175) \
+  X(kHashResult, 176) \
+  X(kClearHashResult, 177) \
+  X(kCalculateAllHashes, 178) \
+  X(kHashHistory, 179) \
+  X(kIconView, 180) \
+  X(kListView, 181) \
+  X(kReportView, 182) \
+  X(kSmallIconView, 183) \
+  X(kThumbnailView, 184) \
+  X(kAdd, 185) \
+  X(kAddAll, 186) \
+  X(kRemove, 187) \
+  X(kRemoveAll, 188) \
+  X(kRenameTemplate, 189) \
+  X(kRenameStartAt, 190) \
+  X(kFileNameCase, 191) \
+  X(kCaseNoChange, 192) \
+  X(kCaseNameLower, 193) \
+  X(kCaseExtensionLower, 194) \
+  X(kCaseNameAndExtensionLower, 195) \
+  X(kCaseNameUpper, 196) \
+  X(kCaseExtensionUpper, 197) \
+  X(kCaseNameAndExtensionUpper, 198) \
+  X(kInputList, 199) \
+  X(kBatchRenameNow, 200) \
+  X(kOldName, 201) \
+  X(kNewName, 202) \
+  X(kTemplateHelpNumber, 203) \
+  X(kTemplateHelpDate, 204) \
+  X(kTemplateHelpTime, 205) \
+  X(kFilesForRename, 206) \
+  X(kRenameResult, 207) \
+  X(kWebSite, 209) \
+  X(kSearchStatus, 214) \
+  X(kStepFindFiles, 215) \
+  X(kStepReadContents, 216) \
+  X(kStepCompareFiles, 217) \
+  X(kSuspend, 218) \
+  X(kResume, 219) \
+  X(kAskStopSearch, 220) \
+  X(kSearchOnlyForFiles, 222) \
+  X(kFilesHeader, 223) \
+  X(kAddFiles, 224) \
+  X(kDeleteFiles, 225) \
+  X(kEditFileName, 226) \
+  X(kClearFileList, 227) \
+  X(kOriginalDimensions, 228) \
+  X(kCurrentScale, 229) \
+  X(kConfirm, 230) \
+  X(kSaveChangesToProject, 231) \
+  X(kNewProject, 232) \
+  X(kOpenProject, 233) \
+  X(kSaveProject, 234) \
+  X(kSaveProjectAs, 235) \
+  X(kExportHashSearched, 236) \
+  X(kExportHashDupes, 237) \
+  X(kExportHashSum, 238) \
+  X(kGenerateNow, 239) \
+  X(kOnlyMarkedFiles, 240) \
+  X(kSeparator, 241) \
+  X(kFileNameFormat, 242) \
+  X(kSaveAsFile, 243) \
+  X(kSaveAsUnicodeFile, 244) \
+  X(kCopyToClipboard, 245) \
+  X(kReopenProject, 246) \
+  X(kStatusLinked, 247) \
+  X(kSummaryGroupsAndDuplicates, 280) \
+  X(kSummaryMarkedFrees, 281) \
+  X(kFilterByPath, 282) \
+  X(kDuplicatesOnly, 283) \
+  X(kSortGroupsByWastedSpace, 284) \
+  X(kToggleMark, 285) \
+  X(kSelectAllRows, 286) \
+  X(kFindInList, 287) \
+  X(kMatchAllCriteria, 310) \
+  X(kExportFormat, 311) \
+  X(kExportColumns, 312) \
+  X(kChecksumToolFormat, 313) \
+  X(kFilesLeftOutWithoutWholeDigest, 314) \
+  X(kChecksumFormatNeedsMd5OrSha1, 315) \
+  X(kAudioTitle, 316) \
+  X(kAudioArtist, 317) \
+  X(kAudioAlbum, 318) \
+  X(kAudioDuration, 319) \
+  X(kAudioBitRate, 320) \
+  X(kAudioSampleRate, 321) \
+  X(kAudioChannels, 322)
+// clang-format on
+
+namespace orvalin {
+
+enum class TextId : int {
+#define ORVALIN_TEXT_ID_ENUMERATOR(name, number) name = number,
+  ORVALIN_TEXT_IDS(ORVALIN_TEXT_ID_ENUMERATOR)
+#undef ORVALIN_TEXT_ID_ENUMERATOR
+};
+
+// The number a language file stores for `id`.
+constexpr int TextNumber(TextId id) { return static_cast<int>(id); }
+
+// Every named id, in the order of the list above.
+std::span<const TextId> NamedTextIds();
+
+}  // namespace orvalin
