@@ -7,6 +7,7 @@
 
 #include <QDialog>
 
+#include "i18n/language_table.h"
 #include "results/selection_rules.h"
 
 class QComboBox;
@@ -22,7 +23,7 @@ class SelectRulesDialog : public QDialog {
   Q_OBJECT
  public:
   SelectRulesDialog(const DuplicateFileList& rows, SelectionRules rules, ProtectedFolders protected_folders,
-                    UserPrompts& prompts, QWidget* parent = nullptr);
+                    const LanguageTable& texts, UserPrompts& prompts, QWidget* parent = nullptr);
 
   const SelectionRules& Rules() const { return rules_; }
 
@@ -44,6 +45,7 @@ class SelectRulesDialog : public QDialog {
   const DuplicateFileList& rows_;
   SelectionRules rules_;
   ProtectedFolders protected_folders_;
+  const LanguageTable& texts_;
   UserPrompts& prompts_;
   QComboBox* kind_;
   QListWidget* list_;
