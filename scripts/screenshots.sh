@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Starts orvalin under Xvfb with a throw-away data folder and saves pictures of
-# the main window's pages into the folder given (default: ./screenshots).
+# Starts orvalin on Qt's offscreen platform (no display needed) with a
+# throw-away data folder and saves pictures of the main window's pages into the
+# folder given (default: ./screenshots). The README's picture is result.png.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="$(realpath -m "${1:-screenshots}")"
@@ -16,7 +17,10 @@ cp "$tree/docs/notes.txt" "$tree/backup/notes copy.txt"
 head -c 3000 /dev/zero | tr '\0' 'x' > "$tree/photos/data.bin"
 cp "$tree/photos/data.bin" "$tree/backup/data.bin"
 printf 'unique\n' > "$tree/docs/readme.md"
+# A 1280x800 screen: the window fills it, and the picture stays small.
+printf '{"screens": [{"name": "shot", "x": 0, "y": 0, "width": 1280, "height": 800,
+  "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]}\n' > "$scratch/screen.json"
 XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config" XDG_CACHE_HOME="$scratch/cache" \
   ORVALIN_SCREENSHOT_DIR="$out" ORVALIN_SCREENSHOT_SEARCH="$tree" \
-  xvfb-run -a -s "-screen 0 1280x900x24" "$build/src/gui/orvalin"
+  QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen:configfile=$scratch/screen.json}" "$build/src/gui/orvalin"
 echo "screenshots in $out"

@@ -154,6 +154,7 @@ void FileViewer::Close() {
   text_->clear();
   browser_->clear();
   picture_->clear();
+  shown_size_ = QSize();
   info_->hide();
   pages_->setCurrentWidget(text_);
 }
@@ -168,10 +169,18 @@ void FileViewer::SetFitToWindow(bool on) {
   if (ShowsPicture()) RenderPicture();
 }
 
+QSize FileViewer::PictureRoom() const {
+  // The page stack has its real size even before the picture page was first
+  // shown, when the scroll area's viewport still has its default size.
+  const int frame = picture_area_->frameWidth() * 2;
+  return pages_->size() - QSize(frame, frame);
+}
+
 int FileViewer::ScalePercent() const {
   if (image_.isNull()) return 100;
   if (!fit_) return 100;
-  const QSize room = picture_area_->viewport()->size();
+  const QSize room = PictureRoom();
+  if (room.width() <= 0 || room.height() <= 0) return 100;
   if (image_.width() <= room.width() && image_.height() <= room.height()) return 100;
   const double scale =
       std::min(double(room.width()) / image_.width(), double(room.height()) / image_.height());
@@ -239,8 +248,8 @@ void FileViewer::Render() {
         text_->setPlainText(MediaFactsText());
         pages_->setCurrentWidget(text_);
       } else {
-        RenderPicture();
         pages_->setCurrentWidget(picture_area_);
+        RenderPicture();
       }
       break;
     }
@@ -272,6 +281,7 @@ void FileViewer::RenderPicture() {
   if (scale != 100)
     pixmap = pixmap.scaled(image_.size() * scale / 100, Qt::KeepAspectRatio, Qt::SmoothTransformation);
   picture_->setPixmap(pixmap);
+  shown_size_ = pixmap.size();
   RefreshPictureInfo();
 }
 

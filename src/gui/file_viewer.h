@@ -64,6 +64,8 @@ class FileViewer : public QWidget {
   int PictureWidth() const { return image_.width(); }
   int PictureHeight() const { return image_.height(); }
   int ScalePercent() const;
+  // The size the picture is drawn at (empty when none is shown).
+  QSize ShownPictureSize() const { return shown_size_; }
   qint64 FileSize() const { return file_size_; }
   // The labels of the facts the media view shows for an audio file.
   void SetAudioFactLabels(const AudioFactLabels& labels) { audio_labels_ = labels; }
@@ -80,6 +82,7 @@ class FileViewer : public QWidget {
  private:
   void Render();
   void RenderPicture();
+  QSize PictureRoom() const;
 
   QString path_;
   QByteArray head_;
@@ -89,6 +92,7 @@ class FileViewer : public QWidget {
   bool fit_ = true;
   AudioFactLabels audio_labels_;
   QImage image_;
+  QSize shown_size_;
   QStackedWidget* pages_;
   QPlainTextEdit* text_;
   QTextBrowser* browser_;

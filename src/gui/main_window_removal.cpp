@@ -52,12 +52,14 @@ void MainWindow::SelectByRules() {
   std::string error;
   SelectionRules rules = ParseSelectionRules(options_.selection_rules, error)
                              .value_or(SelectionRules{{SelectionRuleKind::kFirstInList, {}}});
-  SelectRulesDialog dialog(results_->Duplicates(), std::move(rules), removal_.protected_folders, language_,
-                           prompts_, this);
+  // The rules take the groups the list shows, as every marking command does.
+  const RowScope scope = results_->DuplicatesScope();
+  SelectRulesDialog dialog(results_->Duplicates(), scope, std::move(rules), removal_.protected_folders,
+                           language_, prompts_, this);
   if (prompts_.Run(dialog) != QDialog::Accepted) return;
   options_.selection_rules = SelectionRulesText(dialog.Rules());
   results_->SetBulkChange(true);
-  MarkByRules(results_->Duplicates(), dialog.Rules(), removal_.protected_folders);
+  MarkByRules(results_->Duplicates(), dialog.Rules(), removal_.protected_folders, scope);
   results_->SetBulkChange(false);
   results_->ReloadLists();
   results_->RecountTotals();

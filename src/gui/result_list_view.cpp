@@ -2,6 +2,8 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyle>
+#include <algorithm>
 
 #include "result_table_model.h"
 
@@ -12,8 +14,7 @@ ResultListView::ResultListView(ResultTableModel* model, const QString& object_na
   setObjectName(object_name);
   setModel(model);
   setSelectionBehavior(QAbstractItemView::SelectRows);
-  setSelectionMode(model->Kind() == ResultListKind::kNamed ? QAbstractItemView::ExtendedSelection
-                                                           : QAbstractItemView::SingleSelection);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
   setShowGrid(true);
   setSortingEnabled(false);
   setDragDropMode(QAbstractItemView::NoDragDrop);
@@ -41,15 +42,56 @@ ResultListView::ResultListView(ResultTableModel* model, const QString& object_na
 
 int ResultListView::FocusedRow() const {
   const QModelIndex current = currentIndex();
-  return current.isValid() ? current.row() : -1;
+  return current.isValid() ? model_->ListRow(current.row()) : -1;
 }
 
-void ResultListView::FocusRow(int row) {
-  if (row < 0 || row >= model_->rowCount()) return;
-  const QModelIndex index = model_->index(row, 0);
+bool ResultListView::FocusRow(int row) {
+  const int shown = model_->ViewRow(row);
+  if (shown < 0) return false;
+  const QModelIndex index = model_->index(shown, 0);
   setCurrentIndex(index);
   selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   scrollTo(index);
+  return true;
+}
+
+std::vector<std::size_t> ResultListView::SelectedRows() const {
+  // Ranges, not indexes: Ctrl+A on a million rows is one range.
+  std::vector<int> shown;
+  for (const QItemSelectionRange& range : selectionModel()->selection())
+    for (int row = range.top(); row <= range.bottom(); ++row) shown.push_back(row);
+  std::sort(shown.begin(), shown.end());
+  shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
+  std::vector<std::size_t> rows;
+  rows.reserve(shown.size());
+  for (int row : shown) {
+    const int list_row = model_->ListRow(row);
+    if (list_row >= 0) rows.push_back(static_cast<std::size_t>(list_row));
+  }
+  return rows;
+}
+
+void ResultListView::FitColumnsToContents() {
+  QHeaderView* header = horizontalHeader();
+  const auto columns = ResultColumns(model_->Kind());
+  std::vector<int> sample;
+  for (int row = 0; row < std::min(model_->rowCount(), 200); ++row) sample.push_back(row);
+  const int largest = model_->ViewRow(model_->LargestRow());
+  if (largest >= 0) sample.push_back(largest);
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const int column = static_cast<int>(i);
+    const ColumnContent content = columns[i].content;
+    if (header->isSectionHidden(column) || content == ColumnContent::kPath || content == ColumnContent::kTag)
+      continue;
+    // The header's text, with room for its margins and the sort arrow.
+    const QString title = model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    int width = header->fontMetrics().horizontalAdvance(title) +
+                4 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) +
+                header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
+    for (int row : sample) width = std::max(width, sizeHintForIndex(model_->index(row, column)).width());
+    if (columns[i].max_width > 0) width = std::min(width, columns[i].max_width);
+    header->resizeSection(column, width);
+  }
 }
 
 ColumnLayout ResultListView::Layout() const {

@@ -1,15 +1,18 @@
 #include "result_page.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSplitter>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -22,9 +25,10 @@
 #include "result_list_view.h"
 #include "result_table_model.h"
 #include "results/clear_deleted_items.h"
-#include "results/group_navigation.h"
+#include "results/duplicates_summary.h"
 #include "results/marking.h"
 #include "results/result_columns.h"
+#include "results/result_order.h"
 #include "text/display_name.h"
 #include "ui_text.h"
 
@@ -93,6 +97,11 @@ ResultPage::ResultPage(const LanguageTable& table, SearchFileList& searched, Dup
   searched_model_->SetRows(&searched_);
   duplicates_model_ = new ResultTableModel(ResultListKind::kDuplicates, table, this);
   duplicates_model_->SetRows(&duplicates_);
+  // Filtering a million rows takes a moment: it waits for a pause in the typing.
+  filter_timer_ = new QTimer(this);
+  filter_timer_->setSingleShot(true);
+  filter_timer_->setInterval(200);
+  connect(filter_timer_, &QTimer::timeout, this, &ResultPage::ApplyFilters);
   BuildActions();
 
   auto* layout = new QVBoxLayout(this);
@@ -131,12 +140,24 @@ ResultPage::ResultPage(const LanguageTable& table, SearchFileList& searched, Dup
     });
   }
   connect(searched_view_, &QAbstractItemView::doubleClicked, this, [this] { OpenFocusedFile(false, false); });
+
+  for (ResultListView* view : {searched_view_, duplicates_view_}) {
+    const bool dupes = view == duplicates_view_;
+    connect(view->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this, dupes](int column) { SortByHeader(dupes, column); });
+  }
+  connect(duplicates_only_, &QCheckBox::toggled, this, &ResultPage::ApplyFilters);
+  QAction* find = Action(QStringLiteral("ac_FindInList"));
+  find->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  addAction(find);
 }
 
 QAction* ResultPage::MakeAction(const char* name, const QString& shortcut_hint) {
   auto* action = new QAction(this);
   action->setObjectName(QString::fromLatin1(name));
-  if (!shortcut_hint.isEmpty()) action->setShortcut(QKeySequence(shortcut_hint));
+  // The lists take their keys themselves (HandleKey); the shortcut shows the
+  // key in the menus and works while a menu is open.
+  if (!shortcut_hint.isEmpty()) action->setShortcuts(QKeySequence::listFromString(shortcut_hint));
   action->setShortcutContext(Qt::WidgetShortcut);
   return action;
 }
@@ -145,12 +166,30 @@ QAction* ResultPage::Action(const QString& name) const { return findChild<QActio
 
 void ResultPage::BuildActions() {
   for (const char* name :
-       {"pmMarkFile1", "pmUnMarkFile1", "ac_1MarkAllFiles", "ac_1UnMarkAllFiles", "ac_1InvertMarkers",
-        "ac_ClearDeletedItems1", "pmPropertiesFiles1", "pmMarkFile2", "pmUnMarkFile2", "ac_MarkDupes",
-        "ac_MarkAllFiles", "ac_UnmarkAllFiles", "ac_InvertMarkers", "ac_NextDupes", "ac_PrevDupes",
-        "ac_ClearDeletedItems2", "pmPropertiesFiles2", "pmmPropertiesFiles2"})
+       {"ac_1MarkAllFiles", "ac_1UnMarkAllFiles", "ac_1InvertMarkers", "ac_ClearDeletedItems1",
+        "ac_MarkDupes", "ac_MarkAllFiles", "ac_UnmarkAllFiles", "ac_InvertMarkers", "ac_ClearDeletedItems2",
+        "pmPropertiesFiles2", "pmmPropertiesFiles2", "ac_SortByWaste"})
     MakeAction(name);
-  for (const char* name : kFileCommands) MakeAction(name);
+  // The keys the lists answer, shown beside their items.
+  const std::pair<const char*, const char*> keyed[] = {{"pmMarkFile1", "M"},
+                                                       {"pmUnMarkFile1", "U"},
+                                                       {"ac_ToggleMark1", "Ins; Space"},
+                                                       {"ac_SelectAll1", "Ctrl+A"},
+                                                       {"pmPropertiesFiles1", "Ctrl+Return"},
+                                                       {"pmMarkFile2", "M"},
+                                                       {"pmUnMarkFile2", "U"},
+                                                       {"ac_ToggleMark2", "Ins; Space"},
+                                                       {"ac_SelectAll2", "Ctrl+A"},
+                                                       {"ac_NextDupes", "."},
+                                                       {"ac_PrevDupes", ","},
+                                                       {"ac_FindInList", "Ctrl+F"},
+                                                       {"ac_DeleteFile", "Del"},
+                                                       {"ac_RenameFile2", "F2"},
+                                                       {"ac_CopyFileTo", "C"},
+                                                       {"ac_CopyFileTo1", "C"}};
+  for (const auto& [name, keys] : keyed) MakeAction(name, QString::fromLatin1(keys));
+  for (const char* name : kFileCommands)
+    if (!Action(QString::fromLatin1(name))) MakeAction(name);
   for (int list = 0; list < 2; ++list) {
     open_folder_[list] = new QAction(this);
     open_file_[list] = new QAction(this);
@@ -169,6 +208,22 @@ void ResultPage::BuildActions() {
   on("pmUnMarkFile1", [this] { SetFocusedMark(false, false); });
   on("pmMarkFile2", [this] { SetFocusedMark(true, true); });
   on("pmUnMarkFile2", [this] { SetFocusedMark(true, false); });
+  on("ac_ToggleMark1", [this] { ToggleSelectedMarks(false); });
+  on("ac_ToggleMark2", [this] { ToggleSelectedMarks(true); });
+  on("ac_SelectAll1", [this] { searched_view_->selectAll(); });
+  on("ac_SelectAll2", [this] { duplicates_view_->selectAll(); });
+  on("ac_FindInList", [this] {
+    QLineEdit* box = filter_[FocusedList() == duplicates_view_ ? 1 : 0];
+    box->setFocus(Qt::ShortcutFocusReason);
+    box->selectAll();
+  });
+  on("ac_SortByWaste", [this] {
+    ResultOrder order = duplicates_model_->Order();
+    // The most space first; again, the least first.
+    order.descending = order.key == ResultSortKey::kWastedBytes ? !order.descending : true;
+    order.key = ResultSortKey::kWastedBytes;
+    ApplyOrder(true, order);
+  });
   on("ac_1MarkAllFiles", [this] { BulkMarkCommand(false, BulkMark::kMarkAll); });
   on("ac_1UnMarkAllFiles", [this] { BulkMarkCommand(false, BulkMark::kUnmarkAll); });
   on("ac_1InvertMarkers", [this] { BulkMarkCommand(false, BulkMark::kInvert); });
@@ -203,6 +258,9 @@ void ResultPage::BuildActions() {
   add_all(searched_menu_, {nullptr,
                            "pmMarkFile1",
                            "pmUnMarkFile1",
+                           "ac_ToggleMark1",
+                           "ac_SelectAll1",
+                           "ac_FindInList",
                            nullptr,
                            "ac_1MarkAllFiles",
                            "ac_1UnMarkAllFiles",
@@ -229,8 +287,9 @@ void ResultPage::BuildActions() {
   duplicates_menu_->setObjectName(QStringLiteral("pm_DuplicateFiles"));
   duplicates_menu_->addAction(open_folder_[1]);
   duplicates_menu_->addAction(open_file_[1]);
-  add_all(duplicates_menu_, {nullptr, "pmMarkFile2", "pmUnMarkFile2", nullptr, "ac_MarkDupes",
-                             "ac_MarkAllFiles", "ac_UnmarkAllFiles", "ac_InvertMarkers", nullptr});
+  add_all(duplicates_menu_,
+          {nullptr, "pmMarkFile2", "pmUnMarkFile2", "ac_ToggleMark2", "ac_SelectAll2", "ac_FindInList",
+           nullptr, "ac_MarkDupes", "ac_MarkAllFiles", "ac_UnmarkAllFiles", "ac_InvertMarkers", nullptr});
   const auto submenu = [this, add_all](const char* name, std::initializer_list<const char*> names) {
     QMenu* menu = duplicates_menu_->addMenu(QString());
     menu->setObjectName(QString::fromLatin1(name));
@@ -241,7 +300,7 @@ void ResultPage::BuildActions() {
   submenu("mmmCopyForDupes", {"ac_CopyFileTo", "ac_CopyAllMarkedFilesTo", "ac_CopyAllFilesTo"});
   submenu("mmmMoveForDupes", {"ac_MoveFileTo", "ac_MoveAllMarkedFilesTo", "ac_MoveAllFilesTo"});
   add_all(duplicates_menu_,
-          {nullptr, "ac_NextDupes", "ac_PrevDupes", nullptr, "ac_ExportHashDupes", nullptr,
+          {nullptr, "ac_NextDupes", "ac_PrevDupes", "ac_SortByWaste", nullptr, "ac_ExportHashDupes", nullptr,
            "ac_ClearDeletedItems2", nullptr, "ac_RenameFile2", nullptr, "pmPropertiesFiles2"});
   connect(duplicates_menu_, &QMenu::aboutToShow, this, [this] { RefreshOpenItems(true); });
 }
@@ -259,11 +318,34 @@ void ResultPage::SetProtectedFolders(const ProtectedFolders* folders) {
 
 QList<QAction*> ResultPage::DupesMenuActions() const {
   QList<QAction*> items{open_folder_[1], open_file_[1], nullptr};
-  for (const char* name : std::initializer_list<const char*>{
-           "ac_MarkDupes", "ac_MarkAllFiles", "ac_UnmarkAllFiles", "ac_InvertMarkers", nullptr,
-           "ac_DeleteFile", "ac_DeleteAllMarkedFiles", "ac_DeleteAllFiles", nullptr, "ac_CopyFileTo",
-           "ac_CopyAllMarkedFilesTo", "ac_CopyAllFilesTo", nullptr, "ac_MoveFileTo",
-           "ac_MoveAllMarkedFilesTo", "ac_MoveAllFilesTo", nullptr, "pmmPropertiesFiles2"})
+  for (const char* name : std::initializer_list<const char*>{"pmMarkFile2",
+                                                             "pmUnMarkFile2",
+                                                             "ac_ToggleMark2",
+                                                             "ac_SelectAll2",
+                                                             "ac_FindInList",
+                                                             nullptr,
+                                                             "ac_MarkDupes",
+                                                             "ac_MarkAllFiles",
+                                                             "ac_UnmarkAllFiles",
+                                                             "ac_InvertMarkers",
+                                                             nullptr,
+                                                             "ac_NextDupes",
+                                                             "ac_PrevDupes",
+                                                             "ac_SortByWaste",
+                                                             nullptr,
+                                                             "ac_DeleteFile",
+                                                             "ac_DeleteAllMarkedFiles",
+                                                             "ac_DeleteAllFiles",
+                                                             nullptr,
+                                                             "ac_CopyFileTo",
+                                                             "ac_CopyAllMarkedFilesTo",
+                                                             "ac_CopyAllFilesTo",
+                                                             nullptr,
+                                                             "ac_MoveFileTo",
+                                                             "ac_MoveAllMarkedFilesTo",
+                                                             "ac_MoveAllFilesTo",
+                                                             nullptr,
+                                                             "pmmPropertiesFiles2"})
     items << (name ? Action(QString::fromLatin1(name)) : nullptr);
   return items;
 }
@@ -282,8 +364,12 @@ QWidget* ResultPage::BuildSearchedPanel() {
   actions->setToolButtonStyle(Qt::ToolButtonTextOnly);
   searched_totals_ = new QLabel(panel);
   searched_totals_->setObjectName(QStringLiteral("L_TotalSize1"));
+  duplicates_only_ = new QCheckBox(panel);
+  duplicates_only_->setObjectName(QStringLiteral("chkDuplicatesOnly"));
   bar->addWidget(actions);
   bar->addWidget(searched_totals_, 1);
+  bar->addWidget(duplicates_only_);
+  bar->addWidget(MakeFilterBox(panel, false));
   layout->addLayout(bar);
   searched_view_ = new ResultListView(searched_model_, QStringLiteral("vstFilesSearched"), panel);
   layout->addWidget(searched_view_, 1);
@@ -295,6 +381,12 @@ QWidget* ResultPage::BuildDuplicatesPanel() {
   auto* layout = new QVBoxLayout(panel);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(2);
+  auto* top = new QHBoxLayout;
+  summary_ = new QLabel(panel);
+  summary_->setObjectName(QStringLiteral("L_Summary"));
+  top->addWidget(summary_, 1);
+  top->addWidget(MakeFilterBox(panel, true));
+  layout->addLayout(top);
   duplicates_view_ = new ResultListView(duplicates_model_, QStringLiteral("vstFilesDuplicates"), panel);
   layout->addWidget(duplicates_view_, 1);
 
@@ -334,6 +426,61 @@ QWidget* ResultPage::BuildDuplicatesPanel() {
   return panel;
 }
 
+QLineEdit* ResultPage::MakeFilterBox(QWidget* parent, bool duplicates_list) {
+  auto* box = new QLineEdit(parent);
+  box->setObjectName(duplicates_list ? QStringLiteral("edFilterDupes") : QStringLiteral("edFilterSearched"));
+  box->setClearButtonEnabled(true);
+  box->setMinimumWidth(160);
+  box->setMaximumWidth(260);
+  connect(box, &QLineEdit::textChanged, filter_timer_, qOverload<>(&QTimer::start));
+  filter_[duplicates_list ? 1 : 0] = box;
+  return box;
+}
+
+void ResultPage::ApplyFilters() {
+  filter_timer_->stop();
+  for (const bool dupes : {false, true}) {
+    ResultOrder order = (dupes ? duplicates_model_ : searched_model_)->Order();
+    order.filter = PathBytes(filter_[dupes ? 1 : 0]->text());
+    if (!dupes) order.duplicates_only = duplicates_only_->isChecked();
+    if (order != (dupes ? duplicates_model_ : searched_model_)->Order()) ApplyOrder(dupes, order);
+  }
+}
+
+void ResultPage::SortByHeader(bool dupes, int column) {
+  ResultTableModel* model = dupes ? duplicates_model_ : searched_model_;
+  ResultOrder order = model->Order();
+  SortByColumn(order, model->Kind(), column);
+  ApplyOrder(dupes, order);
+}
+
+void ResultPage::ApplyOrder(bool dupes, const ResultOrder& order) {
+  ResultListView* view = dupes ? duplicates_view_ : searched_view_;
+  const int focused = view->FocusedRow();
+  view->Model()->SetOrder(order);
+  QHeaderView* header = view->horizontalHeader();
+  const int column = ColumnOfSortKey(view->Model()->Kind(), order.key, order.tag_index);
+  const bool plain = order.key == ResultSortKey::kListOrder && !order.descending;
+  header->setSortIndicatorShown(column >= 0 && !plain);
+  if (column >= 0)
+    header->setSortIndicator(column, order.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+  // The focused file stays focused where it went, when it is still shown.
+  if (focused >= 0) view->FocusRow(focused);
+}
+
+RowScope ResultPage::DuplicatesScope() const { return duplicates_model_->Scope(); }
+
+ResultListView* ResultPage::FocusedList() const {
+  for (ResultListView* view : {searched_view_, duplicates_view_})
+    if (view->hasFocus() || filter_[view == duplicates_view_ ? 1 : 0]->hasFocus()) return view;
+  return duplicates_view_;
+}
+
+void ResultPage::FitColumnsToResult() {
+  searched_view_->FitColumnsToContents();
+  duplicates_view_->FitColumnsToContents();
+}
+
 void ResultPage::RefreshOpenItems(bool duplicates_list) {
   const int list = duplicates_list ? 1 : 0;
   ResultListView* view = duplicates_list ? duplicates_view_ : searched_view_;
@@ -357,6 +504,7 @@ void ResultPage::RefreshOpenItems(bool duplicates_list) {
 void ResultPage::RecountTotals() {
   searched_totals_->setText(QString::fromStdString(SearchedTotalsText(CountMarked(searched_), table_)));
   duplicates_totals_->setText(QString::fromStdString(DuplicatesTotalsText(CountMarked(duplicates_), table_)));
+  summary_->setText(QString::fromStdString(DuplicatesSummaryText(SummarizeDuplicates(duplicates_), table_)));
 }
 
 void ResultPage::resizeEvent(QResizeEvent* event) {
@@ -399,6 +547,14 @@ void ResultPage::ForgetCurrentFile() {
 
 void ResultPage::ApplyLanguage(const LanguageTable& table) {
   preview_->ApplyLanguage(table);
+  for (QLineEdit* box : filter_) box->setPlaceholderText(UiText(table, TextId::kFilterByPath));
+  duplicates_only_->setText(UiText(table, TextId::kDuplicatesOnly));
+  Action(QStringLiteral("ac_SortByWaste"))->setText(UiText(table, TextId::kSortGroupsByWastedSpace));
+  for (const char* name : {"ac_ToggleMark1", "ac_ToggleMark2"})
+    Action(QString::fromLatin1(name))->setText(UiText(table, TextId::kToggleMark));
+  for (const char* name : {"ac_SelectAll1", "ac_SelectAll2"})
+    Action(QString::fromLatin1(name))->setText(UiText(table, TextId::kSelectAllRows));
+  Action(QStringLiteral("ac_FindInList"))->setText(UiText(table, TextId::kFindInList));
   const QString path = current_file_->property(kPathProperty).toString();
   if (!path.isEmpty())
     current_file_->setText(QString::fromStdString(CurrentFileLabelText(PathBytes(path), table)));
@@ -410,8 +566,8 @@ void ResultPage::HandleKey(bool dupes, int key, Qt::KeyboardModifiers modifiers,
   const int row = view->FocusedRow();
   if (row < 0) return;
   const QString letter = text.toLower();
-  if (key == Qt::Key_Insert) {
-    view->Model()->SetMarked(row, !view->Model()->IsMarked(row));
+  if (key == Qt::Key_Insert || key == Qt::Key_Space) {
+    ToggleSelectedMarks(dupes);
   } else if (letter == QLatin1String("m")) {
     SetFocusedMark(dupes, true);
   } else if (letter == QLatin1String("u")) {
@@ -440,20 +596,41 @@ void ResultPage::SetFocusedMark(bool dupes, bool marked) {
   view->Model()->SetMarked(view->FocusedRow(), marked);
 }
 
+void ResultPage::ToggleSelectedMarks(bool dupes) {
+  ResultListView* view = dupes ? duplicates_view_ : searched_view_;
+  std::vector<std::size_t> rows = view->SelectedRows();
+  if (rows.empty() && view->FocusedRow() >= 0) rows.push_back(static_cast<std::size_t>(view->FocusedRow()));
+  if (rows.empty()) return;
+  const ProtectedFolders none;
+  const ProtectedFolders& folders = protected_folders_ ? *protected_folders_ : none;
+  if (dupes)
+    ToggleMarks(duplicates_, rows, folders);
+  else
+    ToggleMarks(searched_, rows, folders);
+  if (rows.size() == 1)
+    view->Model()->RowsChanged(int(rows.front()), int(rows.front()));
+  else
+    view->Model()->RowsChanged(0, view->Model()->rowCount() - 1);
+  RecountTotals();
+  emit Modified();
+}
+
 void ResultPage::BulkMarkCommand(bool dupes, BulkMark rule) {
+  // Only the rows shown: a filter hides what the user did not choose.
+  const RowScope scope = (dupes ? duplicates_model_ : searched_model_)->Scope();
   bulk_change_ = true;
   switch (rule) {
     case BulkMark::kMarkDupes:
-      MarkDupes(duplicates_);
+      MarkDupes(duplicates_, scope);
       break;
     case BulkMark::kMarkAll:
-      dupes ? MarkAll(duplicates_) : MarkAll(searched_);
+      dupes ? MarkAll(duplicates_, scope) : MarkAll(searched_, scope);
       break;
     case BulkMark::kUnmarkAll:
-      dupes ? UnmarkAll(duplicates_) : UnmarkAll(searched_);
+      dupes ? UnmarkAll(duplicates_, scope) : UnmarkAll(searched_, scope);
       break;
     case BulkMark::kInvert:
-      dupes ? InvertMarks(duplicates_) : InvertMarks(searched_);
+      dupes ? InvertMarks(duplicates_, scope) : InvertMarks(searched_, scope);
       break;
   }
   if (protected_folders_) {
@@ -510,12 +687,14 @@ void ResultPage::ShowCurrentFile(bool dupes, int row) {
 }
 
 void ResultPage::GoToGroup(bool forward) {
-  const int from = duplicates_view_->FocusedRow();
+  // Groups as shown: in the order and through the filter of the list.
+  const int from = duplicates_model_->ViewRow(duplicates_view_->FocusedRow());
   if (from < 0) return;
-  const auto found = forward ? NextGroupStart(duplicates_, std::size_t(from))
-                             : PreviousGroupStart(duplicates_, std::size_t(from));
+  const ShownRows& shown = duplicates_model_->Shown();
+  const auto found =
+      forward ? shown.NextGroupStart(std::size_t(from)) : shown.PreviousGroupStart(std::size_t(from));
   if (!found) return;
-  const int target = static_cast<int>(*found);
+  const int target = duplicates_model_->ListRow(static_cast<int>(*found));
   duplicates_view_->FocusRow(target);
   const QString path = duplicates_model_->FullPath(target);
   emit StatusText(PathDisplay(path));

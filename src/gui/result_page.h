@@ -1,23 +1,32 @@
 // ResultPage: the "Result" page: the searched-files panel, the duplicates
 // list with its bar (actions, group navigation, totals, current file) and the
-// preview panel, separated by splitters. It owns the rows of both result
-// lists and the actions that act on them. GUI thread only.
+// preview panel, separated by splitters. Each list has a filter box and sorts
+// by a click on a column header (the core decides the order, results/
+// result_order.h); the summary line tells the groups, their files and what
+// removing the marked ones frees. It owns the rows of both result lists and
+// the actions that act on them; marking commands act on the rows shown.
+// GUI thread only.
 #pragma once
 
 #include <QWidget>
 
 #include "results/protected_folders.h"
+#include "results/row_scope.h"
 #include "search/file_records.h"
 
 class QAction;
+class QCheckBox;
 class QLabel;
+class QLineEdit;
+class QTimer;
 class QMenu;
 class QSplitter;
 class QToolButton;
 
 namespace orvalin {
 class LanguageTable;
-}
+struct ResultOrder;
+}  // namespace orvalin
 
 namespace orvalin::gui {
 
@@ -43,6 +52,13 @@ class ResultPage : public QWidget {
   QLabel* SearchedTotals() const { return searched_totals_; }
   QLabel* DuplicatesTotals() const { return duplicates_totals_; }
   QLabel* CurrentFileLabel() const { return current_file_; }
+  QLabel* Summary() const { return summary_; }
+  QLineEdit* FilterBox(bool duplicates_list) const { return filter_[duplicates_list ? 1 : 0]; }
+  QCheckBox* DuplicatesOnlyBox() const { return duplicates_only_; }
+  // Applies the filter boxes now rather than after the typing pause.
+  void ApplyFilters();
+  // A click on a column header of a list: sorts by it, or reverses.
+  void SortByHeader(bool duplicates_list, int column);
   // The action with this object name (ac_MarkDupes, ...), or null.
   QAction* Action(const QString& name) const;
   // Items of the main menu "Dupes", in order (null for a separator).
@@ -59,9 +75,14 @@ class ResultPage : public QWidget {
   // While set (a search or a bulk command), mark changes do not recount.
   void SetBulkChange(bool on) { bulk_change_ = on; }
   bool BulkChange() const { return bulk_change_; }
+  // The marked totals and the summary line, from the rows as they are now.
   void RecountTotals();
   // The models re-read their vectors (after a search or a project load).
   void ReloadLists();
+  // After a search: the columns of numbers, sizes and dates fit their texts.
+  void FitColumnsToResult();
+  // The duplicates rows a marking command may touch (the shown ones).
+  RowScope DuplicatesScope() const;
   // Both lists emptied, the preview and the shown file forgotten, totals recounted.
   void ClearResult();
   // Forgets the shown file: the "File:" label and the status bar's path.
@@ -90,8 +111,13 @@ class ResultPage : public QWidget {
   void BuildActions();
   QWidget* BuildSearchedPanel();
   QWidget* BuildDuplicatesPanel();
+  QLineEdit* MakeFilterBox(QWidget* parent, bool duplicates_list);
   void HandleKey(bool duplicates_list, int key, Qt::KeyboardModifiers modifiers, const QString& text);
   void SetFocusedMark(bool duplicates_list, bool marked);
+  // Space and Insert: the selected rows all marked, or all unmarked when they were.
+  void ToggleSelectedMarks(bool duplicates_list);
+  void ApplyOrder(bool duplicates_list, const ResultOrder& order);
+  ResultListView* FocusedList() const;
   void BulkMarkCommand(bool duplicates_list, BulkMark rule);
   void ClearDeleted(bool duplicates_list);
   void OpenFocusedFile(bool duplicates_list, bool folder);
@@ -108,6 +134,10 @@ class ResultPage : public QWidget {
   QLabel* searched_totals_;
   QLabel* duplicates_totals_;
   QLabel* current_file_;
+  QLabel* summary_;
+  QLineEdit* filter_[2];
+  QCheckBox* duplicates_only_;
+  QTimer* filter_timer_;
   QMenu* searched_menu_;
   QMenu* duplicates_menu_;
   const ProtectedFolders* protected_folders_ = nullptr;

@@ -74,19 +74,72 @@ ResultTableModel::ResultTableModel(ResultListKind kind, const LanguageTable& tab
 void ResultTableModel::SetRows(SearchFileList* rows) {
   beginResetModel();
   files_ = rows;
+  Reorder();
   endResetModel();
 }
 
 void ResultTableModel::SetRows(DuplicateFileList* rows) {
   beginResetModel();
   duplicates_ = rows;
+  Reorder();
   endResetModel();
+}
+
+void ResultTableModel::SetOrder(const ResultOrder& order) {
+  beginResetModel();
+  order_ = order;
+  Reorder();
+  endResetModel();
+}
+
+void ResultTableModel::Reorder() {
+  if (duplicates_)
+    shown_ = ShownRows(*duplicates_, order_);
+  else if (files_)
+    shown_ = ShownRows(*files_, order_);
+  else
+    shown_ = ShownRows();
+}
+
+int ResultTableModel::ListSize() const {
+  if (duplicates_) return static_cast<int>(duplicates_->size());
+  return files_ ? static_cast<int>(files_->size()) : 0;
 }
 
 int ResultTableModel::rowCount(const QModelIndex& parent) const {
   if (parent.isValid()) return 0;
-  if (duplicates_) return static_cast<int>(duplicates_->size());
-  return files_ ? static_cast<int>(files_->size()) : 0;
+  // The vector may have shrunk before its owner called Reset.
+  return std::min(static_cast<int>(shown_.size()), ListSize());
+}
+
+int ResultTableModel::ListRow(int view_row) const {
+  if (view_row < 0 || view_row >= rowCount()) return -1;
+  const std::size_t row = shown_.ListRow(static_cast<std::size_t>(view_row));
+  return row < static_cast<std::size_t>(ListSize()) ? static_cast<int>(row) : -1;
+}
+
+int ResultTableModel::ViewRow(int list_row) const {
+  if (list_row < 0 || list_row >= ListSize()) return -1;
+  const auto shown = shown_.ShownRow(static_cast<std::size_t>(list_row));
+  return shown && static_cast<int>(*shown) < rowCount() ? static_cast<int>(*shown) : -1;
+}
+
+RowScope ResultTableModel::Scope() const {
+  if (order_.filter.empty() && !order_.duplicates_only) return {};
+  return RowScope(static_cast<std::size_t>(ListSize()), shown_.ListRows());
+}
+
+int ResultTableModel::LargestRow() const {
+  int largest = -1;
+  std::int64_t size = -1;
+  for (int row = 0; row < ListSize(); ++row) {
+    const std::int64_t value = duplicates_ ? (*duplicates_)[row].Data.Size : (*files_)[row].Data.Size;
+    if (value > size) {
+      size = value;
+      largest = row;
+    }
+  }
+  return largest;
 }
 
 int ResultTableModel::columnCount(const QModelIndex& parent) const {
@@ -94,18 +147,18 @@ int ResultTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 bool ResultTableModel::IsMarked(int row) const {
-  if (row < 0 || row >= rowCount()) return false;
+  if (row < 0 || row >= ListSize()) return false;
   return duplicates_ ? (*duplicates_)[row].Marked : (*files_)[row].Marked;
 }
 
 bool ResultTableModel::IsProtected(int row) const {
-  if (!protected_folders_ || protected_folders_->empty() || row < 0 || row >= rowCount()) return false;
+  if (!protected_folders_ || protected_folders_->empty() || row < 0 || row >= ListSize()) return false;
   return IsProtectedPath(duplicates_ ? (*duplicates_)[row].Data.FullPath : (*files_)[row].Data.FullPath,
                          *protected_folders_);
 }
 
 void ResultTableModel::SetMarked(int row, bool marked) {
-  if (row < 0 || row >= rowCount() || IsMarked(row) == marked) return;
+  if (row < 0 || row >= ListSize() || IsMarked(row) == marked) return;
   if (marked && IsProtected(row)) return;
   if (duplicates_)
     (*duplicates_)[row].Marked = marked;
@@ -116,17 +169,24 @@ void ResultTableModel::SetMarked(int row, bool marked) {
 }
 
 QString ResultTableModel::FullPath(int row) const {
-  if (row < 0 || row >= rowCount()) return {};
+  if (row < 0 || row >= ListSize()) return {};
   return PathQString(duplicates_ ? (*duplicates_)[row].Data.FullPath : (*files_)[row].Data.FullPath);
 }
 
 void ResultTableModel::RowsChanged(int first, int last) {
   if (first > last || rowCount() == 0) return;
-  emit dataChanged(index(first, 0), index(last, columnCount() - 1));
+  if (first == last) {
+    const int shown = ViewRow(first);
+    if (shown >= 0) emit dataChanged(index(shown, 0), index(shown, columnCount() - 1));
+    return;
+  }
+  // A range of list rows may be spread over the whole view.
+  emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
 void ResultTableModel::Reset() {
   beginResetModel();
+  Reorder();
   endResetModel();
 }
 
@@ -153,12 +213,17 @@ QVariant ResultTableModel::StyleData(const CellStyle& style, int role) const {
 }
 
 QVariant ResultTableModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= rowCount()) return {};
-  const int row = index.row();
+  const int row = index.isValid() ? ListRow(index.row()) : -1;
+  if (row < 0) return {};
   const int column = index.column();
   const ResultColumn& layout = ResultColumns(kind_)[static_cast<std::size_t>(column)];
   switch (role) {
     case Qt::DisplayRole: {
+      // A group's number stands on its first row as shown, whatever the order inside.
+      if (duplicates_ && layout.content == ColumnContent::kNumber) {
+        const std::int32_t number = shown_.GroupNumberShown(static_cast<std::size_t>(index.row()));
+        return number == 0 ? QString() : QString::number(number);
+      }
       const CellTextContext context{table_, dates_};
       return QString::fromStdString(duplicates_ ? DuplicateCellText((*duplicates_)[row], column, context)
                                                 : SearchedCellText((*files_)[row], column, context));
@@ -193,13 +258,13 @@ QVariant ResultTableModel::data(const QModelIndex& index, int role) const {
 
 bool ResultTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (!index.isValid() || index.column() != 0 || role != Qt::CheckStateRole) return false;
-  SetMarked(index.row(), value.toInt() == Qt::Checked);
+  SetMarked(ListRow(index.row()), value.toInt() == Qt::Checked);
   return true;
 }
 
 Qt::ItemFlags ResultTableModel::flags(const QModelIndex& index) const {
   Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-  if (index.column() == 0 && !IsProtected(index.row())) flags |= Qt::ItemIsUserCheckable;
+  if (index.column() == 0 && !IsProtected(ListRow(index.row()))) flags |= Qt::ItemIsUserCheckable;
   return flags;
 }
 

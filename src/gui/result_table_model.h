@@ -1,7 +1,12 @@
 // ResultTableModel: a Qt table model that forwards to one of the main
 // window's row vectors (searched files, named files or duplicates). It owns
 // no rows; whoever changes the vector tells the model (RowsChanged, Reset).
-// Check boxes in column 0 are the rows' marks. GUI thread only.
+// Check boxes in column 0 are the rows' marks.
+//
+// The model shows the rows in the core's order and filter (ShownRows): a
+// view row is looked up, never sorted per paint. Every function here but
+// data() and the Qt overrides takes a list row, the index into the vector;
+// ListRow and ViewRow translate. GUI thread only.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -12,6 +17,8 @@
 #include "results/date_time_text.h"
 #include "results/protected_folders.h"
 #include "results/result_columns.h"
+#include "results/result_order.h"
+#include "results/row_scope.h"
 #include "search/file_records.h"
 
 namespace orvalin {
@@ -38,6 +45,19 @@ class ResultTableModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
   bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role) override;
 
+  // The order and filter shown; setting them re-reads the vector.
+  const ResultOrder& Order() const { return order_; }
+  void SetOrder(const ResultOrder& order);
+  const ShownRows& Shown() const { return shown_; }
+  // The list row of a view row, -1 when out of range; the view row of a list
+  // row, -1 when the filter hides it.
+  int ListRow(int view_row) const;
+  int ViewRow(int list_row) const;
+  // The rows a marking command may touch: the shown ones when a filter hides some.
+  RowScope Scope() const;
+  // The list row with the largest size (its cell is the widest), -1 when empty.
+  int LargestRow() const;
+
   bool IsMarked(int row) const;
   // Rows in these folders show a lock and cannot be marked through the model.
   // The list must outlive the model; null for none.
@@ -48,9 +68,10 @@ class ResultTableModel : public QAbstractTableModel {
   // The row's path as a QString that turns back into its exact bytes
   // (PathBytes); PathDisplay gives it for people.
   QString FullPath(int row) const;
-  // Repaints rows after their records or marks changed in the vector.
+  // Repaints list rows after their records or marks changed in the vector.
   void RowsChanged(int first, int last);
-  // Re-reads the whole vector (after a search, a load or a bulk change).
+  // Re-reads the whole vector (after a search, a load or a bulk change) and
+  // shows it in the current order and filter.
   void Reset();
 
  signals:
@@ -58,6 +79,8 @@ class ResultTableModel : public QAbstractTableModel {
   void MarkChanged(int row);
 
  private:
+  int ListSize() const;
+  void Reorder();
   QIcon FileIcon(const QString& path) const;
   QVariant StyleData(const CellStyle& style, int role) const;
 
@@ -68,6 +91,8 @@ class ResultTableModel : public QAbstractTableModel {
   DuplicateFileList* duplicates_ = nullptr;
   QStringList headers_;
   const ProtectedFolders* protected_folders_ = nullptr;
+  ResultOrder order_;
+  ShownRows shown_;
   mutable QHash<QString, QIcon> icons_by_suffix_;
 };
 

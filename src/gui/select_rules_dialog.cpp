@@ -57,11 +57,12 @@ QString SelectionRuleLabel(const SelectionRule& rule) {
   return label;
 }
 
-SelectRulesDialog::SelectRulesDialog(const DuplicateFileList& rows, SelectionRules rules,
+SelectRulesDialog::SelectRulesDialog(const DuplicateFileList& rows, RowScope scope, SelectionRules rules,
                                      ProtectedFolders protected_folders, const LanguageTable& texts,
                                      UserPrompts& prompts, QWidget* parent)
     : QDialog(parent),
       rows_(rows),
+      scope_(std::move(scope)),
       rules_(std::move(rules)),
       protected_folders_(std::move(protected_folders)),
       texts_(texts),
@@ -153,7 +154,7 @@ void SelectRulesDialog::Refresh(int current) {
   list_->clear();
   for (const SelectionRule& rule : rules_) list_->addItem(SelectionRuleLabel(rule));
   if (current >= 0 && current < list_->count()) list_->setCurrentRow(current);
-  const RuleMarkCount count = CountRuleMarks(rows_, rules_, protected_folders_);
+  const RuleMarkCount count = CountRuleMarks(rows_, rules_, protected_folders_, scope_);
   count_->setText(QString::fromStdString(RuleMarkCountText(count, texts_)));
 }
 

@@ -1,7 +1,8 @@
 // "Select by Rules...": edits the ordered list of selection rules that choose
 // the file each duplicate group keeps, and shows how many files and bytes
 // the rules would mark. The rules and the count come from the core
-// (results/selection_rules.h); the caller applies the rules after OK.
+// (results/selection_rules.h); the caller applies the rules after OK, to the
+// groups of the same scope (the groups the list shows).
 // GUI thread only; the dialog lives for one command.
 #pragma once
 
@@ -22,8 +23,9 @@ class UserPrompts;
 class SelectRulesDialog : public QDialog {
   Q_OBJECT
  public:
-  SelectRulesDialog(const DuplicateFileList& rows, SelectionRules rules, ProtectedFolders protected_folders,
-                    const LanguageTable& texts, UserPrompts& prompts, QWidget* parent = nullptr);
+  SelectRulesDialog(const DuplicateFileList& rows, RowScope scope, SelectionRules rules,
+                    ProtectedFolders protected_folders, const LanguageTable& texts, UserPrompts& prompts,
+                    QWidget* parent = nullptr);
 
   const SelectionRules& Rules() const { return rules_; }
 
@@ -43,6 +45,7 @@ class SelectRulesDialog : public QDialog {
   void Refresh(int current);
 
   const DuplicateFileList& rows_;
+  RowScope scope_;
   SelectionRules rules_;
   ProtectedFolders protected_folders_;
   const LanguageTable& texts_;

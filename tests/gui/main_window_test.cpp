@@ -25,6 +25,7 @@
 #include "hash/hash_algorithm.h"
 #include "i18n/main_window_texts.h"
 #include "languages/language_file.h"
+#include "product_info.h"
 #include "result_list_view.h"
 #include "result_page.h"
 #include "result_table_model.h"
@@ -76,11 +77,12 @@ TEST_F(MainWindowTest, EveryControlOfTheTextListExistsAndShowsItsText) {
   EXPECT_EQ(window.findChild<QLabel*>("L_ProtclideFolders")->text(), QStringLiteral("Protected folders"));
 }
 
-TEST_F(MainWindowTest, WebItemsStayHiddenWithoutAnAddress) {
+TEST_F(MainWindowTest, WebItemsShowOnlyWithAnAddress) {
   MainWindow window(&prompts_);
+  const bool site = kHomePageUrl[0] != '\0';  // the build's ORVALIN_HOME_PAGE_URL
   EXPECT_TRUE(window.FindAction("mmmHelpContent")->isVisible());
-  EXPECT_FALSE(window.FindAction("mmmWebHomePage")->isVisible());
-  EXPECT_FALSE(window.FindAction("mmmDownload")->isVisible());
+  EXPECT_EQ(window.FindAction("mmmWebHomePage")->isVisible(), site);
+  EXPECT_EQ(window.FindAction("mmmDownload")->isVisible(), site);
 }
 
 TEST_F(MainWindowTest, DupesMenuFollowsTheResultPage) {
