@@ -56,46 +56,47 @@ std::vector<std::string> TagList(const std::shared_ptr<const MediaTags>& tags) {
   return {tags->strings.begin(), tags->strings.end()};
 }
 
+// The fields both records hold, Size to MediaTags, in record order.
+template <class Data>
+void AppendFileFields(Fields& fields, const Data& d) {
+  fields.insert(fields.end(), {{"Size", d.Size},
+                               {"Reserved1", std::int64_t{d.Reserved1}},
+                               {"Reserved2", std::int64_t{d.Reserved2}},
+                               {"Attributes", std::int64_t{d.Attributes}},
+                               {"CreationTime", DateValue{d.CreationTime}},
+                               {"AccessTime", DateValue{d.AccessTime}},
+                               {"WriteTime", DateValue{d.WriteTime}},
+                               {"ContentKey", d.ContentKey},
+                               {"MediaTags", TagList(d.MediaTags)}});
+}
+
+// What became of the file, the last fields of both records.
+template <class Data>
+void AppendFateFields(Fields& fields, const Data& d) {
+  fields.insert(fields.end(), {{"Deleted", d.Deleted}, {"Copied", d.Copied}, {"Moved", d.Moved}});
+}
+
 }  // namespace
 
 Fields SearchedRowFields(const SearchFileRow& row) {
   const TSearchFilesData& d = row.Data;
-  return {{"Marked", row.Marked},
-          {"Number", std::int64_t{d.Number}},
-          {"FullPath", d.FullPath},
-          {"FileName", std::string(d.FileName())},
-          {"Size", d.Size},
-          {"Reserved1", std::int64_t{d.Reserved1}},
-          {"Reserved2", std::int64_t{d.Reserved2}},
-          {"Attributes", std::int64_t{d.Attributes}},
-          {"CreationTime", DateValue{d.CreationTime}},
-          {"AccessTime", DateValue{d.AccessTime}},
-          {"WriteTime", DateValue{d.WriteTime}},
-          {"ContentKey", d.ContentKey},
-          {"MediaTags", TagList(d.MediaTags)},
-          {"InGroup", d.InGroup},
-          {"Deleted", d.Deleted},
-          {"Copied", d.Copied},
-          {"Moved", d.Moved}};
+  Fields fields{{"Marked", row.Marked},
+                {"Number", std::int64_t{d.Number}},
+                {"FullPath", d.FullPath},
+                {"FileName", std::string(d.FileName())}};
+  AppendFileFields(fields, d);
+  fields.push_back({"InGroup", d.InGroup});
+  AppendFateFields(fields, d);
+  return fields;
 }
 
 Fields DuplicateRowFields(const DuplicateFileRow& row) {
   const TDuplicateFilesData& d = row.Data;
-  return {{"Marked", row.Marked},
-          {"GroupNumber", std::int64_t{d.GroupNumber}},
-          {"FullPath", d.FullPath},
-          {"Size", d.Size},
-          {"Reserved1", std::int64_t{d.Reserved1}},
-          {"Reserved2", std::int64_t{d.Reserved2}},
-          {"Attributes", std::int64_t{d.Attributes}},
-          {"CreationTime", DateValue{d.CreationTime}},
-          {"AccessTime", DateValue{d.AccessTime}},
-          {"WriteTime", DateValue{d.WriteTime}},
-          {"ContentKey", d.ContentKey},
-          {"MediaTags", TagList(d.MediaTags)},
-          {"Deleted", d.Deleted},
-          {"Copied", d.Copied},
-          {"Moved", d.Moved}};
+  Fields fields{
+      {"Marked", row.Marked}, {"GroupNumber", std::int64_t{d.GroupNumber}}, {"FullPath", d.FullPath}};
+  AppendFileFields(fields, d);
+  AppendFateFields(fields, d);
+  return fields;
 }
 
 std::string IsoLocalDateTime(DateTime value) {

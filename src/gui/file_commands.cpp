@@ -31,10 +31,9 @@ KindTexts TextsOf(FileOperationKind kind, const LanguageTable& texts) {
   const auto ids = [&texts](TextId a, TextId b, TextId c, TextId d) {
     return KindTexts{UiText(texts, a), UiText(texts, b), UiText(texts, c), UiText(texts, d)};
   };
-  const auto links = [](const QString& what) {
-    const QString title = QStringLiteral("Replace Marked with %1").arg(what);
-    return KindTexts{QStringLiteral("Do you want to replace the files with %1 ... ?").arg(what.toLower()),
-                     QStringLiteral("Replace Now!"), title, title};
+  const auto links = [&texts](TextId title) {
+    return KindTexts{UiText(texts, TextId::kAskReplaceWithLinks), UiText(texts, TextId::kReplaceNow),
+                     UiText(texts, title), UiText(texts, title)};
   };
   switch (kind) {
     case FileOperationKind::kCopy:
@@ -44,11 +43,11 @@ KindTexts TextsOf(FileOperationKind kind, const LanguageTable& texts) {
       return ids(TextId::kAskMoveFiles, TextId::kMoveToFolder, TextId::kMoveMarkedFilesTo,
                  TextId::kMoveAllFilesTo);
     case FileOperationKind::kHardLink:
-      return links(QStringLiteral("Hard Links"));
+      return links(TextId::kReplaceWithHardLinks);
     case FileOperationKind::kSymbolicLink:
-      return links(QStringLiteral("Symbolic Links"));
+      return links(TextId::kReplaceWithSymbolicLinks);
     case FileOperationKind::kClone:
-      return links(QStringLiteral("Clones"));
+      return links(TextId::kReplaceWithClones);
     default:
       return ids(TextId::kAskDeleteFiles, TextId::kDeleteNow, TextId::kDeleteMarkedFiles,
                  TextId::kDeleteAllFiles);
@@ -147,7 +146,7 @@ QString FileCommands::ChooseDestination(FileOperationKind kind) {
   if (prompts_.Run(dialog) != QDialog::Accepted) return {};
   const DestinationFolder destination = ResolveDestinationFolder(last_path_, PathBytes(QDir::homePath()));
   if (destination.problem != DestinationProblem::kNone) {
-    prompts_.Tell(parent_, dialog.windowTitle(), Q(DestinationProblemText(destination)), true);
+    prompts_.Tell(parent_, dialog.windowTitle(), Q(DestinationProblemText(destination, texts_)), true);
     return {};
   }
   return Q(destination.folder);

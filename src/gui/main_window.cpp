@@ -238,7 +238,6 @@ QWidget* MainWindow::BuildLeftPane() {
   folders_splitter_->addWidget(excluded_);
   protected_ = new FolderListPanel(QStringLiteral("Prot"), prompts_, browse_start_, folders_splitter_);
   protected_->setObjectName(QStringLiteral("PanelProtectedFolders"));
-  protected_->SetCaption(QStringLiteral("Protected folders"));
   folders_splitter_->addWidget(protected_);
   folders_splitter_->setSizes({400, 200, 120});
   explorer_ = new ExplorerPage(left_tabs_);

@@ -10,24 +10,25 @@
 #include "result_page.h"
 #include "select_rules_dialog.h"
 #include "storage/project_session.h"
+#include "ui_text.h"
 #include "user_prompts.h"
 
 namespace orvalin::gui {
 
 void MainWindow::WireRemovalActions() {
-  const auto make = [this](const char* name, const QString& text, auto handler) {
-    auto* action = new QAction(text, this);
+  const auto make = [this](const char* name, TextId text, auto handler) {
+    auto* action = new QAction(UiText(language_, text), this);
     action->setObjectName(QString::fromLatin1(name));
     connect(action, &QAction::triggered, this, handler);
     return action;
   };
   QList<QAction*> actions{
-      make("ac_SelectByRules", QStringLiteral("Select by Rules..."), [this] { SelectByRules(); }),
-      make("ac_ReplaceWithHardLinks", QStringLiteral("Replace Marked with Hard Links"),
+      make("ac_SelectByRules", TextId::kSelectByRulesAction, [this] { SelectByRules(); }),
+      make("ac_ReplaceWithHardLinks", TextId::kReplaceWithHardLinks,
            [this] { ReplaceMarkedWithLinks(FileOperationKind::kHardLink); }),
-      make("ac_ReplaceWithSymbolicLinks", QStringLiteral("Replace Marked with Symbolic Links"),
+      make("ac_ReplaceWithSymbolicLinks", TextId::kReplaceWithSymbolicLinks,
            [this] { ReplaceMarkedWithLinks(FileOperationKind::kSymbolicLink); }),
-      make("ac_ReplaceWithClones", QStringLiteral("Replace Marked with Clones"),
+      make("ac_ReplaceWithClones", TextId::kReplaceWithClones,
            [this] { ReplaceMarkedWithLinks(FileOperationKind::kClone); }),
   };
   dupes_menu_->addSeparator();
@@ -54,7 +55,7 @@ void MainWindow::SelectByRules() {
   // The rules take the groups the list shows, as every marking command does.
   const RowScope scope = results_->DuplicatesScope();
   SelectRulesDialog dialog(results_->Duplicates(), scope, std::move(rules), removal_.protected_folders,
-                           prompts_, this);
+                           language_, prompts_, this);
   if (prompts_.Run(dialog) != QDialog::Accepted) return;
   options_.selection_rules = SelectionRulesText(dialog.Rules());
   results_->SetBulkChange(true);

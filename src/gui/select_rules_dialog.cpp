@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "ui_text.h"
 #include "user_prompts.h"
 
 namespace orvalin::gui {
@@ -57,37 +58,33 @@ QString SelectionRuleLabel(const SelectionRule& rule) {
 }
 
 SelectRulesDialog::SelectRulesDialog(const DuplicateFileList& rows, RowScope scope, SelectionRules rules,
-                                     ProtectedFolders protected_folders, UserPrompts& prompts,
-                                     QWidget* parent)
+                                     ProtectedFolders protected_folders, const LanguageTable& texts,
+                                     UserPrompts& prompts, QWidget* parent)
     : QDialog(parent),
       rows_(rows),
       scope_(std::move(scope)),
       rules_(std::move(rules)),
       protected_folders_(std::move(protected_folders)),
+      texts_(texts),
       prompts_(prompts) {
   setObjectName(QStringLiteral("TfSelectRules"));
-  setWindowTitle(QStringLiteral("Select by Rules"));
+  setWindowTitle(UiText(texts, TextId::kSelectByRulesTitle));
   resize(520, 380);
 
-  auto* intro = new QLabel(
-      QStringLiteral(
-          "In each group the first rule that tells the files apart chooses the file to keep; "
-          "every other file of the group is marked. Ties go to the next rule, then to the list order. "
-          "Files in protected folders are never marked."),
-      this);
+  auto* intro = new QLabel(UiText(texts, TextId::kSelectByRulesHelp), this);
   intro->setWordWrap(true);
   list_ = new QListWidget(this);
   list_->setObjectName(QStringLiteral("lstRules"));
   kind_ = new QComboBox(this);
   kind_->setObjectName(QStringLiteral("cbRuleKind"));
   for (SelectionRuleKind kind : kKinds) kind_->addItem(KindLabel(kind), static_cast<int>(kind));
-  auto* add = new QPushButton(QStringLiteral("Add"), this);
+  auto* add = new QPushButton(UiText(texts, TextId::kAdd), this);
   add->setObjectName(QStringLiteral("btnAddRule"));
-  auto* remove = new QPushButton(QStringLiteral("Remove"), this);
+  auto* remove = new QPushButton(UiText(texts, TextId::kRemove), this);
   remove->setObjectName(QStringLiteral("btnRemoveRule"));
-  auto* up = new QPushButton(QStringLiteral("Up"), this);
+  auto* up = new QPushButton(UiText(texts, TextId::kRuleUp), this);
   up->setObjectName(QStringLiteral("btnRuleUp"));
-  auto* down = new QPushButton(QStringLiteral("Down"), this);
+  auto* down = new QPushButton(UiText(texts, TextId::kRuleDown), this);
   down->setObjectName(QStringLiteral("btnRuleDown"));
   connect(add, &QPushButton::clicked, this, &SelectRulesDialog::AddChosenRule);
   connect(remove, &QPushButton::clicked, this, &SelectRulesDialog::RemoveCurrentRule);
@@ -96,10 +93,10 @@ SelectRulesDialog::SelectRulesDialog(const DuplicateFileList& rows, RowScope sco
 
   count_ = new QLabel(this);
   count_->setObjectName(QStringLiteral("L_RuleCount"));
-  apply_ = new QPushButton(QStringLiteral("Mark"), this);
+  apply_ = new QPushButton(UiText(texts, TextId::kMarkByRules), this);
   apply_->setObjectName(QStringLiteral("btnApplyRules"));
   apply_->setDefault(true);
-  auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+  auto* cancel = new QPushButton(UiText(texts, TextId::kCancel), this);
   cancel->setObjectName(QStringLiteral("btnCancel"));
   for (QPushButton* button : {add, remove, up, down, cancel}) button->setAutoDefault(false);
   connect(apply_, &QPushButton::clicked, this, &QDialog::accept);
@@ -158,8 +155,7 @@ void SelectRulesDialog::Refresh(int current) {
   for (const SelectionRule& rule : rules_) list_->addItem(SelectionRuleLabel(rule));
   if (current >= 0 && current < list_->count()) list_->setCurrentRow(current);
   const RuleMarkCount count = CountRuleMarks(rows_, rules_, protected_folders_, scope_);
-  count_->setText(
-      QStringLiteral("%1 file(s) ( %2 KB) would be marked").arg(count.files).arg(count.bytes / 1024));
+  count_->setText(QString::fromStdString(RuleMarkCountText(count, texts_)));
 }
 
 }  // namespace orvalin::gui

@@ -8,6 +8,7 @@
 
 #include <QDialog>
 
+#include "i18n/language_table.h"
 #include "results/selection_rules.h"
 
 class QComboBox;
@@ -23,7 +24,8 @@ class SelectRulesDialog : public QDialog {
   Q_OBJECT
  public:
   SelectRulesDialog(const DuplicateFileList& rows, RowScope scope, SelectionRules rules,
-                    ProtectedFolders protected_folders, UserPrompts& prompts, QWidget* parent = nullptr);
+                    ProtectedFolders protected_folders, const LanguageTable& texts, UserPrompts& prompts,
+                    QWidget* parent = nullptr);
 
   const SelectionRules& Rules() const { return rules_; }
 
@@ -46,6 +48,7 @@ class SelectRulesDialog : public QDialog {
   RowScope scope_;
   SelectionRules rules_;
   ProtectedFolders protected_folders_;
+  const LanguageTable& texts_;
   UserPrompts& prompts_;
   QComboBox* kind_;
   QListWidget* list_;

@@ -166,6 +166,11 @@ constexpr CaptionOfControl kCaptions[] = {
     {T::kExportHashDupes, "ac_ExportHashDupes"},
     {T::kReopenProject, "mmReopenRroject"},
     {T::kMatchAllCriteria, "cbMatchAllCriteria"},
+    {T::kProtectedFolders, "L_ProtclideFolders"},
+    {T::kSelectByRulesAction, "ac_SelectByRules"},
+    {T::kReplaceWithHardLinks, "ac_ReplaceWithHardLinks"},
+    {T::kReplaceWithSymbolicLinks, "ac_ReplaceWithSymbolicLinks"},
+    {T::kReplaceWithClones, "ac_ReplaceWithClones"},
 };
 
 constexpr TextId kAccessKinds[] = {T::kAccessAny, T::kAccessCreated, T::kAccessModified, T::kAccessOpened};

@@ -252,6 +252,21 @@
   X(kCopyToClipboard, 245) \
   X(kReopenProject, 246) \
   X(kStatusLinked, 247) \
+  X(kDestinationNotAFullPath, 248) \
+  X(kDestinationIsAFile, 249) \
+  X(kProtectedFolders, 250) \
+  X(kSelectByRulesAction, 251) \
+  X(kReplaceWithHardLinks, 252) \
+  X(kReplaceWithSymbolicLinks, 253) \
+  X(kReplaceWithClones, 254) \
+  X(kAskReplaceWithLinks, 255) \
+  X(kReplaceNow, 256) \
+  X(kSelectByRulesTitle, 257) \
+  X(kSelectByRulesHelp, 258) \
+  X(kRuleUp, 259) \
+  X(kRuleDown, 260) \
+  X(kMarkByRules, 261) \
+  X(kFilesRulesWouldMark, 262) \
   X(kSummaryGroupsAndDuplicates, 280) \
   X(kSummaryMarkedFrees, 281) \
   X(kFilterByPath, 282) \

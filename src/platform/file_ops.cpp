@@ -13,32 +13,13 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/unique_fd.h"
+
 namespace orvalin {
 
 namespace {
 
 std::error_code LastError() { return {errno, std::generic_category()}; }
-
-// Closes a descriptor when it goes out of scope.
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  // Closes now and reports a failed close (it can carry a late write error).
-  std::error_code Close() {
-    int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0 ? std::error_code{} : LastError();
-  }
-
- private:
-  int fd_;
-};
 
 std::string ParentOf(const std::string& path) {
   auto slash = path.rfind('/');
@@ -118,7 +99,7 @@ std::error_code CopyData(int in, int out, off_t& copied) {
 // refuse fsync on folders, and the operation itself has succeeded.
 void SyncFolderOf(const std::string& path) {
   const std::string parent = ParentOf(path);
-  Fd folder(::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  UniqueFd folder(::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder.get() >= 0) ::fsync(folder.get());
 }
 
@@ -165,14 +146,14 @@ std::error_code RenameNoReplace(const std::string& from, const std::string& to) 
 }
 
 std::error_code CopyFileNoReplace(const std::string& from, const std::string& to) {
-  Fd in(::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+  UniqueFd in(::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
   if (in.get() < 0) return LastError();
   struct stat source {};
   if (::fstat(in.get(), &source) != 0) return LastError();
   if (!S_ISREG(source.st_mode)) return std::make_error_code(std::errc::not_supported);
 
   // Owner write stays on while we write; the exact mode is set at the end.
-  Fd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
+  UniqueFd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
   if (out.get() < 0) return LastError();
 
   off_t copied = 0;
@@ -215,7 +196,7 @@ std::error_code ReadFileHead(const std::string& path, std::size_t max_bytes, std
                              std::int64_t& size) {
   bytes.clear();
   size = 0;
-  Fd in(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+  UniqueFd in(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
   if (in.get() < 0) return LastError();
   struct stat info {};
   if (::fstat(in.get(), &info) != 0) return LastError();

@@ -9,25 +9,13 @@
 #include <cerrno>
 #include <random>
 
+#include "platform/unique_fd.h"
+
 namespace orvalin {
 
 namespace {
 
 std::error_code LastError() { return {errno, std::generic_category()}; }
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // A name beside `marked` that nothing uses yet; the caller creates it
 // exclusively and tries again on EEXIST.
@@ -53,10 +41,10 @@ std::error_code MakeReplacement(const std::string& temporary, const std::string&
   }
   struct stat marked_status {};
   if (::lstat(marked.c_str(), &marked_status) != 0) return LastError();
-  Fd source(::open(kept.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  UniqueFd source(::open(kept.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   if (source.get() < 0) return LastError();
-  Fd target(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                   marked_status.st_mode & 07777));
+  UniqueFd target(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                         marked_status.st_mode & 07777));
   if (target.get() < 0) return LastError();
   std::error_code error;
   if (::ioctl(target.get(), FICLONE, source.get()) != 0) error = LastError();

@@ -1,6 +1,7 @@
 #include "results/destination_folder.h"
 
 #include "platform/file_ops.h"
+#include "text/display_name.h"
 
 namespace orvalin {
 namespace {
@@ -37,17 +38,20 @@ std::string DestinationStartFolder(std::string_view last_path, std::string_view 
   return std::string(home);
 }
 
-std::string DestinationProblemText(const DestinationFolder& destination) {
-  const std::string quoted = "\"" + destination.folder + "\"";
+std::string DestinationProblemText(const DestinationFolder& destination, const LanguageTable& texts) {
+  TextId problem;
   switch (destination.problem) {
     case DestinationProblem::kNotAFullPath:
-      return quoted + " is not a full folder path; nothing was copied or moved.";
-    case DestinationProblem::kIsAFile:
-      return quoted + " is a file, not a folder; nothing was copied or moved.";
-    case DestinationProblem::kNone:
+      problem = TextId::kDestinationNotAFullPath;
       break;
+    case DestinationProblem::kIsAFile:
+      problem = TextId::kDestinationIsAFile;
+      break;
+    case DestinationProblem::kNone:
+      return {};
   }
-  return {};
+  // The name goes on a line of its own, so no translation has to place it.
+  return "\"" + DisplayName(destination.folder) + "\"\n" + texts.LookupText(problem);
 }
 
 }  // namespace orvalin

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "i18n/language_table.h"
+
 namespace orvalin {
 
 enum class DestinationProblem { kNone, kNotAFullPath, kIsAFile };
@@ -23,7 +25,8 @@ DestinationFolder ResolveDestinationFolder(std::string_view typed, std::string_v
 // root: "/" is what older projects stored when no copy had been made yet.
 std::string DestinationStartFolder(std::string_view last_path, std::string_view home);
 
-// What to tell the user about a problem, naming the folder; "" for kNone.
-std::string DestinationProblemText(const DestinationFolder& destination);
+// What to tell the user about a problem: the folder as typed, in quotes, on
+// the first line and the problem's text of `texts` on the second; "" for kNone.
+std::string DestinationProblemText(const DestinationFolder& destination, const LanguageTable& texts);
 
 }  // namespace orvalin

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "i18n/text_format.h"
 #include "results/copy_name_pattern.h"
 #include "results/group_navigation.h"
 
@@ -178,6 +179,11 @@ RuleMarkCount MarkByRules(DuplicateFileList& rows, const SelectionRules& rules,
   ForEachRuleMark(rows, rules, protected_folders, scope,
                   [&](std::size_t row, bool marked) { rows[row].Marked = marked; });
   return count;
+}
+
+std::string RuleMarkCountText(const RuleMarkCount& count, const LanguageTable& texts) {
+  return FormatText(texts.LookupText(TextId::kFilesRulesWouldMark),
+                    {static_cast<long long>(count.files), static_cast<long long>(count.bytes / 1024)});
 }
 
 }  // namespace orvalin

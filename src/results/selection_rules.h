@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "i18n/language_table.h"
 #include "results/protected_folders.h"
 #include "results/row_scope.h"
 #include "search/file_records.h"
@@ -68,6 +69,8 @@ struct RuleMarkCount {
 // The files and bytes MarkByRules would mark, for the dialog to show first.
 RuleMarkCount CountRuleMarks(const DuplicateFileList& rows, const SelectionRules& rules,
                              const ProtectedFolders& protected_folders = {}, const RowScope& scope = {});
+// "3 file(s) ( 12 KB) would be marked" in the language of `texts`; whole KB, rounded down.
+std::string RuleMarkCountText(const RuleMarkCount& count, const LanguageTable& texts);
 
 // Marks every row but the kept one and the protected ones in each group and
 // unmarks those. Returns what is marked afterwards.

@@ -10,6 +10,7 @@
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -22,6 +23,7 @@
 #include "folder_list_panel.h"
 #include "gui_test_support.h"
 #include "hash/hash_algorithm.h"
+#include "i18n/main_window_texts.h"
 #include "languages/language_file.h"
 #include "product_info.h"
 #include "result_list_view.h"
@@ -61,6 +63,18 @@ TEST_F(MainWindowTest, FirstStartOpensANewProjectWithTheDefaultExcludedFolders) 
   EXPECT_EQ(window.FindAction("ac_SaveProject")->text(), QStringLiteral("Save Project"));
   EXPECT_EQ(window.RightTabs()->tabText(0), QStringLiteral("Settings"));
   EXPECT_EQ(window.findChild<QComboBox*>("cbContentsSize")->currentText(), QStringLiteral("2 MB"));
+}
+
+// A control named in the text list but missing from the window would keep
+// its English text after a language change; the new ones are shown too.
+TEST_F(MainWindowTest, EveryControlOfTheTextListExistsAndShowsItsText) {
+  MainWindow window(&prompts_);
+  for (const ControlText& entry : MainWindowTexts()) {
+    const QString name = QString::fromUtf8(entry.control.data(), qsizetype(entry.control.size()));
+    EXPECT_TRUE(window.objectName() == name || window.findChild<QObject*>(name)) << entry.control;
+  }
+  EXPECT_EQ(window.FindAction("ac_ReplaceWithClones")->text(), QStringLiteral("Replace Marked with Clones"));
+  EXPECT_EQ(window.findChild<QLabel*>("L_ProtclideFolders")->text(), QStringLiteral("Protected folders"));
 }
 
 TEST_F(MainWindowTest, WebItemsShowOnlyWithAnAddress) {

@@ -10,8 +10,11 @@
 namespace orvalin {
 namespace {
 
-TEST(EnglishTextsTest, HoldsTwoHundredFortyTextsInAscendingIdOrder) {
+// Ids ascend from 0; numbers that old language files used for texts the
+// program no longer shows are never given to a new text.
+TEST(EnglishTextsTest, AscendFromZeroAndLeaveRetiredIdsUnused) {
   const auto texts = EnglishTexts();
+  ASSERT_FALSE(texts.empty());
   // 241 texts up to id 247; newer texts take ids above it, after gaps.
   const auto original =
       std::count_if(texts.begin(), texts.end(), [](const EnglishText& t) { return t.id <= 247; });
@@ -22,27 +25,22 @@ TEST(EnglishTextsTest, HoldsTwoHundredFortyTextsInAscendingIdOrder) {
   for (const EnglishText& text : texts) EXPECT_FALSE(unused.contains(text.id)) << text.id;
 }
 
+// Every built-in text is found under its id, from its own line "id=text".
 TEST(LanguageTableTest, StartsWithTheEnglishTexts) {
   const LanguageTable table;
-  const std::pair<int, const char*> cases[] = {
-      {0, "File"},
-      {27, "Search file duplicates now!"},
-      {61, "bytes"},
-      {145, "Close"},
-      {154, "Searching a duplicate files in folders:"},
-      {155, "Stop"},
-      {159, "Total %d files was found. [ %d ] files ( %d KB) marked"},
-      {163, "Folders scanned: %0:d"},
-      {203, "# - One digit of the sequential number, * - Original filename"},
-      {230, "Confirm"},
-      {246, "Reopen project"},
-  };
-  for (const auto& [id, text] : cases) EXPECT_EQ(table.LookupText(id), text) << id;
+  const auto english = EnglishTexts();
+  ASSERT_EQ(table.Lines().size(), english.size());
+  for (std::size_t i = 0; i < english.size(); ++i) {
+    const std::string id = std::to_string(english[i].id);
+    EXPECT_EQ(table.Lines()[i], id + "=" + std::string(english[i].text));
+    EXPECT_EQ(table.LookupText(english[i].id), english[i].text) << id;
+    EXPECT_FALSE(english[i].text.empty()) << id;
+  }
 }
 
 TEST(LanguageTableTest, UnknownIdsGiveTheEmptyText) {
   const LanguageTable table;
-  for (int id : {-1, 169, 248, 100000}) EXPECT_EQ(table.LookupText(id), "") << id;
+  for (int id : {-1, 169, 100000}) EXPECT_EQ(table.LookupText(id), "") << id;
   EXPECT_EQ(table.LookupText(""), "");
   EXPECT_EQ(table.LookupText("007"), "");  // ids are compared as text
 }

@@ -6,6 +6,8 @@
 #include <set>
 #include <tuple>
 
+#include "results/result_columns.h"
+
 namespace orvalin {
 namespace {
 
@@ -29,38 +31,37 @@ TEST(MainWindowTextsTest, EveryTargetIsListedOnceWithABuiltInText) {
   TextIdsByTarget();
 }
 
+// The list headers are those of the result lists' columns, column for column
+// and no further; each combo box lists its items 0, 1, ... with texts of their
+// own, and exactly those boxes select their first item again.
 TEST(MainWindowTextsTest, MapsControlsToTheirTexts) {
   const std::map<Target, TextId> ids = TextIdsByTarget();
-  const std::pair<Target, TextId> cases[] = {
-      {{"mmFile", TextSlot::kCaption, 0}, TextId::kFile},
-      {{"btnStartSearch", TextSlot::kCaption, 0}, TextId::kSearchDuplicatesNow},
-      {{"cbCommentOGG", TextSlot::kCaption, 0}, TextId::kMatchComment},
-      {{"pmmPropertiesFiles2", TextSlot::kCaption, 0}, TextId::kProperties},
-      {{"ac_UnMarkAllSF", TextSlot::kCaption, 0}, TextId::kUnmarkAllFiles},
-      {{"mmReopenRroject", TextSlot::kCaption, 0}, TextId::kReopenProject},
-      {{"edFileMask", TextSlot::kPresetsButton, 0}, TextId::kPresets},
-      {{"cbDateFilterFileAccess", TextSlot::kItem, 3}, TextId::kAccessOpened},
-      {{"cbDateFilterKind", TextSlot::kItem, 0}, TextId::kDateBetween},
-      {{"cbFilterOnSize", TextSlot::kItem, 1}, TextId::kSizeAtLeast},
-      {{"vstFilesSearched", TextSlot::kColumnHeader, 0}, TextId::kNumberHeader},
-      {{"vstFilesSearched", TextSlot::kColumnHeader, 22}, TextId::kCommentOggHeader},
-      {{"vstFilesDuplicates", TextSlot::kColumnHeader, 0}, TextId::kNumberHeader},
-      {{"vstFilesDuplicates", TextSlot::kColumnHeader, 1}, TextId::kDuplicateFilesHeader},
-      {{"vstFilesDuplicates", TextSlot::kColumnHeader, 6}, TextId::kHashHeader},
-      {{"vstFilesDuplicates", TextSlot::kColumnHeader, 7}, TextId::kStatusHeader},
-      {{"vstFilesDuplicates", TextSlot::kColumnHeader, 8}, TextId::kArtistMp3v1Header},
-      {{"vstFilesDuplicates", TextSlot::kColumnHeader, 23}, TextId::kCommentOggHeader},
-      {{"vstFiles", TextSlot::kColumnHeader, 1}, TextId::kFilesHeader},
-      {{"vstFiles", TextSlot::kColumnHeader, 2}, TextId::kSizeHeader},
-      {{"vstFiles", TextSlot::kColumnHeader, 22}, TextId::kCommentOggHeader},
-  };
-  for (const auto& [target, id] : cases) {
-    const auto found = ids.find(target);
-    ASSERT_NE(found, ids.end()) << std::get<0>(target) << " " << std::get<2>(target);
-    EXPECT_EQ(found->second, id) << std::get<0>(target) << " " << std::get<2>(target);
+  const std::pair<std::string_view, ResultListKind> lists[] = {
+      {"vstFilesSearched", ResultListKind::kSearched},
+      {"vstFilesDuplicates", ResultListKind::kDuplicates},
+      {"vstFiles", ResultListKind::kNamed}};
+  std::size_t headers = 0;
+  for (const auto& [control, kind] : lists) {
+    const auto columns = ResultColumns(kind);
+    for (std::size_t column = 0; column < columns.size(); ++column) {
+      const auto found = ids.find(Target{control, TextSlot::kColumnHeader, static_cast<int>(column)});
+      ASSERT_NE(found, ids.end()) << control << " " << column;
+      EXPECT_EQ(found->second, columns[column].header_text_id) << control << " " << column;
+    }
+    headers += columns.size();
   }
-  EXPECT_FALSE(ids.contains(Target{"vstFilesDuplicates", TextSlot::kColumnHeader, 24}));
-  EXPECT_FALSE(ids.contains(Target{"vstFiles", TextSlot::kColumnHeader, 23}));
+  std::map<std::string_view, std::set<TextId>> items;
+  for (const ControlText& entry : MainWindowTexts()) {
+    if (entry.slot == TextSlot::kColumnHeader) --headers;
+    if (entry.slot != TextSlot::kItem) continue;
+    EXPECT_EQ(entry.index, static_cast<int>(items[entry.control].size())) << entry.control;
+    EXPECT_TRUE(items[entry.control].insert(entry.text_id).second) << entry.control << " " << entry.index;
+  }
+  EXPECT_EQ(headers, 0u) << "headers beyond the lists' columns";
+  std::set<std::string_view> boxes;
+  for (const auto& [control, texts] : items) boxes.insert(control);
+  const auto reset = ComboBoxesResetByLanguage();
+  EXPECT_EQ(std::set<std::string_view>(reset.begin(), reset.end()), boxes);
 }
 
 TEST(MainWindowTextsTest, ValuesComeFromTheCurrentTable) {

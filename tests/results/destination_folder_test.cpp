@@ -11,6 +11,7 @@ TEST(DestinationFolder, ExpandsHomeAndRefusesRelativePathsAndFiles) {
   const testing::TempDir dir;
   const std::string file = dir.WriteFile("file", "x");
   const std::string folder = dir.MakeDir("folder");
+  const LanguageTable english;
   struct Case {
     std::string typed;
     std::string folder;
@@ -32,12 +33,18 @@ TEST(DestinationFolder, ExpandsHomeAndRefusesRelativePathsAndFiles) {
     const DestinationFolder result = ResolveDestinationFolder(c.typed, "/home/u");
     EXPECT_EQ(result.folder, c.folder) << c.typed;
     EXPECT_EQ(result.problem, c.problem) << c.typed;
-    EXPECT_EQ(DestinationProblemText(result).empty(), c.problem == DestinationProblem::kNone) << c.typed;
+    EXPECT_EQ(DestinationProblemText(result, english).empty(), c.problem == DestinationProblem::kNone)
+        << c.typed;
   }
-  EXPECT_EQ(DestinationProblemText(ResolveDestinationFolder("Backup", "/h")),
-            "\"Backup\" is not a full folder path; nothing was copied or moved.");
-  EXPECT_EQ(DestinationProblemText(ResolveDestinationFolder(file, "/h")),
-            "\"" + file + "\" is a file, not a folder; nothing was copied or moved.");
+  EXPECT_EQ(DestinationProblemText(ResolveDestinationFolder("Backup", "/h"), english),
+            "\"Backup\"\nThis is not a full folder path; nothing was copied or moved.");
+  EXPECT_EQ(DestinationProblemText(ResolveDestinationFolder(file, "/h"), english),
+            "\"" + file + "\"\nThis is a file, not a folder; nothing was copied or moved.");
+  // The text comes from the current table; a name that is not UTF-8 shows escaped.
+  LanguageTable german;
+  german.Assign({"248=Kein vollständiger Ordnerpfad."});
+  EXPECT_EQ(DestinationProblemText(ResolveDestinationFolder("x\xff", "/h"), german),
+            "\"x\\xFF\"\nKein vollständiger Ordnerpfad.");
 }
 
 TEST(DestinationFolder, StartsAtTheLastDestinationElseHomeNeverTheRoot) {

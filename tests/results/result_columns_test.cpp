@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include "support/result_rows.h"
 #include "tags/media_tags.h"
@@ -105,21 +106,53 @@ TEST_F(ResultColumnsTest, FirstThreeColumnsBoldWhenMarkedSilverWhenGone) {
   }
 }
 
+// The three lists share one layout: the named list differs from the searched
+// list only in its path header, the duplicates list inserts its status column
+// and has its own path header. Within a list every column has a built-in
+// header text of its own, and the tag columns run through the sixteen tags in
+// order under their tags' labels.
 TEST_F(ResultColumnsTest, ColumnTables) {
-  auto searched = ResultColumns(ResultListKind::kSearched);
-  auto duplicates = ResultColumns(ResultListKind::kDuplicates);
-  auto named = ResultColumns(ResultListKind::kNamed);
-  ASSERT_EQ(searched.size(), 23u);
-  ASSERT_EQ(duplicates.size(), 24u);
-  EXPECT_EQ(searched[1].header_text_id, TextId::kFoundFilesHeader);
-  EXPECT_EQ(named[1].header_text_id, TextId::kFilesHeader);
-  EXPECT_EQ(duplicates[1].header_text_id, TextId::kDuplicateFilesHeader);
-  EXPECT_EQ(searched[3].alignment, CellAlignment::kCenter);
-  EXPECT_EQ(duplicates[3].alignment, CellAlignment::kLeft);
-  EXPECT_EQ(duplicates[2].width, 120);
-  EXPECT_EQ(duplicates[kStatusColumn].header_text_id, TextId::kStatusHeader);
-  EXPECT_EQ(searched[22].header_text_id, TextId::kCommentOggHeader);
-  EXPECT_EQ(duplicates[23].tag_index, 15);
+  const auto searched = ResultColumns(ResultListKind::kSearched);
+  const auto duplicates = ResultColumns(ResultListKind::kDuplicates);
+  const auto named = ResultColumns(ResultListKind::kNamed);
+  ASSERT_EQ(named.size(), searched.size());
+  ASSERT_EQ(duplicates.size(), searched.size() + 1);
+  ASSERT_EQ(duplicates[kStatusColumn].content, ColumnContent::kStatus);
+
+  for (const auto columns : {searched, duplicates, named}) {
+    std::set<TextId> headers;
+    std::set<ColumnContent> contents;
+    std::size_t next_tag = 0;
+    for (const ResultColumn& column : columns) {
+      const std::string header = texts.LookupText(column.header_text_id);
+      EXPECT_FALSE(header.empty()) << TextNumber(column.header_text_id);
+      EXPECT_TRUE(headers.insert(column.header_text_id).second) << header;
+      EXPECT_GT(column.width, 0) << header;
+      EXPECT_TRUE(column.max_width == 0 || column.max_width >= column.width) << header;
+      if (column.content == ColumnContent::kTag) {
+        EXPECT_EQ(column.tag_index, static_cast<int>(next_tag)) << header;
+        EXPECT_EQ(header, MediaTagLabel(next_tag));
+        ++next_tag;
+      } else {
+        EXPECT_EQ(column.tag_index, -1) << header;
+        EXPECT_TRUE(contents.insert(column.content).second) << header;
+      }
+      if (column.content == ColumnContent::kSize) EXPECT_EQ(column.alignment, CellAlignment::kRight);
+    }
+    EXPECT_EQ(next_tag, kMediaTagCount);
+    EXPECT_EQ(contents.size(), columns.size() - kMediaTagCount);
+  }
+
+  for (std::size_t i = 0; i < searched.size(); ++i) {
+    const ResultColumn& duplicate = duplicates[i < kStatusColumn ? i : i + 1];
+    EXPECT_EQ(duplicate.content, searched[i].content) << i;
+    EXPECT_EQ(duplicate.tag_index, searched[i].tag_index) << i;
+    const bool path = searched[i].content == ColumnContent::kPath;
+    EXPECT_EQ(duplicate.header_text_id != searched[i].header_text_id, path) << i;
+    EXPECT_EQ(named[i].header_text_id != searched[i].header_text_id, path) << i;
+    EXPECT_EQ(named[i].content, searched[i].content) << i;
+    if (path) EXPECT_NE(named[i].header_text_id, duplicate.header_text_id);
+  }
 }
 
 // After a search the hash column shows only for a content match, under the

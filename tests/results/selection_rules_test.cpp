@@ -73,6 +73,14 @@ TEST(SelectionRules, MarkingLeavesOneKeptPerGroupAndCountsFirst) {
   EXPECT_EQ(Marks(rows), (std::vector<bool>{false, true, true, true, true, false}));
 }
 
+TEST(SelectionRules, CountTextRoundsDownToWholeKilobytes) {
+  const LanguageTable english;
+  EXPECT_EQ(RuleMarkCountText({3, 2047}, english), "3 file(s) ( 1 KB) would be marked");
+  LanguageTable german;
+  german.Assign({"262=%d Dateien (%d KB)"});
+  EXPECT_EQ(RuleMarkCountText({0, 0}, german), "0 Dateien (0 KB)");
+}
+
 TEST(SelectionRules, ProtectedFilesAreKeptAndNeverMarkedByAnyCommand) {
   const ProtectedFolders reference{"/mnt/old"};
   // A rule keeps a protected file when the group has one, whatever it prefers.
