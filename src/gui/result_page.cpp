@@ -547,14 +547,14 @@ void ResultPage::ForgetCurrentFile() {
 
 void ResultPage::ApplyLanguage(const LanguageTable& table) {
   preview_->ApplyLanguage(table);
-  for (QLineEdit* box : filter_) box->setPlaceholderText(UiText(table, 282));
-  duplicates_only_->setText(UiText(table, 283));
-  Action(QStringLiteral("ac_SortByWaste"))->setText(UiText(table, 284));
+  for (QLineEdit* box : filter_) box->setPlaceholderText(UiText(table, TextId::kFilterByPath));
+  duplicates_only_->setText(UiText(table, TextId::kDuplicatesOnly));
+  Action(QStringLiteral("ac_SortByWaste"))->setText(UiText(table, TextId::kSortGroupsByWastedSpace));
   for (const char* name : {"ac_ToggleMark1", "ac_ToggleMark2"})
-    Action(QString::fromLatin1(name))->setText(UiText(table, 285));
+    Action(QString::fromLatin1(name))->setText(UiText(table, TextId::kToggleMark));
   for (const char* name : {"ac_SelectAll1", "ac_SelectAll2"})
-    Action(QString::fromLatin1(name))->setText(UiText(table, 286));
-  Action(QStringLiteral("ac_FindInList"))->setText(UiText(table, 287));
+    Action(QString::fromLatin1(name))->setText(UiText(table, TextId::kSelectAllRows));
+  Action(QStringLiteral("ac_FindInList"))->setText(UiText(table, TextId::kFindInList));
   const QString path = current_file_->property(kPathProperty).toString();
   if (!path.isEmpty())
     current_file_->setText(QString::fromStdString(CurrentFileLabelText(PathBytes(path), table)));
