@@ -10,6 +10,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # dpkg-shlibdeps names the libraries the programs link: Qt 6, libstdc++, libc.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-qpa-plugins")
+# Not needed to run: the Wayland platform (else X11 through XWayland) and more
+# picture formats for the preview (the X11 and offscreen platforms, JPEG, GIF
+# and PNG come with libqt6gui6).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-image-formats-plugins")
 set(CPACK_GENERATOR DEB)
 include(CPack)

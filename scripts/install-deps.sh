@@ -3,7 +3,8 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ clang clang-format-14 libclang-rt-14-dev libgtest-dev libbenchmark-dev qt6-base-dev libssl-dev zlib1g-dev
   libsqlite3-dev librsvg2-bin desktop-file-utils appstream bash-completion python3
-  liblmdb-dev)  # LMDB only for bench/digest_store_bench, which compares it with SQLite
+  liblmdb-dev   # LMDB only for bench/digest_store_bench, which compares it with SQLite
+  liburing-dev)  # optional: batched small-file reads; without it files are read one by one
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

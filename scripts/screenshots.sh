@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Starts orvalin under Xvfb with a throw-away data folder, searches a small
-# tree, and saves pictures of the main window's pages (Settings, Result,
-# Explorer at 800x600, 1280x800 and 1920x1080, in the default and the "Night"
-# looks) and of the dialogs on the way into the folder given (default:
-# ./screenshots, which git ignores).
+# Starts orvalin on Qt's offscreen platform (no display needed) with a
+# throw-away data folder, searches a small tree and saves pictures of the main
+# window's pages into the folder given (default: ./screenshots, which git
+# ignores). The README's picture is result.png; then come the Settings, Result
+# and Explorer pages at 800x600, 1280x800 and 1920x1080 in the default and the
+# "Night" looks (settings_800x600_night.png, ...).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="$(realpath -m "${1:-screenshots}")"
@@ -35,12 +36,10 @@ info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, len(pixels), 2835, 2835, 
 open(sys.argv[1], "wb").write(header + info + pixels)
 PY
 cp "$tree/photos/sunset.bmp" "$tree/backup/sunset.bmp"
-export XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config" XDG_CACHE_HOME="$scratch/cache"
-export ORVALIN_SCREENSHOT_DIR="$out" ORVALIN_SCREENSHOT_SEARCH="$tree"
-if command -v xvfb-run >/dev/null; then
-  xvfb-run -a -s "-screen 0 1920x1200x24" "$build/src/gui/orvalin"
-else
-  # Without Xvfb the windows are drawn off screen, which grabs the same pictures.
-  QT_QPA_PLATFORM=offscreen "$build/src/gui/orvalin"
-fi
+# A 1280x800 screen: the window fills it, and the picture stays small.
+printf '{"screens": [{"name": "shot", "x": 0, "y": 0, "width": 1280, "height": 800,
+  "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]}\n' > "$scratch/screen.json"
+XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config" XDG_CACHE_HOME="$scratch/cache" \
+  ORVALIN_SCREENSHOT_DIR="$out" ORVALIN_SCREENSHOT_SEARCH="$tree" \
+  QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen:configfile=$scratch/screen.json}" "$build/src/gui/orvalin"
 echo "screenshots in $out"

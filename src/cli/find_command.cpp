@@ -6,6 +6,7 @@
 #include <atomic>
 #include <charconv>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
@@ -20,6 +21,7 @@
 #include "results/search_counter_texts.h"
 #include "search/file_mask.h"
 #include "shell_quoted.h"
+#include "storage/atomic_file_write.h"
 #include "storage/project_file.h"
 #include "storage/project_from_search.h"
 #include "tags/media_tags.h"
@@ -338,9 +340,25 @@ void WriteText(std::ostream& out, const FindOutcome& outcome, bool counters) {
   for (const std::string& line : SearchCounterTexts(outcome.Counters, LanguageTable())) out << line << '\n';
 }
 
-std::atomic<bool> g_interrupted{false};
+// Ctrl+C and SIGTERM counted: the first stops the search, any arriving while
+// the project is written stops the save.
+std::atomic<int> g_signals{0};
 
-extern "C" void OnInterrupt(int) { g_interrupted.store(true); }
+extern "C" void OnInterrupt(int) { g_signals.fetch_add(1); }
+
+// The save's question "was a signal sent since it began?". With
+// ORVALIN_TEST_HOLD_SAVE set, the completed temporary file waits (at most a
+// minute) for that signal, so a test can send it at exactly this point.
+std::function<bool()> SignalSince(int signals_before) {
+  return [signals_before] {
+    if (std::getenv("ORVALIN_TEST_HOLD_SAVE") != nullptr) {
+      const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+      while (g_signals.load() == signals_before && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return g_signals.load() != signals_before;
+  };
+}
 
 int RunFindCommand(const ParsedArguments& args, CommandIo io) {
   std::string error;
@@ -354,7 +372,7 @@ int RunFindCommand(const ParsedArguments& args, CommandIo io) {
   struct sigaction handler {};
   const bool own_process = &io.out == &std::cout;
   if (own_process) {
-    g_interrupted.store(false);
+    g_signals.store(0);
     handler.sa_handler = OnInterrupt;
     sigemptyset(&handler.sa_mask);
     sigaction(SIGINT, &handler, &previous_int);
@@ -373,7 +391,7 @@ int RunFindCommand(const ParsedArguments& args, CommandIo io) {
     io.err << '\r' << line << std::flush;
   };
   FindOutcome outcome = RunFind(*options, terminal ? std::function<void(SearchMonitor&)>(progress) : nullptr,
-                                [] { return g_interrupted.load(); });
+                                [] { return g_signals.load() > 0; });
   if (terminal) io.err << '\r' << std::string(last_width, ' ') << '\r' << std::flush;
 
   std::vector<std::string> errors = outcome.Problems;
@@ -391,7 +409,9 @@ int RunFindCommand(const ParsedArguments& args, CommandIo io) {
     io.err << "orvalin-cli find: stopped; the lists show what was found so far\n";
   }
   int status = errors.empty() && !outcome.Interrupted ? kExitOk : kExitFailed;
-  if (!options->SaveProject.empty() && !SaveFoundProject(*options, outcome, io.err)) status = kExitFailed;
+  if (!options->SaveProject.empty() &&
+      !SaveFoundProject(*options, outcome, io.err, own_process ? SignalSince(g_signals.load()) : nullptr))
+    status = kExitFailed;
   if (own_process) {
     sigaction(SIGINT, &previous_int, nullptr);
     sigaction(SIGTERM, &previous_term, nullptr);
@@ -467,7 +487,8 @@ FindOutcome RunFind(const FindOptions& options, const std::function<void(SearchM
   return outcome;
 }
 
-bool SaveFoundProject(const FindOptions& options, FindOutcome& outcome, std::ostream& err) {
+bool SaveFoundProject(const FindOptions& options, FindOutcome& outcome, std::ostream& err,
+                      const std::function<bool()>& stop_requested) {
   std::error_code ignored;
   if (outcome.Interrupted && std::filesystem::symlink_status(options.SaveProject, ignored).type() !=
                                  std::filesystem::file_type::not_found) {
@@ -477,13 +498,17 @@ bool SaveFoundProject(const FindOptions& options, FindOutcome& outcome, std::ost
     return true;
   }
   // The command's signal handlers stay in place while the file is written:
-  // a Ctrl+C or SIGTERM now lets the write end, and no temporary file stays.
+  // a Ctrl+C or SIGTERM now abandons the new file, the old one stays as it was.
   try {
     Project project =
         ProjectFromSearch(options.Criteria, std::move(outcome.Results.Files),
                           std::move(outcome.Results.Duplicates), std::move(outcome.Results.NamedFiles));
     project.settings.protected_folders = options.Protect;
-    SaveProjectFile(options.SaveProject, project);
+    SaveProjectFile(options.SaveProject, project, stop_requested);
+  } catch (const FileWriteStopped&) {
+    err << "orvalin-cli find: stopped while saving; " << ShellQuotedName(options.SaveProject)
+        << " is left as it was\n";
+    return false;
   } catch (const std::exception& failure) {
     err << "orvalin-cli find: " << failure.what() << '\n';
     return false;

@@ -49,7 +49,10 @@ FindOutcome RunFind(const FindOptions& options, const std::function<void(SearchM
                     const std::function<bool()>& interrupted = {});
 
 // Saves the search as options.SaveProject; a stopped search only where no
-// file is yet, saying so on `err` otherwise. False when the save failed.
-bool SaveFoundProject(const FindOptions& options, FindOutcome& outcome, std::ostream& err);
+// file is yet, saying so on `err` otherwise. `stop_requested` reading true
+// once the new file is written abandons it, the old file untouched. False
+// when the save failed or was abandoned.
+bool SaveFoundProject(const FindOptions& options, FindOutcome& outcome, std::ostream& err,
+                      const std::function<bool()>& stop_requested = {});
 
 }  // namespace orvalin::cli

@@ -76,7 +76,9 @@ QString UnicodeText(const QByteArray& bytes) {
 
 AudioFactLabels AudioFactLabelsOf(const LanguageTable& table) {
   // In the order of AudioFactLabel.
-  constexpr int kIds[kAudioFactLabelCount] = {311, 316, 317, 318, 319, 320, 321, 322};
+  constexpr TextId kIds[kAudioFactLabelCount] = {
+      TextId::kExportFormat,  TextId::kAudioTitle,   TextId::kAudioArtist,     TextId::kAudioAlbum,
+      TextId::kAudioDuration, TextId::kAudioBitRate, TextId::kAudioSampleRate, TextId::kAudioChannels};
   AudioFactLabels labels;
   for (std::size_t i = 0; i < labels.size(); ++i) labels[i] = UiText(table, kIds[i]);
   return labels;

@@ -55,15 +55,26 @@ void Settle() {
   for (int i = 0; i < 10; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-// The three main pages (Settings, Result, Explorer) at three window sizes in
-// the default and the "Night" looks: "<page>_<width>x<height>_<look>.png".
+// settings.png and result.png (the README's picture) as the window starts,
+// then the three main pages (Settings, Result, Explorer) at three window
+// sizes in the default and the "Night" looks: "<page>_<width>x<height>_<look>.png".
 void SavePages(orvalin::gui::MainWindow& window, const QString& folder) {
+  window.RightTabs()->setCurrentIndex(0);
+  window.LeftTabs()->setCurrentIndex(0);
+  Settle();
+  window.grab().save(folder + QStringLiteral("/settings.png"));
+  window.RightTabs()->setCurrentIndex(1);
+  window.LeftTabs()->setCurrentIndex(1);
+  Settle();
+  window.grab().save(folder + QStringLiteral("/result.png"));
+
   const QSize sizes[] = {{800, 600}, {1280, 800}, {1920, 1080}};
   for (const QString& look : {QStringLiteral("Default"), QStringLiteral("Night")}) {
     window.SelectLook(look);
     for (const QSize& size : sizes) {
       window.resize(size);
-      const QString suffix = QStringLiteral("_%1x%2_%3.png").arg(size.width()).arg(size.height()).arg(look.toLower());
+      const QString suffix =
+          QStringLiteral("_%1x%2_%3.png").arg(size.width()).arg(size.height()).arg(look.toLower());
       const auto grab = [&](const char* page, int right, int left) {
         window.RightTabs()->setCurrentIndex(right);
         window.LeftTabs()->setCurrentIndex(left);

@@ -48,7 +48,8 @@ void FlushToDisk(const std::string& path) {
 }  // namespace
 
 void WriteFileAtomically(const std::string& path,
-                         const std::function<void(const std::string& temp_path)>& fill) {
+                         const std::function<void(const std::string& temp_path)>& fill,
+                         const std::function<bool()>& stop_requested) {
   std::error_code ignored;
   fs::path target = path;
   if (fs::is_symlink(target, ignored)) {
@@ -59,6 +60,8 @@ void WriteFileAtomically(const std::string& path,
   try {
     fill(temp);
     FlushToDisk(temp);
+    if (stop_requested && stop_requested())
+      throw FileWriteStopped("The file \"" + target.string() + "\" was not replaced: stopped.");
     const fs::file_status old_status = fs::status(target, ignored);
     if (fs::exists(old_status)) fs::permissions(temp, old_status.permissions(), ignored);
     std::error_code error;

@@ -14,14 +14,23 @@ class FileWriteError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Thrown when the caller asked to stop before the new content replaced the
+// old file: the temporary file is gone and the old file untouched.
+class FileWriteStopped : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // Calls `fill` with the path of a new, empty temporary file beside `path`;
 // `fill` writes the complete new content there and throws on any failure.
 // Then the temporary file takes the old file's permissions and replaces it
 // (through a symbolic link, the link's target is replaced). On any failure the
 // temporary file is removed and the exception propagates; FileWriteError
 // names the file and the system's reason when the temporary file cannot be
-// made or renamed.
+// made or renamed. `stop_requested`, when given, is asked once the new
+// content is complete; true abandons the write with FileWriteStopped.
 void WriteFileAtomically(const std::string& path,
-                         const std::function<void(const std::string& temp_path)>& fill);
+                         const std::function<void(const std::string& temp_path)>& fill,
+                         const std::function<bool()>& stop_requested = {});
 
 }  // namespace orvalin

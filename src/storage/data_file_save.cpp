@@ -38,17 +38,21 @@ void CopyOtherRecords(const std::string& old_path, TDataFile& into) {
 
 }  // namespace
 
-void SaveDataFile(const std::string& path, const std::function<void(TDataFile& file)>& write) {
-  WriteFileAtomically(path, [&](const std::string& temp_path) {
-    TDataFile file(temp_path);
-    write(file);
-    CopyOtherRecords(path, file);
-    file.Flush();
-    if (file.WriteFailed()) {
-      throw DataFileError(DataFileErrorKind::kIo,
-                          "Cannot write file \"" + path + "\". " + file.WriteError() + ".");
-    }
-  });
+void SaveDataFile(const std::string& path, const std::function<void(TDataFile& file)>& write,
+                  const std::function<bool()>& stop_requested) {
+  WriteFileAtomically(
+      path,
+      [&](const std::string& temp_path) {
+        TDataFile file(temp_path);
+        write(file);
+        CopyOtherRecords(path, file);
+        file.Flush();
+        if (file.WriteFailed()) {
+          throw DataFileError(DataFileErrorKind::kIo,
+                              "Cannot write file \"" + path + "\". " + file.WriteError() + ".");
+        }
+      },
+      stop_requested);
 }
 
 }  // namespace orvalin

@@ -10,7 +10,9 @@
 //
 // Throws DataFileError with "Invalid file format." when the existing file is
 // damaged, and DataFileError or FileWriteError naming the file and the
-// system's reason when writing fails. The existing file is then unchanged.
+// system's reason when writing fails, and FileWriteStopped when
+// `stop_requested` reads true once the new file is complete. The existing file
+// is then unchanged.
 #pragma once
 
 #include <functional>
@@ -20,6 +22,7 @@
 
 namespace orvalin {
 
-void SaveDataFile(const std::string& path, const std::function<void(TDataFile& file)>& write);
+void SaveDataFile(const std::string& path, const std::function<void(TDataFile& file)>& write,
+                  const std::function<bool()>& stop_requested = {});
 
 }  // namespace orvalin

@@ -104,24 +104,28 @@ void ApplyLinkedRows(Rows& rows, const std::vector<std::string>& numbers) {
 
 }  // namespace
 
-void SaveProjectFile(const std::string& path, const Project& project) {
-  SaveDataFile(path, [&](TDataFile& file) {
-    file.WriteStream(kSearchedSection, kSearchedKey, SaveSearchFileList(project.searched));
-    file.WriteStream(kDuplicatesSection, kDuplicatesKey, SaveDuplicateFileList(project.duplicates));
-    std::vector<std::string> paths;
-    std::vector<std::string> marks;
-    for (const SearchFileRow& row : project.named) {
-      paths.push_back(row.Data.FullPath);
-      marks.emplace_back(row.Marked ? "1" : "0");
-    }
-    file.WriteStrings(kMainSection, kNamedFilesKey, paths);
-    file.WriteStrings(kMainSection, kNamedMarksKey, marks);
-    ProjectSettings settings = project.settings;  // the walk is shared with the loader, which writes
-    SettingWriter writer(file);
-    VisitProjectSettings(settings, writer, 0);
-    file.WriteStrings(kMainSection, kLinkedSearchedKey, LinkedRowNumbers(project.searched));
-    file.WriteStrings(kMainSection, kLinkedDuplicatesKey, LinkedRowNumbers(project.duplicates));
-  });
+void SaveProjectFile(const std::string& path, const Project& project,
+                     const std::function<bool()>& stop_requested) {
+  SaveDataFile(
+      path,
+      [&](TDataFile& file) {
+        file.WriteStream(kSearchedSection, kSearchedKey, SaveSearchFileList(project.searched));
+        file.WriteStream(kDuplicatesSection, kDuplicatesKey, SaveDuplicateFileList(project.duplicates));
+        std::vector<std::string> paths;
+        std::vector<std::string> marks;
+        for (const SearchFileRow& row : project.named) {
+          paths.push_back(row.Data.FullPath);
+          marks.emplace_back(row.Marked ? "1" : "0");
+        }
+        file.WriteStrings(kMainSection, kNamedFilesKey, paths);
+        file.WriteStrings(kMainSection, kNamedMarksKey, marks);
+        ProjectSettings settings = project.settings;  // the walk is shared with the loader, which writes
+        SettingWriter writer(file);
+        VisitProjectSettings(settings, writer, 0);
+        file.WriteStrings(kMainSection, kLinkedSearchedKey, LinkedRowNumbers(project.searched));
+        file.WriteStrings(kMainSection, kLinkedDuplicatesKey, LinkedRowNumbers(project.duplicates));
+      },
+      stop_requested);
 }
 
 void LoadProjectFile(const std::string& path, Project& project) {

@@ -4,6 +4,7 @@
 // project_settings.h.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "storage/project.h"
@@ -13,8 +14,10 @@ namespace orvalin {
 // Writes every record in its order; records of other names in an existing
 // file stay. The file is replaced in one piece, never left half-written.
 // Throws DataFileError ("Invalid file format." for a damaged existing file,
-// or a write failure naming the file) or FileWriteError.
-void SaveProjectFile(const std::string& path, const Project& project);
+// or a write failure naming the file) or FileWriteError; FileWriteStopped
+// when `stop_requested` reads true before the file is replaced.
+void SaveProjectFile(const std::string& path, const Project& project,
+                     const std::function<bool()>& stop_requested = {});
 
 // Restores every record from the file at `path` into `project`: both result
 // lists with their marks; the named files rebuilt from disk (missing files

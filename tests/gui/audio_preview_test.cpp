@@ -17,7 +17,7 @@ namespace {
 using namespace orvalin::testing;
 
 TEST(AudioPreviewTest, ShowsTagsAndStreamFactsOfEachFormat) {
-  ScopedDataHome home;
+  testing::ScopedDataHome home;
   const std::string ogg = home.Dir().WriteFile(
       "tune.ogg", OggFile({"TITLE=Tune", "ARTIST=Choir\nLine", "ALBUM=Live"}, 441000, 1, 22050));
   const std::string wma = home.Dir().WriteFile(

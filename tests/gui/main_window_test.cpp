@@ -23,6 +23,7 @@
 #include "gui_test_support.h"
 #include "hash/hash_algorithm.h"
 #include "languages/language_file.h"
+#include "product_info.h"
 #include "result_list_view.h"
 #include "result_page.h"
 #include "result_table_model.h"
@@ -62,11 +63,12 @@ TEST_F(MainWindowTest, FirstStartOpensANewProjectWithTheDefaultExcludedFolders) 
   EXPECT_EQ(window.findChild<QComboBox*>("cbContentsSize")->currentText(), QStringLiteral("2 MB"));
 }
 
-TEST_F(MainWindowTest, WebItemsStayHiddenWithoutAnAddress) {
+TEST_F(MainWindowTest, WebItemsShowOnlyWithAnAddress) {
   MainWindow window(&prompts_);
+  const bool site = kHomePageUrl[0] != '\0';  // the build's ORVALIN_HOME_PAGE_URL
   EXPECT_TRUE(window.FindAction("mmmHelpContent")->isVisible());
-  EXPECT_FALSE(window.FindAction("mmmWebHomePage")->isVisible());
-  EXPECT_FALSE(window.FindAction("mmmDownload")->isVisible());
+  EXPECT_EQ(window.FindAction("mmmWebHomePage")->isVisible(), site);
+  EXPECT_EQ(window.FindAction("mmmDownload")->isVisible(), site);
 }
 
 TEST_F(MainWindowTest, DupesMenuFollowsTheResultPage) {

@@ -16,6 +16,7 @@
 #include "file_rename_dialog.h"
 #include "gui_test_support.h"
 #include "i18n/language_table.h"
+#include "product_info.h"
 #include "support/temp_dir.h"
 
 namespace orvalin::gui {
@@ -59,8 +60,7 @@ TEST_F(ShellActionsTest, HelpOpensTheInstalledManual) {
   shell_.OpenHelp();
   ASSERT_EQ(opened_.size(), 1);
   EXPECT_TRUE(opened_[0].isLocalFile());
-  EXPECT_TRUE(opened_[0].toLocalFile().endsWith(QStringLiteral("/doc/Orvalin/manual.html")))
-      << opened_[0].toString().toStdString();
+  EXPECT_EQ(opened_[0].toLocalFile(), QString::fromUtf8(kManualPath));  // under the install's docdir
 }
 
 TEST_F(ShellActionsTest, EmptyTrashAsksWithTheItemCountFirst) {

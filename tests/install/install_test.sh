@@ -2,10 +2,11 @@
 # Installs the build into a temporary prefix and checks the installed tree:
 # every file in its place, the desktop files through their validators (where
 # installed), the bash completion through bash itself.
-# Usage: install_test.sh BUILD_DIR WITH_GUI(ON|OFF)
+# Usage: install_test.sh BUILD_DIR WITH_GUI(ON|OFF) DOCDIR
 set -euo pipefail
 build=$1
 with_gui=$2
+docdir=$3
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
@@ -25,7 +26,7 @@ expected=(
   share/icons/hicolor/scalable/apps/$id.svg
   share/man/man1/orvalin.1
   share/man/man1/orvalin-cli.1
-  share/doc/Orvalin/manual.html
+  $docdir/manual.html
   share/bash-completion/completions/orvalin-cli
 )
 [ "$with_gui" = ON ] && expected+=(bin/orvalin)
@@ -44,7 +45,7 @@ fi
 # The manual names every command and option --help does.
 while read -r option; do
   grep -qF -- "${option//-/\\-}" "$prefix/share/man/man1/orvalin-cli.1" || fail "man page lacks $option"
-  grep -q -- "$option" "$prefix/share/doc/Orvalin/manual.html" || fail "HTML manual lacks $option"
+  grep -q -- "$option" "$prefix/$docdir/manual.html" || fail "HTML manual lacks $option"
 done < <("$prefix/bin/orvalin-cli" find --help | grep -o -- '^  --[a-z-]*' | tr -d ' ')
 
 if command -v desktop-file-validate >/dev/null; then

@@ -28,6 +28,12 @@ std::size_t EntriesIn(const fs::path& folder) {
 
 class DataFileSaveTest : public ::testing::Test {
  protected:
+  // A valid saved file, so only the stop request can keep it from being replaced.
+  std::string MakeSaved() {
+    SaveDataFile(path_, [](TDataFile& f) { f.WriteInteger("s", "old", 1); });
+    return path_;
+  }
+
   TempDir dir_;
   std::string path_ = dir_.Join("project.orvproj");
 };
@@ -68,18 +74,21 @@ TEST_F(DataFileSaveTest, FailuresLeaveTheOldFileAndNoLeftovers) {
     const char* what;
     std::string old_bytes;
     std::function<void(TDataFile&)> write;
+    bool stop_requested = false;
   };
+  const auto write_one = [](TDataFile& f) { f.WriteInteger("s", "k", 1); };
   const Case cases[] = {
-      {"damaged old file", std::string(90, '\x12'), [](TDataFile& f) { f.WriteInteger("s", "k", 1); }},
+      {"damaged old file", std::string(90, '\x12'), write_one},
       {"writer throws", "",
        [](TDataFile& f) {
          f.WriteInteger("s", "k", 1);
          throw std::runtime_error("stop");
        }},
+      {"stop requested once written", ReadFileBytes(MakeSaved()), write_one, true},
   };
   for (const Case& c : cases) {
     dir_.WriteFile("project.orvproj", c.old_bytes);
-    EXPECT_ANY_THROW(SaveDataFile(path_, c.write)) << c.what;
+    EXPECT_ANY_THROW(SaveDataFile(path_, c.write, [&c] { return c.stop_requested; })) << c.what;
     EXPECT_EQ(ReadFileBytes(path_), c.old_bytes) << c.what;
     EXPECT_EQ(EntriesIn(dir_.path()), 1u) << c.what;
   }

@@ -1,0 +1,60 @@
+// Reads many small files whole with few system calls. Reading a tree of tiny
+// files costs an open, a read and a close per file; through io_uring a batch
+// of files costs one call: each file's openat, read and close are linked in
+// the ring and the kernel runs them in order. Where the build lacks liburing
+// or the kernel (or a sandbox) refuses io_uring, files are read one by one
+// with open, read and close, with the same results.
+//
+// Files are opened as the file digests open them (read only, never as a
+// controlling terminal, without waiting on a FIFO); the caller has found them
+// to be regular files of the sizes it passes. One reader per thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace orvalin {
+
+struct SmallFile {
+  const std::string* path;
+  std::uint64_t size;  // as found; a file of another size now fails
+};
+
+// `bytes` holds the whole file (`length` == its size) when `ok`; null otherwise
+// (missing, unreadable, or its size changed).
+using SmallFileConsumer =
+    std::function<void(std::size_t index, const std::uint8_t* bytes, std::size_t length, bool ok)>;
+
+class SmallFileReader {
+ public:
+  enum class Mode { kBatchedWhereAvailable, kFileByFile };
+  // Files in flight at once; their buffers are held together.
+  static constexpr std::size_t kBatchSize = 64;
+
+  explicit SmallFileReader(Mode mode = Mode::kBatchedWhereAvailable);
+  ~SmallFileReader();
+  SmallFileReader(const SmallFileReader&) = delete;
+  SmallFileReader& operator=(const SmallFileReader&) = delete;
+
+  // True when batches go through io_uring.
+  bool batched() const;
+
+  // Calls `consume` once for every file, in index order.
+  void Read(std::span<const SmallFile> files, const SmallFileConsumer& consume);
+
+ private:
+  struct Ring;
+  void ReadBatch(std::span<const SmallFile> files, std::size_t first_index, const SmallFileConsumer& consume);
+  void ReadOneByOne(std::span<const SmallFile> files, std::size_t first_index,
+                    const SmallFileConsumer& consume);
+
+  std::unique_ptr<Ring> ring_;
+  std::vector<std::uint8_t> buffer_;
+};
+
+}  // namespace orvalin
