@@ -50,15 +50,43 @@ class ScreenshotPrompts : public orvalin::gui::QtUserPrompts {
   QString folder_;
 };
 
+// Lets the window lay itself out and paint before it is grabbed.
+void Settle() {
+  for (int i = 0; i < 10; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// settings.png and result.png (the README's picture) as the window starts,
+// then the three main pages (Settings, Result, Explorer) at three window
+// sizes in the default and the "Night" looks: "<page>_<width>x<height>_<look>.png".
 void SavePages(orvalin::gui::MainWindow& window, const QString& folder) {
   window.RightTabs()->setCurrentIndex(0);
   window.LeftTabs()->setCurrentIndex(0);
-  QApplication::processEvents();
+  Settle();
   window.grab().save(folder + QStringLiteral("/settings.png"));
   window.RightTabs()->setCurrentIndex(1);
   window.LeftTabs()->setCurrentIndex(1);
-  QApplication::processEvents();
+  Settle();
   window.grab().save(folder + QStringLiteral("/result.png"));
+
+  const QSize sizes[] = {{800, 600}, {1280, 800}, {1920, 1080}};
+  for (const QString& look : {QStringLiteral("Default"), QStringLiteral("Night")}) {
+    window.SelectLook(look);
+    for (const QSize& size : sizes) {
+      window.resize(size);
+      const QString suffix =
+          QStringLiteral("_%1x%2_%3.png").arg(size.width()).arg(size.height()).arg(look.toLower());
+      const auto grab = [&](const char* page, int right, int left) {
+        window.RightTabs()->setCurrentIndex(right);
+        window.LeftTabs()->setCurrentIndex(left);
+        Settle();
+        window.grab().save(folder + QLatin1Char('/') + QLatin1String(page) + suffix);
+      };
+      grab("settings", 0, 0);
+      grab("result", 1, 0);
+      grab("explorer", 1, 1);
+    }
+  }
+  window.SelectLook(QStringLiteral("Default"));
 }
 
 }  // namespace

@@ -268,6 +268,12 @@ void MainWindow::BuildMenus() {
     connect(action, &QAction::triggered, this, handler);
     return action;
   };
+  // F5 and Ctrl+Enter start a search while the Settings page is shown
+  // (OnRightTabChanged); on the Result page Ctrl+Enter belongs to the lists.
+  start_search_ = add(file_menu_, "ac_StartSearch", [this] { StartSearch(); });
+  start_search_->setShortcuts({QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_Return),
+                               QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+  file_menu_->addSeparator();
   add(file_menu_, "mmRunExplorer", [this] { shell_->RunFileManager(); });
   file_menu_->addSeparator();
   add(
@@ -511,6 +517,7 @@ void MainWindow::ProjectToControls() {
 
 void MainWindow::OnRightTabChanged(int index) {
   dupes_menu_->setEnabled(index == 1);
+  start_search_->setEnabled(index == 0);
   MarkActiveTabsBold();
 }
 
@@ -540,6 +547,7 @@ void MainWindow::ApplyLanguage() {
     if (auto* combo = findChild<QComboBox*>(QString::fromUtf8(name.data(), qsizetype(name.size()))))
       combo->setCurrentIndex(0);
   results_->ApplyLanguage(language_);
+  start_search_->setText(UiText(language_, TextId::kSearchDuplicatesNow));
   session_->save_prompt_text = language_.LookupText(TextId::kSaveChangesToProject);
   // The "Hash" header keeps the algorithm of the search it shows.
   if (!algorithm_name_.isEmpty()) {
@@ -739,8 +747,9 @@ void MainWindow::RunSearch(SearchCriteria criteria) {
     settings_->NamedFilesReplaced();
   }
   results_->ReloadLists();
+  results_->FitColumnsToResult();
   for (ResultListView* view : {results_->SearchedView(), results_->DuplicatesView()})
-    if (view->model()->rowCount() > 0) view->FocusRow(0);
+    if (view->model()->rowCount() > 0) view->FocusRow(view->Model()->ListRow(0));
   const std::vector<std::string> problems = run.Monitor().Problems();
   if (!problems.empty()) {
     QStringList lines;

@@ -144,6 +144,7 @@ class MainWindow : public QMainWindow {
   QMenu* language_list_menu_ = nullptr;
   QMenu* presets_menu_ = nullptr;
   QAction* show_folder_browser_ = nullptr;
+  QAction* start_search_ = nullptr;
   QSplitter* main_splitter_ = nullptr;
   QSplitter* folders_splitter_ = nullptr;
   QTabWidget* left_tabs_ = nullptr;

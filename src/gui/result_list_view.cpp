@@ -126,13 +126,30 @@ void ResultListView::ApplyLayout(const ColumnLayout& layout) {
   }
 }
 
+namespace {
+
+// The keys a list answers itself: no window shortcut may take them.
+bool IsListKey(const QKeyEvent& event) {
+  const int key = event.key();
+  return key == Qt::Key_Insert || key == Qt::Key_Delete || key == Qt::Key_F2 || key == Qt::Key_Return ||
+         key == Qt::Key_Enter ||
+         (!event.text().isEmpty() && event.text().at(0).isPrint() &&
+          !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
+}
+
+}  // namespace
+
+bool ResultListView::event(QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride && IsListKey(*static_cast<QKeyEvent*>(event))) {
+    event->accept();
+    return true;
+  }
+  return QTableView::event(event);
+}
+
 void ResultListView::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
-  const bool list_key = key == Qt::Key_Insert || key == Qt::Key_Delete || key == Qt::Key_F2 ||
-                        key == Qt::Key_Return || key == Qt::Key_Enter ||
-                        (!event->text().isEmpty() && event->text().at(0).isPrint() &&
-                         !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
-  if (list_key) {
+  if (IsListKey(*event)) {
     // Nothing happens without a focused row.
     if (FocusedRow() >= 0) emit KeyOnRow(key, event->modifiers(), event->text());
     event->accept();

@@ -11,15 +11,19 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTest>
 
 #include "file_viewer.h"
 #include "gui_test_support.h"
 #include "i18n/language_table.h"
+#include "main_window.h"
 #include "preview_panel.h"
 #include "result_list_view.h"
 #include "result_page.h"
 #include "result_table_model.h"
+#include "search_start_dialog.h"
+#include "select_rules_dialog.h"
 #include "support/result_rows.h"
 
 namespace orvalin::gui {
@@ -237,6 +241,46 @@ TEST_F(ResultListsTest, NewResultFitsColumnsAndKeepsTheUsersWidthsAfter) {
   page_.ReloadLists();
   page_.RecountTotals();
   EXPECT_EQ(view->columnWidth(2), 40);
+}
+
+// F5 and Ctrl+Enter start a search from the Settings page only; "Select by
+// Rules..." takes only the groups the filtered list shows.
+TEST(ResultListsWindow, StartKeysAndRulesOnTheGroupsShown) {
+  testing::ScopedDataHome home;
+  testing::FakePrompts prompts;
+  QStringList run;
+  prompts.run = [&run](QDialog& dialog) {
+    run << (qobject_cast<SearchStartDialog*>(&dialog) ? QStringLiteral("start") : dialog.objectName());
+    if (auto* rules = qobject_cast<SelectRulesDialog*>(&dialog)) {
+      rules->rule_list()->setCurrentRow(0);
+      rules->RemoveCurrentRule();
+      rules->kind_box()->setCurrentIndex(rules->kind_box()->findData(int(SelectionRuleKind::kShortestPath)));
+      rules->AddChosenRule();
+      return int(QDialog::Accepted);
+    }
+    return int(QDialog::Rejected);
+  };
+  MainWindow window(&prompts);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  EXPECT_EQ(window.FindAction(QStringLiteral("ac_StartSearch"))->shortcut().toString(), QStringLiteral("F5"));
+  QTest::keyClick(&window, Qt::Key_F5);
+  QTest::keyClick(&window, Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_EQ(run, (QStringList{"start", "start"}));
+
+  DuplicateFileList& dupes = window.Results()->Duplicates();
+  dupes = {DuplicateRow("/a/long/x", 1, false), DuplicateRow("/a/x", 0, false),
+           DuplicateRow("/b/long/y", 2, false), DuplicateRow("/b/y", 0, false)};
+  window.Results()->ReloadLists();
+  window.RightTabs()->setCurrentWidget(window.Results());
+  run.clear();
+  QTest::keyClick(&window, Qt::Key_F5);
+  EXPECT_TRUE(run.isEmpty());
+
+  window.Results()->FilterBox(true)->setText(QStringLiteral("/b/"));
+  window.Results()->ApplyFilters();
+  window.FindAction(QStringLiteral("ac_SelectByRules"))->trigger();
+  EXPECT_EQ(orvalin::testing::Marks(dupes), (std::vector<bool>{false, false, true, false}));
 }
 
 // The first picture after start is scaled to the room it really has, and
