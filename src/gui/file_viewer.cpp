@@ -78,7 +78,7 @@ AudioFactLabels AudioFactLabelsOf(const LanguageTable& table) {
   // In the order of AudioFactLabel.
   constexpr int kIds[kAudioFactLabelCount] = {311, 316, 317, 318, 319, 320, 321, 322};
   AudioFactLabels labels;
-  for (std::size_t i = 0; i < labels.size(); ++i) labels[i] = UiText(table, kIds[i]);
+  for (std::size_t i = 0; i < labels.size(); ++i) labels[i] = UiText(table, static_cast<TextId>(kIds[i]));
   return labels;
 }
 

@@ -11,9 +11,9 @@ namespace {
 
 TEST(EnglishTextsTest, HoldsTwoHundredFortyTextsInAscendingIdOrder) {
   const auto texts = EnglishTexts();
-  ASSERT_EQ(texts.size(), 241u);
+  ASSERT_EQ(texts.size(), 265u);
   EXPECT_EQ(texts.front().id, 0);
-  EXPECT_EQ(texts.back().id, 247);
+  EXPECT_EQ(texts.back().id, 342);
   for (std::size_t i = 1; i < texts.size(); ++i) EXPECT_LT(texts[i - 1].id, texts[i].id);
   const std::set<int> unused = {169, 208, 210, 211, 212, 213, 221};
   for (const EnglishText& text : texts) EXPECT_FALSE(unused.contains(text.id)) << text.id;
