@@ -119,7 +119,9 @@ TEST(ChosenPath, DialogAnswersMapBackToTheExactBytes) {
     SCOPED_TRACE(PathDisplay(c.bytes).toStdString());
     const ChosenPath path = ResolveChosenPath(AsQtDecodes(c.bytes), c.may_be_new);
     EXPECT_EQ(path.status, c.status);
-    if (c.status == ChosenPathStatus::kFound) EXPECT_EQ(path.bytes, c.exact);
+    if (c.status == ChosenPathStatus::kFound) {
+      EXPECT_EQ(path.bytes, c.exact);
+    }
   }
 }
 
