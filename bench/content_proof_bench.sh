@@ -1,13 +1,17 @@
 #!/bin/bash
-# The two speed bounds of a search whose groups are proven by the check digest:
+# The two speed bounds of a search whose groups are proven (compared bytes for
+# long files, a check digest for short ones):
 # the content pass against cat of the same bytes, and the quick mode against
 # jdupes -r, on the page-cached trees of search_bench.sh.
-#   bench/content_proof_bench.sh [BUILD_DIR]   (a Release build of orvalin-cli)
+#   bench/content_proof_bench.sh [BUILD_DIR [BASELINE_CLI]]
+# BUILD_DIR holds a Release build of orvalin-cli; BASELINE_CLI, another build
+# of it (an older commit, say) measured in the same runs for comparison.
 # Needs hyperfine and jdupes (Debian packages; benchmark only).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-build-bench}
 cli="$build/src/cli/orvalin-cli"
+baseline=${2:-}
 make_tree() {  # ROOT FILES [SIZE]
   [ -d "$1" ] || python3 "$here/search_make_tree.py" "$@"
 }
@@ -23,19 +27,23 @@ ratio() { python3 -c "import sys; print(f'{float(sys.argv[1]) / float(sys.argv[2
 json=$(mktemp)
 trap 'rm -f "$json"' EXIT
 
-echo "== content pass (whole files, every algorithm backed by SHA-256) vs cat =="
+echo "== content pass (whole files, groups proven) vs cat =="
 for algorithm in CRC32 MD5; do
   tree=/tmp/orvalin-bench-content
-  hyperfine -w 1 -r 5 --export-json "$json" "find $tree -type f -print0 | xargs -0 cat > /dev/null" \
-    "$cli find --algorithm $algorithm --limit MAX $tree > /dev/null"
-  read -r cat_time ours <<<"$(means "$json")"
+  commands=("find $tree -type f -print0 | xargs -0 cat > /dev/null" "$cli find --algorithm $algorithm --limit MAX $tree > /dev/null")
+  if [ -n "$baseline" ]; then commands+=("$baseline find --algorithm $algorithm --limit MAX $tree > /dev/null"); fi
+  hyperfine -w 1 -r 5 --export-json "$json" "${commands[@]}"
+  read -r cat_time ours old <<<"$(means "$json")"
   echo "ratio $algorithm content pass / cat: $(ratio "$ours" "$cat_time") (bound: at most 1.3)"
+  if [ -n "$baseline" ]; then echo "  baseline: $(ratio "$old" "$cat_time")"; fi
 done
 
 echo "== quick mode vs jdupes -r =="
 for tree in /tmp/orvalin-bench-mixed /tmp/orvalin-bench-small /tmp/orvalin-bench-content; do
-  hyperfine -w 1 -r 5 --export-json "$json" "jdupes -r -q $tree > /dev/null" \
-    "$cli find --quick --limit MAX $tree > /dev/null"
-  read -r theirs ours <<<"$(means "$json")"
+  commands=("jdupes -r -q $tree > /dev/null" "$cli find --quick --limit MAX $tree > /dev/null")
+  if [ -n "$baseline" ]; then commands+=("$baseline find --quick --limit MAX $tree > /dev/null"); fi
+  hyperfine -w 1 -r 5 --export-json "$json" "${commands[@]}"
+  read -r theirs ours old <<<"$(means "$json")"
   echo "ratio $(basename "$tree") jdupes / quick: $(ratio "$theirs" "$ours") (bound: at least 1.3)"
+  if [ -n "$baseline" ]; then echo "  baseline: $(ratio "$theirs" "$old")"; fi
 done

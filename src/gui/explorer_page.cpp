@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileIconProvider>
-#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -14,7 +13,27 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "folder_tree_model.h"
+#include "path_text.h"
+#include "platform/file_ops.h"
+
 namespace orvalin::gui {
+namespace {
+
+// Rows from the top of the tree down to `index`: the tree's order.
+std::vector<int> RowsFromTop(QModelIndex index) {
+  std::vector<int> rows;
+  for (; index.isValid(); index = index.parent()) rows.insert(rows.begin(), index.row());
+  return rows;
+}
+
+}  // namespace
+
+QString VolumeName(const QString& label, const QString& mount_point) {
+  if (!label.isEmpty()) return label;
+  const QString last = mount_point.section(QLatin1Char('/'), -1, -1, QString::SectionSkipEmpty);
+  return last.isEmpty() ? mount_point : last;
+}
 
 ExplorerPage::ExplorerPage(QWidget* parent) : QWidget(parent) {
   auto* layout = new QVBoxLayout(this);
@@ -23,7 +42,7 @@ ExplorerPage::ExplorerPage(QWidget* parent) : QWidget(parent) {
   volumes_ = new QToolBar(this);
   volumes_->setObjectName(QStringLiteral("VolumeBar"));
   volumes_->setIconSize(QSize(16, 16));
-  volumes_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  volumes_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   places_ = new QToolBar(this);
   places_->setObjectName(QStringLiteral("SpecialFolderBar"));
   places_->setIconSize(QSize(16, 16));
@@ -33,16 +52,13 @@ ExplorerPage::ExplorerPage(QWidget* parent) : QWidget(parent) {
   path_box_->setEditable(true);
   path_box_->setInsertPolicy(QComboBox::NoInsert);
 
-  model_ = new QFileSystemModel(this);
-  model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::Drives);
-  model_->setRootPath(QStringLiteral("/"));
+  model_ = new FolderTreeModel(this);
   tree_ = new QTreeView(this);
   tree_->setObjectName(QStringLiteral("VirtualExplorerTreeview"));
   tree_->setModel(model_);
   tree_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   tree_->setAcceptDrops(false);
   tree_->setDragDropMode(QAbstractItemView::NoDragDrop);
-  for (int column = 1; column < model_->columnCount(); ++column) tree_->hideColumn(column);
   tree_->header()->hide();
 
   layout->addWidget(volumes_);
@@ -55,7 +71,7 @@ ExplorerPage::ExplorerPage(QWidget* parent) : QWidget(parent) {
   connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) {
             if (!current.isValid()) return;
-            const QString path = model_->filePath(current);
+            const QString path = PathQString(model_->PathOf(current));
             path_box_->setEditText(path);
             emit FolderSelected(path);
           });
@@ -64,21 +80,12 @@ ExplorerPage::ExplorerPage(QWidget* parent) : QWidget(parent) {
 
 QStringList ExplorerPage::SelectedFolders() const {
   QModelIndexList rows = tree_->selectionModel()->selectedRows();
-  // Top-to-bottom order of the tree: depth first, siblings by name as the
-  // model sorts them.
-  std::sort(rows.begin(), rows.end(), [this](const QModelIndex& a, const QModelIndex& b) {
-    const QStringList left = model_->filePath(a).split(QLatin1Char('/'));
-    const QStringList right = model_->filePath(b).split(QLatin1Char('/'));
-    for (int i = 0; i < std::min(left.size(), right.size()); ++i) {
-      const int order = QString::compare(left[i], right[i], Qt::CaseInsensitive);
-      if (order != 0) return order < 0;
-    }
-    return left.size() < right.size();
-  });
+  std::sort(rows.begin(), rows.end(),
+            [](const QModelIndex& a, const QModelIndex& b) { return RowsFromTop(a) < RowsFromTop(b); });
   QStringList folders;
   for (const QModelIndex& row : rows) {
-    const QString path = model_->filePath(row);
-    if (QFileInfo(path).isDir()) folders << path;
+    const std::string path = model_->PathOf(row);
+    if (IsDirectory(path)) folders << PathQString(path);
   }
   return folders;
 }
@@ -86,7 +93,7 @@ QStringList ExplorerPage::SelectedFolders() const {
 void ExplorerPage::SelectFolders(const QStringList& folders) {
   tree_->selectionModel()->clearSelection();
   for (const QString& folder : folders) {
-    const QModelIndex index = model_->index(folder);
+    const QModelIndex index = model_->IndexOf(PathBytes(QDir::cleanPath(folder)));
     if (index.isValid())
       tree_->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
   }
@@ -96,11 +103,11 @@ QString ExplorerPage::PathText() const { return path_box_->currentText(); }
 
 void ExplorerPage::SetPathText(const QString& path) {
   path_box_->setEditText(path);
-  if (!path.isEmpty() && QFileInfo(path).isDir()) GoTo(path);
+  if (!path.isEmpty() && IsDirectory(PathBytes(path))) GoTo(path);
 }
 
 void ExplorerPage::GoTo(const QString& path) {
-  const QModelIndex index = model_->index(QDir::cleanPath(path));
+  const QModelIndex index = model_->IndexOf(PathBytes(QDir::cleanPath(path)));
   if (!index.isValid()) return;
   tree_->setCurrentIndex(index);
   tree_->scrollTo(index);
@@ -117,9 +124,8 @@ void ExplorerPage::RebuildBars() {
     if (root.startsWith(QStringLiteral("/proc")) || root.startsWith(QStringLiteral("/sys")) ||
         root.startsWith(QStringLiteral("/dev")) || root.startsWith(QStringLiteral("/run")))
       continue;
-    QString label = volume.displayName();
-    if (label.isEmpty()) label = root;
-    QAction* action = volumes_->addAction(icons.icon(QFileIconProvider::Drive), label);
+    QAction* action =
+        volumes_->addAction(icons.icon(QFileIconProvider::Drive), VolumeName(volume.name(), root));
     action->setToolTip(root);
     connect(action, &QAction::triggered, this, [this, root] { SetPathText(root); });
   }

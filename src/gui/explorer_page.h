@@ -8,18 +8,24 @@
 #include <QWidget>
 
 class QComboBox;
-class QFileSystemModel;
 class QToolBar;
 class QTreeView;
 
 namespace orvalin::gui {
+
+class FolderTreeModel;
+
+// The name a volume button shows: the volume's label, else the last component
+// of the place it is mounted on ("/" for the root).
+QString VolumeName(const QString& label, const QString& mount_point);
 
 class ExplorerPage : public QWidget {
   Q_OBJECT
  public:
   explicit ExplorerPage(QWidget* parent = nullptr);
 
-  // Selected folders in the tree's top-to-bottom order.
+  // Selected folders in the tree's top-to-bottom order (paths as PathQString
+  // keeps their bytes).
   QStringList SelectedFolders() const;
   // Selects exactly these folders (those that exist).
   void SelectFolders(const QStringList& folders);
@@ -42,7 +48,7 @@ class ExplorerPage : public QWidget {
   QToolBar* places_;
   QComboBox* path_box_;
   QTreeView* tree_;
-  QFileSystemModel* model_;
+  FolderTreeModel* model_;
 };
 
 }  // namespace orvalin::gui

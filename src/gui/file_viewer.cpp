@@ -80,7 +80,7 @@ AudioFactLabels AudioFactLabelsOf(const LanguageTable& table) {
       TextId::kExportFormat,  TextId::kAudioTitle,   TextId::kAudioArtist,     TextId::kAudioAlbum,
       TextId::kAudioDuration, TextId::kAudioBitRate, TextId::kAudioSampleRate, TextId::kAudioChannels};
   AudioFactLabels labels;
-  for (std::size_t i = 0; i < labels.size(); ++i) labels[i] = UiText(table, kIds[i]);
+  for (std::size_t i = 0; i < labels.size(); ++i) labels[i] = UiText(table, static_cast<TextId>(kIds[i]));
   return labels;
 }
 

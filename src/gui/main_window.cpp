@@ -147,7 +147,7 @@ void SetControlText(QObject* object, const ControlText& entry, const QString& te
 
 MainWindow::MainWindow(UserPrompts* prompts, QWidget* parent)
     : QMainWindow(parent),
-      own_prompts_(prompts ? nullptr : std::make_unique<QtUserPrompts>()),
+      own_prompts_(prompts ? nullptr : std::make_unique<QtUserPrompts>(&language_)),
       prompts_(prompts ? *prompts : *own_prompts_),
       shell_(std::make_unique<ShellActions>(prompts_)),
       session_(std::make_unique<ProjectSession>(options_.recent_projects, FolderEnvironment::FromProcess())) {

@@ -4,6 +4,11 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "chosen_path.h"
+#include "i18n/language_table.h"
+#include "path_text.h"
+#include "ui_text.h"
+
 namespace orvalin::gui {
 
 PromptAnswer QtUserPrompts::Ask(QWidget* parent, const QString& title, const QString& text,
@@ -24,15 +29,37 @@ void QtUserPrompts::Tell(QWidget* parent, const QString& title, const QString& t
     QMessageBox::information(parent, title, text);
 }
 
+QString QtUserPrompts::ExactPath(QWidget* parent, const QString& chosen, bool may_be_new) {
+  if (chosen.isEmpty()) return {};
+  const ChosenPath path = ResolveChosenPath(chosen, may_be_new);
+  if (path.status == ChosenPathStatus::kFound) return PathQString(path.bytes);
+  static const LanguageTable kEnglish;
+  const LanguageTable& texts = language_ ? *language_ : kEnglish;
+  const TextId text =
+      path.status == ChosenPathStatus::kAmbiguous ? TextId::kChosenPathAmbiguous : TextId::kChosenPathAbsent;
+  Tell(parent, UiText(texts, TextId::kChosenPathTitle),
+       UiText(texts, text) + QLatin1Char('\n') + PathDisplay(PathBytes(chosen)), true);
+  return {};
+}
+
 QString QtUserPrompts::ChooseFolder(QWidget* parent, const QString& headline, const QString& start) {
-  return QFileDialog::getExistingDirectory(parent, headline, start, QFileDialog::ShowDirsOnly);
+  return ExactPath(
+      parent, QFileDialog::getExistingDirectory(parent, headline, start, QFileDialog::ShowDirsOnly), false);
 }
 
 QStringList QtUserPrompts::ChooseFilesToOpen(QWidget* parent, const QString& title, const QString& start,
                                              const QString& filter, bool multiple) {
-  if (multiple) return QFileDialog::getOpenFileNames(parent, title, start, filter);
-  const QString file = QFileDialog::getOpenFileName(parent, title, start, filter);
-  return file.isEmpty() ? QStringList() : QStringList{file};
+  const QStringList chosen = multiple
+                                 ? QFileDialog::getOpenFileNames(parent, title, start, filter)
+                                 : QStringList{QFileDialog::getOpenFileName(parent, title, start, filter)};
+  QStringList exact;
+  for (const QString& file : chosen) {
+    if (file.isEmpty()) continue;
+    const QString path = ExactPath(parent, file, false);
+    if (path.isEmpty()) return {};
+    exact << path;
+  }
+  return exact;
 }
 
 QString QtUserPrompts::ChooseFileToSave(QWidget* parent, const QString& title, const QString& start,
@@ -41,7 +68,7 @@ QString QtUserPrompts::ChooseFileToSave(QWidget* parent, const QString& title, c
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(default_suffix);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return dialog.selectedFiles().first();
+  return ExactPath(parent, dialog.selectedFiles().first(), true);
 }
 
 int QtUserPrompts::Run(QDialog& dialog) { return dialog.exec(); }

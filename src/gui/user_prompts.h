@@ -9,6 +9,10 @@
 class QDialog;
 class QWidget;
 
+namespace orvalin {
+class LanguageTable;
+}
+
 namespace orvalin::gui {
 
 enum class PromptAnswer { Yes, No, Cancel };
@@ -33,9 +37,13 @@ class UserPrompts {
   virtual int Run(QDialog& dialog) = 0;
 };
 
-// The real dialogs.
+// The real dialogs. A path chosen in a file dialog is turned back into the
+// exact bytes of the entry shown (see chosen_path.h); when that cannot be done
+// the user is told why and the choice counts as cancelled. `language` gives
+// the texts (the built-in English ones when null) and must outlive this.
 class QtUserPrompts : public UserPrompts {
  public:
+  explicit QtUserPrompts(const LanguageTable* language = nullptr) : language_(language) {}
   PromptAnswer Ask(QWidget* parent, const QString& title, const QString& text, bool with_cancel) override;
   void Tell(QWidget* parent, const QString& title, const QString& text, bool error) override;
   QString ChooseFolder(QWidget* parent, const QString& headline, const QString& start) override;
@@ -44,6 +52,12 @@ class QtUserPrompts : public UserPrompts {
   QString ChooseFileToSave(QWidget* parent, const QString& title, const QString& start, const QString& filter,
                            const QString& default_suffix) override;
   int Run(QDialog& dialog) override;
+
+ private:
+  // The exact path of `chosen` as PathQString, or "" after telling the user.
+  QString ExactPath(QWidget* parent, const QString& chosen, bool may_be_new);
+
+  const LanguageTable* language_;
 };
 
 }  // namespace orvalin::gui

@@ -287,6 +287,11 @@ constexpr EnglishText kEnglishTexts[] = {
     {320, "Bit rate"},
     {321, "Sample rate"},
     {322, "Channels"},
+    {340, "Chosen path"},
+    {341,
+     "Several names in a folder on this path look the same in the file dialog, so the one you chose cannot "
+     "be told apart. Choose it in the Explorer tab, or type its path there."},
+    {342, "A name on this path was not found in its folder as the file dialog showed it."},
 };
 
 }  // namespace

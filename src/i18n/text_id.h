@@ -287,7 +287,10 @@
   X(kAudioDuration, 319) \
   X(kAudioBitRate, 320) \
   X(kAudioSampleRate, 321) \
-  X(kAudioChannels, 322)
+  X(kAudioChannels, 322) \
+  X(kChosenPathTitle, 340) \
+  X(kChosenPathAmbiguous, 341) \
+  X(kChosenPathAbsent, 342)
 // clang-format on
 
 namespace orvalin {

@@ -14,13 +14,14 @@
 namespace orvalin {
 namespace {
 
-// Small enough that a full class stays in the second-level cache's
-// neighbourhood, large enough that a read call costs little beside its bytes.
-constexpr std::size_t kBlockSize = std::size_t{256} << 10;
+// Long enough that the wide CRC paths run (crc32.cpp) and a read call costs
+// little beside its bytes; the buffers are kept per thread, since fresh ones
+// cost a page fault every 4 KB.
+constexpr std::size_t kBlockSize = std::size_t{512} << 10;
 
 struct Member {
   int fd = -1;
-  std::unique_ptr<std::uint8_t[]> buffer;
+  std::uint8_t* buffer = nullptr;  // a kBlockSize buffer of the thread's
   HashContext context;
   bool active = false;  // opened, read without fault so far
   ~Member() {
@@ -64,6 +65,9 @@ LockstepResult CompareInLockstep(const std::vector<const std::string*>& paths, s
   LockstepResult result;
   result.files.resize(count);
   std::vector<Member> members(count);
+  thread_local std::vector<std::unique_ptr<std::uint8_t[]>> buffers;
+  while (buffers.size() < count)
+    buffers.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(kBlockSize));
   for (std::size_t i = 0; i < count; ++i) {
     LockstepFile& file = result.files[i];
     Member& member = members[i];
@@ -85,8 +89,7 @@ LockstepResult CompareInLockstep(const std::vector<const std::string*>& paths, s
       if (file.status != HashStatus::kOk) continue;
     }
     ::posix_fadvise(member.fd, 0, static_cast<off_t>(length), POSIX_FADV_SEQUENTIAL);
-    member.buffer =
-        std::make_unique_for_overwrite<std::uint8_t[]>(std::min<std::uint64_t>(length, kBlockSize));
+    member.buffer = buffers[i].get();
     member.active = true;
   }
 
@@ -105,12 +108,12 @@ LockstepResult CompareInLockstep(const std::vector<const std::string*>& paths, s
     for (std::size_t i = 0; i < count; ++i) {
       Member& member = members[i];
       if (!member.active) continue;
-      if (!ReadFully(member.fd, member.buffer.get(), block, position)) {
+      if (!ReadFully(member.fd, member.buffer, block, position)) {
         member.active = false;
         result.files[i].status = HashStatus::kReadFailed;
         continue;
       }
-      if (want_keys) HashUpdate(&member.context, member.buffer.get(), block);
+      if (want_keys) HashUpdate(&member.context, member.buffer, block);
     }
     // Split: each active member joins the first run, among those its old run
     // became in this block, whose first member has the same bytes.
@@ -123,7 +126,7 @@ LockstepResult CompareInLockstep(const std::vector<const std::string*>& paths, s
       std::uint32_t chosen = UINT32_MAX;
       for (std::uint32_t candidate : offspring[old]) {
         const std::size_t head = first_of_run[candidate];
-        if (std::memcmp(members[head].buffer.get(), members[i].buffer.get(), block) == 0) {
+        if (std::memcmp(members[head].buffer, members[i].buffer, block) == 0) {
           chosen = candidate;
           break;
         }

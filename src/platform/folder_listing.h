@@ -1,0 +1,24 @@
+// The names in one folder as the system stores them: bytes, whatever their
+// encoding, for windows that browse folders and must hand the exact path back
+// to the core. Thread-safe; no shared state.
+#pragma once
+
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace orvalin {
+
+struct FolderEntry {
+  std::string name;        // the entry's bytes, no "." or ".."
+  bool is_folder = false;  // a folder, or a symbolic link to one
+};
+
+// The entries of `folder` in the order the system lists them; an empty list
+// and the error when it cannot be listed.
+std::vector<FolderEntry> ListFolder(const std::string& folder, std::error_code& error);
+
+// The joined path `folder` + "/" + `name` with one slash between them.
+std::string JoinPath(const std::string& folder, const std::string& name);
+
+}  // namespace orvalin
