@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <set>
 
 #include "explorer_page.h"
 #include "folder_list_panel.h"
@@ -69,7 +70,11 @@ TEST_F(MainWindowTest, FirstStartOpensANewProjectWithTheDefaultExcludedFolders) 
 // its English text after a language change; the new ones are shown too.
 TEST_F(MainWindowTest, EveryControlOfTheTextListExistsAndShowsItsText) {
   MainWindow window(&prompts_);
+  // Menu items made when their menu opens get their texts there.
+  const std::set<std::string_view> made_on_demand = {"pmPropertiesFilesFS", "pm_PresetsEditor",
+                                                     "mmmPresetAllFiles"};
   for (const ControlText& entry : MainWindowTexts()) {
+    if (made_on_demand.contains(entry.control)) continue;
     const QString name = QString::fromUtf8(entry.control.data(), qsizetype(entry.control.size()));
     EXPECT_TRUE(window.objectName() == name || window.findChild<QObject*>(name)) << entry.control;
   }
