@@ -247,6 +247,13 @@ constexpr EnglishText kEnglishTexts[] = {
     {245, "Copy to clipboard"},
     {246, "Reopen project"},
     {247, "Linked"},
+    {270, "Remember file digests between searches"},
+    {271, "Clear digest cache ..."},
+    {272,
+     "Forget the digests of %d files remembered between searches? This frees %d KB; the next search reads "
+     "those files again."},
+    {273, "The digest cache could not be cleared: another search may be writing it."},
+    {274, "The digest cache is empty."},
 };
 
 }  // namespace

@@ -162,6 +162,8 @@ constexpr CaptionOfControl kCaptions[] = {
     {236, "ac_ExportHashSearched"},
     {237, "ac_ExportHashDupes"},
     {246, "mmReopenRroject"},
+    {270, "cbRememberDigests"},
+    {271, "ac_ClearDigestCache"},
 };
 
 constexpr int kFirstHeaderId = 100;        // "N", header of column 0 of the searched-files list

@@ -7,6 +7,7 @@
 
 #include "hash/file_digest.h"
 #include "hash/hash_status.h"
+#include "search/digest_memory.h"
 #include "tags/media_tags.h"
 #include "text/ascii_case.h"
 
@@ -88,6 +89,82 @@ void ForEachInParallel(std::size_t count, unsigned threads, RunControl& control,
   std::vector<std::jthread> pool;
   for (unsigned t = 1; t < threads; ++t) pool.emplace_back(run);
   run();
+}
+
+void SetKey(const Job& job, const FileDigest& digest) {
+  if (digest.status == HashStatus::kOk) {
+    job.record->ContentKey = "$ " + AsciiUpper(digest.text);
+    if (job.verification) *job.verification = digest.verification;
+  } else {
+    job.record->ContentKey = "Error: " + std::string(HashErrorText(digest.status));
+  }
+}
+
+// Jobs asked of the memory at once: one lookup and one write each.
+constexpr std::size_t kMemoryBatch = 8192;
+
+// The final digest pass with a memory of earlier digests, batch by batch: the
+// state of every file to digest is taken first and the memory asked for all of
+// them at once; a file it knows is not read; a file read is taken again after
+// its read, and its digest is remembered only when the state did not move and
+// had settled (see digest_memory.h). A stopped read remembers nothing.
+template <class BeginJob>
+void DigestWithMemory(std::vector<Job>& jobs, DigestMemory& memory, const FileDigestRequest& request,
+                      unsigned threads, SearchMonitor& monitor, BeginJob& begin_job) {
+  const std::int64_t limit = request.last_position ? static_cast<std::int64_t>(*request.last_position) : 0;
+  std::vector<std::optional<DigestedFileState>> states;
+  std::vector<DigestQuestion> questions;
+  std::vector<std::uint32_t> asked;  // the batch index of each question
+  std::vector<std::optional<DigestToRemember>> learnt;
+  std::vector<DigestToRemember> to_remember;
+  for (std::size_t first = 0; first < jobs.size() && !monitor.Control.ShouldStop(); first += kMemoryBatch) {
+    const std::size_t count = std::min(kMemoryBatch, jobs.size() - first);
+    states.assign(count, std::nullopt);
+    ForEachInParallel(count, threads, monitor.Control, [&](std::size_t k) {
+      if (jobs[first + k].digest) states[k] = ReadDigestedFileState(jobs[first + k].record->FullPath);
+      return true;
+    });
+    questions.clear();
+    asked.assign(count, UINT32_MAX);
+    for (std::size_t k = 0; k < count; ++k) {
+      if (!states[k]) continue;  // a file gone or replaced by another kind is read, to show its error
+      asked[k] = static_cast<std::uint32_t>(questions.size());
+      questions.push_back({*states[k], request.algorithm, DigestedLength(states[k]->size, limit)});
+    }
+    const std::vector<std::optional<KnownDigest>> known = memory.Recall(questions);
+    learnt.assign(count, std::nullopt);
+    ForEachInParallel(count, threads, monitor.Control, [&](std::size_t k) {
+      Job& job = jobs[first + k];
+      if (!begin_job(first + k)) return true;
+      const DigestQuestion* question = asked[k] != UINT32_MAX ? &questions[asked[k]] : nullptr;
+      if (question && known[asked[k]]) {
+        FileDigest digest;
+        digest.text = known[asked[k]]->text;
+        digest.verification = known[asked[k]]->check;
+        SetKey(job, digest);
+        return true;
+      }
+      const std::int64_t read_started = FileClockNanoseconds();
+      const FileDigest digest = DigestFile(job.record->FullPath, request);
+      if (digest.stopped) return false;  // the key stays empty, as for rows never reached
+      SetKey(job, digest);
+      if (!question || digest.status != HashStatus::kOk ||
+          static_cast<std::int64_t>(digest.bytes_read) != question->compared_length) {
+        return true;
+      }
+      const std::optional<DigestedFileState> after = ReadDigestedFileState(job.record->FullPath);
+      if (after && DigestWorthRemembering(question->file, *after, read_started)) {
+        learnt[k] = DigestToRemember{*question, {digest.text, digest.verification}, read_started};
+      }
+      return true;
+    });
+    to_remember.clear();
+    for (std::optional<DigestToRemember>& entry : learnt) {
+      if (entry) to_remember.push_back(std::move(*entry));
+    }
+    if (!to_remember.empty()) memory.Remember(to_remember);
+  }
+  memory.Flush();
 }
 
 }  // namespace
@@ -177,7 +254,9 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
   request.stop = &monitor.Control.StopFlag();
   request.read_method = threads < 2 ? ReadMethod::kMapLongRanges : ReadMethod::kCopy;
 
-  ForEachInParallel(jobs.size(), threads, monitor.Control, [&](std::size_t j) {
+  // Tags, the progress and an empty key for job `j`; true when its contents
+  // are to be digested.
+  auto begin_job = [&](std::size_t j) {
     Job& job = jobs[j];
     TSearchFilesData& record = *job.record;
     monitor.ContentBar.Position.fetch_add(1, std::memory_order_relaxed);
@@ -190,17 +269,20 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
       ReadTags(record, scanned_sources, monitor.Control.StopFlag());
     }
     record.ContentKey.clear();
-    if (!job.digest) return true;
-    FileDigest digest = DigestFile(record.FullPath, request);
-    if (digest.stopped) return false;  // the key stays empty, as for rows never reached
-    if (digest.status == HashStatus::kOk) {
-      record.ContentKey = "$ " + AsciiUpper(digest.text);
-      if (job.verification) *job.verification = digest.verification;
-    } else {
-      record.ContentKey = "Error: " + std::string(HashErrorText(digest.status));
-    }
-    return true;
-  });
+    return job.digest;
+  };
+
+  if (!options.memory) {
+    ForEachInParallel(jobs.size(), threads, monitor.Control, [&](std::size_t j) {
+      if (!begin_job(j)) return true;
+      const FileDigest digest = DigestFile(jobs[j].record->FullPath, request);
+      if (digest.stopped) return false;  // the key stays empty, as for rows never reached
+      SetKey(jobs[j], digest);
+      return true;
+    });
+    return;
+  }
+  DigestWithMemory(jobs, *options.memory, request, threads, monitor, begin_job);
 }
 
 }  // namespace orvalin
