@@ -192,6 +192,11 @@ const std::vector<FindOption>& FindOptionTable() {
          }
          return true;
        }},
+      {{"--all-criteria", "", "a match needs every --by choice to hold (default: any one)"},
+       [](FindOptions& o, const std::string&, std::string&) {
+         o.Criteria.MatchAllCriteria = true;
+         return true;
+       }},
       {{"--algorithm", "NAME", "content digest: CRC32 (default), MD5, SHA1, ..."},
        [](FindOptions& o, const std::string& v, std::string& error) {
          const std::optional<HashAlgorithm> algorithm = HashAlgorithmFromName(v);

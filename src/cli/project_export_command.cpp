@@ -1,5 +1,5 @@
 // orvalin-cli project export PROJECT [--dupes] [--only-marked] [--columns C1,C2,C3]
-//   [--separator S] [--quote FORMAT] [--unicode] [--output FILE]:
+//   [--separator S] [--quote FORMAT] [--unicode] [--format columns|sum] [--output FILE]:
 // the hash-sum list of a saved project's results, as the export window makes it.
 #include <array>
 #include <exception>
@@ -60,6 +60,31 @@ bool SameFile(const std::string& a, const std::string& b) {
   return std::filesystem::equivalent(a, b, error) && !error;
 }
 
+// The list `md5sum -c` reads; rows it could not check are left out and counted.
+int WriteChecksumList(const Project& project, bool dupes, bool only_marked, const std::string& output,
+                      CommandIo io) {
+  const std::string& algorithm = project.settings.hash_name;
+  const std::int64_t limit = ContentLimitOfIndex(project.settings.content_limit_index);
+  const ChecksumList list = dupes ? MakeChecksumList(project.duplicates, algorithm, limit, only_marked)
+                                  : MakeChecksumList(project.searched, algorithm, limit, only_marked);
+  if (!list.error.empty()) {
+    io.err << "orvalin-cli project export: " << list.error << "\n";
+    return kExitFailed;
+  }
+  if (output.empty()) {
+    io.out << ChecksumFileBytes(list.lines);
+    if (!io.out) return kExitFailed;
+  } else if (const std::string error = SaveChecksumFile(output, list.lines); !error.empty()) {
+    io.err << "orvalin-cli project export: " << error << "\n";
+    return kExitFailed;
+  }
+  if (list.left_out == 0) return kExitOk;
+  io.err << "orvalin-cli project export: " << list.left_out
+         << " file(s) left out: no digest of the whole file (unreadable, or longer than the part the search "
+            "digested)\n";
+  return kExitFailed;
+}
+
 int RunExport(const ParsedArguments& args, CommandIo io) {
   constexpr std::string_view kName = "project export";
   ExportOptions options;
@@ -81,6 +106,13 @@ int RunExport(const ParsedArguments& args, CommandIo io) {
     return kExitFailed;
   }
 
+  const std::string format = args.Last("--format").value_or("columns");
+  if (format != "columns" && format != "sum") return UsageError(io, kName, "unknown format '" + format + "'");
+  const bool sum = format == "sum";
+  if (sum && (unicode || args.Has("--columns") || args.Has("--quote") || args.Has("--separator"))) {
+    return UsageError(io, kName, "--format sum takes no --columns, --separator, --quote or --unicode");
+  }
+
   Project project;
   try {
     std::error_code error;
@@ -90,6 +122,7 @@ int RunExport(const ParsedArguments& args, CommandIo io) {
     io.err << "orvalin-cli project export: " << project_path << ": " << error.what() << "\n";
     return kExitFailed;
   }
+  if (sum) return WriteChecksumList(project, dupes, options.only_marked, output, io);
   const std::vector<std::string> lines =
       dupes ? ExportLines(project.duplicates, options) : ExportLines(project.searched, options);
   if (output.empty()) {
@@ -109,13 +142,17 @@ ORVALIN_CLI_COMMAND({"project export",
                      "write the hash-sum list of a project's results",
                      "[OPTIONS] PROJECT",
                      "Lists the searched files, or with --dupes the duplicates, one line each as the\n"
-                     "export window makes it; lines end with CR LF.",
+                     "export window makes it; lines end with CR LF. --format sum writes instead what\n"
+                     "md5sum -c or sha1sum -c checks (digest, two blanks, path; LF line ends).",
                      {{"--dupes", "", "list the duplicates instead of the searched files"},
                       {"--only-marked", "", "list only marked rows"},
                       {"--columns", "C1,C2,C3", "empty, hash, path, name, size (default hash,path,empty)"},
                       {"--separator", "TEXT", "text between the columns"},
                       {"--quote", "FORMAT", "none, single, double, brackets, angles (default double)"},
                       {"--unicode", "", "write UTF-16 instead of 8-bit text"},
+                      {"--format", "FORMAT",
+                       "columns (default) or sum: the checksum tools' list, for MD5 and SHA1\n"
+                       "searches over whole files"},
                       {"--output", "FILE", "write to FILE instead of standard output"}},
                      RunExport});
 

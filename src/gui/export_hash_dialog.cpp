@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "i18n/text_format.h"
+#include "path_text.h"
 #include "ui_text.h"
 #include "user_prompts.h"
 
@@ -32,18 +34,32 @@ QComboBox* FixedList(QWidget* parent, const QStringList& items, int current, con
 }  // namespace
 
 ExportHashDialog::ExportHashDialog(const SearchFileList& rows, const std::string& algorithm_name,
-                                   const LanguageTable& texts, UserPrompts& prompts, QWidget* parent)
+                                   std::int64_t content_limit, const LanguageTable& texts,
+                                   UserPrompts& prompts, QWidget* parent)
     : ExportHashDialog([&rows](const ExportOptions& options) { return ExportLines(rows, options); },
+                       [&rows, algorithm_name, content_limit](bool only_marked) {
+                         return MakeChecksumList(rows, algorithm_name, content_limit, only_marked);
+                       },
                        algorithm_name, texts, prompts, parent) {}
 
 ExportHashDialog::ExportHashDialog(const DuplicateFileList& rows, const std::string& algorithm_name,
-                                   const LanguageTable& texts, UserPrompts& prompts, QWidget* parent)
+                                   std::int64_t content_limit, const LanguageTable& texts,
+                                   UserPrompts& prompts, QWidget* parent)
     : ExportHashDialog([&rows](const ExportOptions& options) { return ExportLines(rows, options); },
+                       [&rows, algorithm_name, content_limit](bool only_marked) {
+                         return MakeChecksumList(rows, algorithm_name, content_limit, only_marked);
+                       },
                        algorithm_name, texts, prompts, parent) {}
 
-ExportHashDialog::ExportHashDialog(LineMaker lines, const std::string& algorithm_name,
-                                   const LanguageTable& texts, UserPrompts& prompts, QWidget* parent)
-    : QDialog(parent), make_lines_(std::move(lines)), algorithm_name_(algorithm_name), prompts_(prompts) {
+ExportHashDialog::ExportHashDialog(LineMaker lines, ChecksumMaker checksums,
+                                   const std::string& algorithm_name, const LanguageTable& texts,
+                                   UserPrompts& prompts, QWidget* parent)
+    : QDialog(parent),
+      make_lines_(std::move(lines)),
+      make_checksums_(std::move(checksums)),
+      algorithm_name_(algorithm_name),
+      texts_(texts),
+      prompts_(prompts) {
   setObjectName(QStringLiteral("TfExportHash"));
   setWindowTitle(UiText(texts, 238));
   resize(760, 520);
@@ -69,6 +85,11 @@ ExportHashDialog::ExportHashDialog(LineMaker lines, const std::string& algorithm
   for (const char* item : kNameFormatItems) formats << QString::fromLatin1(item);
   name_format_ = FixedList(this, formats, 2, "cbFileNameFormat");
 
+  format_ = FixedList(this, {UiText(texts, 312), UiText(texts, 313)}, kColumns, "cbFormat");
+  connect(format_, &QComboBox::currentIndexChanged, this, &ExportHashDialog::FormatChanged);
+  note_ = new QLabel(this);
+  note_->setObjectName(QStringLiteral("L_Note"));
+
   text_ = new QPlainTextEdit(this);
   text_->setObjectName(QStringLiteral("RE"));
   text_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -78,8 +99,9 @@ ExportHashDialog::ExportHashDialog(LineMaker lines, const std::string& algorithm
   generate->setObjectName(QStringLiteral("btnGenerate"));
   auto* save = new QPushButton(UiText(texts, 243), this);
   save->setObjectName(QStringLiteral("btnSave"));
-  auto* save_unicode = new QPushButton(UiText(texts, 244), this);
-  save_unicode->setObjectName(QStringLiteral("btnSaveUnicode"));
+  save_unicode_ = new QPushButton(UiText(texts, 244), this);
+  save_unicode_->setObjectName(QStringLiteral("btnSaveUnicode"));
+  auto* save_unicode = save_unicode_;
   auto* copy = new QPushButton(UiText(texts, 245), this);
   copy->setObjectName(QStringLiteral("btnCopy"));
   auto* close = new QPushButton(UiText(texts, 145), this);
@@ -96,6 +118,7 @@ ExportHashDialog::ExportHashDialog(LineMaker lines, const std::string& algorithm
   for (QComboBox* box : columns_) column_row->addWidget(box);
   auto* form = new QFormLayout;
   form->addRow(hash_name_);
+  form->addRow(UiText(texts, 311), format_);
   form->addRow(only_marked_);
   form->addRow(column_row);
   form->addRow(UiText(texts, 241), separator_);
@@ -112,7 +135,22 @@ ExportHashDialog::ExportHashDialog(LineMaker lines, const std::string& algorithm
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(choices);
   layout->addWidget(text_, 1);
+  layout->addWidget(note_);
   layout->addLayout(buttons);
+}
+
+void ExportHashDialog::FormatChanged() {
+  const bool columns = format_->currentIndex() == kColumns;
+  for (QWidget* widget : {static_cast<QWidget*>(columns_[0]), static_cast<QWidget*>(columns_[1]),
+                          static_cast<QWidget*>(columns_[2]), static_cast<QWidget*>(separator_),
+                          static_cast<QWidget*>(name_format_), static_cast<QWidget*>(save_unicode_)}) {
+    widget->setEnabled(columns);
+  }
+  // The checksum list is saved as generated: an edit in a text box would lose name bytes.
+  text_->setReadOnly(!columns);
+  text_->clear();
+  note_->clear();
+  checksum_lines_.clear();
 }
 
 ExportOptions ExportHashDialog::Options() const {
@@ -126,6 +164,20 @@ ExportOptions ExportHashDialog::Options() const {
 }
 
 void ExportHashDialog::Generate() {
+  if (format_->currentIndex() == kChecksumTool) {
+    const ChecksumList list = make_checksums_(only_marked_->isChecked());
+    checksum_lines_ = list.lines;
+    QStringList shown;
+    for (const std::string& line : list.lines) shown << PathQString(line);
+    text_->setPlainText(shown.join(QLatin1Char('\n')));
+    note_->setText(list.left_out == 0
+                       ? QString()
+                       : QString::fromStdString(
+                             FormatText(texts_.LookupText(314), {static_cast<long long>(list.left_out)})));
+    if (!list.error.empty()) prompts_.Tell(this, windowTitle(), UiText(texts_, 315), true);
+    text_->setFocus();
+    return;
+  }
   QStringList lines;
   for (const std::string& line : make_lines_(Options())) lines << QString::fromStdString(line);
   text_->setPlainText(lines.join(QLatin1Char('\n')));
@@ -133,6 +185,17 @@ void ExportHashDialog::Generate() {
 }
 
 void ExportHashDialog::Save(bool unicode) {
+  if (format_->currentIndex() == kChecksumTool) {
+    const QString path = prompts_.ChooseFileToSave(
+        this, windowTitle(), QString::fromStdString(ChecksumProposedFileName(algorithm_name_)),
+        QStringLiteral("All files (*)"), QString());
+    if (path.isEmpty()) return;
+    if (const std::string error = SaveChecksumFile(PathBytes(path), checksum_lines_); !error.empty()) {
+      prompts_.Tell(this, windowTitle(),
+                    QStringLiteral("Could not write %1:\n%2").arg(path, QString::fromStdString(error)), true);
+    }
+    return;
+  }
   const QString proposed = QString::fromStdString(ExportProposedFileName(algorithm_name_, unicode));
   const QString path =
       prompts_.ChooseFileToSave(this, windowTitle(), proposed, QStringLiteral("All files (*)"),

@@ -20,6 +20,8 @@
 #include "path_text.h"
 #include "platform/file_ops.h"
 #include "search/file_records.h"
+#include "tags/audio_facts.h"
+#include "ui_text.h"
 
 namespace orvalin::gui {
 
@@ -71,6 +73,14 @@ QString UnicodeText(const QByteArray& bytes) {
 }
 
 }  // namespace
+
+AudioFactLabels AudioFactLabelsOf(const LanguageTable& table) {
+  // In the order of AudioFactLabel.
+  constexpr int kIds[kAudioFactLabelCount] = {311, 316, 317, 318, 319, 320, 321, 322};
+  AudioFactLabels labels;
+  for (std::size_t i = 0; i < labels.size(); ++i) labels[i] = UiText(table, kIds[i]);
+  return labels;
+}
 
 QString PictureInfoText(int width, int height, int scale_percent, qint64 file_size) {
   const QString size = file_size <= 1024 ? QStringLiteral("%1 b").arg(file_size)
@@ -224,14 +234,7 @@ void FileViewer::Render() {
       reader.setAutoTransform(true);
       image_ = reader.read();
       if (image_.isNull()) {
-        struct stat info {};
-        const bool known = ::stat(path.c_str(), &info) == 0;
-        text_->setPlainText(
-            QStringLiteral("%1\n%2 bytes\n%3")
-                .arg(PathDisplay(LastPathComponent(path)))
-                .arg(file_size_)
-                .arg(known ? QDateTime::fromSecsSinceEpoch(info.st_mtim.tv_sec).toString(Qt::ISODate)
-                           : QString()));
+        text_->setPlainText(MediaFactsText());
         pages_->setCurrentWidget(text_);
       } else {
         RenderPicture();
@@ -240,6 +243,25 @@ void FileViewer::Render() {
       break;
     }
   }
+}
+
+QString FileViewer::MediaFactsText() const {
+  const std::string path = PathBytes(path_);
+  struct stat info {};
+  const bool known = ::stat(path.c_str(), &info) == 0;
+  QString text =
+      QStringLiteral("%1\n%2 bytes\n%3")
+          .arg(PathDisplay(LastPathComponent(path)))
+          .arg(file_size_)
+          .arg(known ? QDateTime::fromSecsSinceEpoch(info.st_mtim.tv_sec).toString(Qt::ISODate) : QString());
+  const std::vector<AudioFactLine> lines = AudioFactLines(ReadAudioFacts(path));
+  if (!lines.empty()) text += QLatin1Char('\n');
+  for (const AudioFactLine& line : lines) {
+    // A tag may hold line breaks or other controls: shown escaped, one fact a line.
+    text += QStringLiteral("\n%1: %2")
+                .arg(audio_labels_[static_cast<std::size_t>(line.label)], PathDisplay(line.value));
+  }
+  return text;
 }
 
 void FileViewer::RenderPicture() {

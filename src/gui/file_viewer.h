@@ -8,12 +8,19 @@
 #include <QImage>
 #include <QString>
 #include <QWidget>
+#include <array>
+
+#include "tags/audio_facts.h"
 
 class QLabel;
 class QPlainTextEdit;
 class QScrollArea;
 class QStackedWidget;
 class QTextBrowser;
+
+namespace orvalin {
+class LanguageTable;
+}
 
 namespace orvalin::gui {
 
@@ -23,6 +30,10 @@ enum class ViewerMode { Text, Binary, Hex, Media, Web, Unicode, Rtf };
 // The viewer's information line for a picture: "W x H", "S%", and the size
 // in bytes (" b", up to 1024) or whole kilobytes (" kb"), one per line.
 QString PictureInfoText(int width, int height, int scale_percent, qint64 file_size);
+
+// The labels of an audio file's facts, in the order of AudioFactLabel.
+using AudioFactLabels = std::array<QString, kAudioFactLabelCount>;
+AudioFactLabels AudioFactLabelsOf(const LanguageTable& table);
 
 // The mode a file's first bytes suggest.
 ViewerMode DetectViewerMode(const QString& path, const QByteArray& head);
@@ -54,6 +65,11 @@ class FileViewer : public QWidget {
   int PictureHeight() const { return image_.height(); }
   int ScalePercent() const;
   qint64 FileSize() const { return file_size_; }
+  // The labels of the facts the media view shows for an audio file.
+  void SetAudioFactLabels(const AudioFactLabels& labels) { audio_labels_ = labels; }
+  // The media view's text for a file that is no picture: name, size, date and
+  // for an audio file its tags and stream facts.
+  QString MediaFactsText() const;
   // Refreshes the information line over a picture.
   void RefreshPictureInfo();
   QString PictureInfo() const;
@@ -71,6 +87,7 @@ class FileViewer : public QWidget {
   ViewerMode mode_ = ViewerMode::Text;
   bool auto_detect_ = true;
   bool fit_ = true;
+  AudioFactLabels audio_labels_;
   QImage image_;
   QStackedWidget* pages_;
   QPlainTextEdit* text_;

@@ -489,6 +489,7 @@ void MainWindow::ProjectToControls() {
   explorer_->SetPathText(PathQString(settings.explorer_path));
   settings_->ReadFrom(settings);
   algorithm_name_ = QString::fromStdString(settings.hash_name);
+  content_limit_ = ContentLimitOfIndex(settings.content_limit_index);
   results_->Preview()->FullSizeBox()->setChecked(settings.preview_actual_size);
   QList<int> result_sizes = results_->Splitter()->sizes();
   const int total = std::max(600, result_sizes.value(0) + result_sizes.value(1) + result_sizes.value(2));
@@ -735,6 +736,7 @@ void MainWindow::RunSearch(SearchCriteria criteria) {
     // Starting a search changes what the project would store.
     SetProjectModified();
     algorithm_name_ = settings_->AlgorithmName();
+    content_limit_ = ContentLimitOfIndex(settings_->Controls().content_limit->currentIndex());
     prompts_.Run(progress);
   }
   run.Wait();

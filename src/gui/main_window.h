@@ -130,6 +130,7 @@ class MainWindow : public QMainWindow {
   QString options_path_;
   QString browse_start_;
   QString algorithm_name_;                   // of the last search, for the hash export
+  std::int64_t content_limit_ = 0;           // bytes of each file the last search digested (0 = all)
   std::unique_ptr<ProjectSession> session_;  // after options_: it keeps the recent list
   ProjectUi project_ui_;
   bool applying_project_ = false;

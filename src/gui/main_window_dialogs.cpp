@@ -79,11 +79,13 @@ void MainWindow::WireDialogs() {
   on(command("ac_RenameFile2"), [files, focused] { files().RenameFile(std::size_t(focused(true))); });
 
   on(command("ac_ExportHashSearched"), [this] {
-    ExportHashDialog dialog(results_->Searched(), algorithm_name_.toStdString(), language_, prompts_, this);
+    ExportHashDialog dialog(results_->Searched(), algorithm_name_.toStdString(), content_limit_, language_,
+                            prompts_, this);
     prompts_.Run(dialog);
   });
   on(command("ac_ExportHashDupes"), [this] {
-    ExportHashDialog dialog(results_->Duplicates(), algorithm_name_.toStdString(), language_, prompts_, this);
+    ExportHashDialog dialog(results_->Duplicates(), algorithm_name_.toStdString(), content_limit_, language_,
+                            prompts_, this);
     prompts_.Run(dialog);
   });
 

@@ -1,5 +1,6 @@
 #include "paths_dialog.h"
 
+#include <QDir>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -9,7 +10,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "platform/file_ops.h"
+#include "path_text.h"
+#include "results/destination_folder.h"
 #include "storage/recent_lists.h"
 #include "ui_text.h"
 #include "user_prompts.h"
@@ -23,7 +25,7 @@ PathsDialog::PathsDialog(std::string& last_path, std::vector<std::string>& histo
   setWindowTitle(title);
   resize(520, 360);
 
-  path_ = new QLineEdit(QString::fromStdString(last_path), this);
+  path_ = new QLineEdit(PathQString(DestinationStartFolder(last_path, PathBytes(QDir::homePath()))), this);
   path_->setObjectName(QStringLiteral("edPath"));
   auto* browse = new QToolButton(this);
   browse->setObjectName(QStringLiteral("btnBrowse"));
@@ -32,7 +34,7 @@ PathsDialog::PathsDialog(std::string& last_path, std::vector<std::string>& histo
 
   history_ = new QListWidget(this);
   history_->setObjectName(QStringLiteral("lbPaths"));
-  for (const std::string& entry : history) history_->addItem(QString::fromStdString(entry));
+  for (const std::string& entry : history) history_->addItem(PathQString(entry));
   history_->installEventFilter(this);
   connect(history_, &QListWidget::itemDoubleClicked, this,
           [this](QListWidgetItem* item) { path_->setText(item->text()); });
@@ -61,7 +63,8 @@ PathsDialog::PathsDialog(std::string& last_path, std::vector<std::string>& histo
 }
 
 void PathsDialog::Browse() {
-  const QString start = IsDirectory(path_->text().toStdString()) ? path_->text() : QString();
+  const QString start =
+      PathQString(DestinationStartFolder(PathBytes(path_->text()), PathBytes(QDir::homePath())));
   const QString chosen = prompts_.ChooseFolder(this, windowTitle(), start);
   if (!chosen.isEmpty()) path_->setText(chosen);
 }
@@ -86,8 +89,8 @@ bool PathsDialog::eventFilter(QObject* watched, QEvent* event) {
 void PathsDialog::done(int result) {
   std::vector<std::string> history;
   history.reserve(static_cast<std::size_t>(history_->count()) + 1);
-  for (int i = 0; i < history_->count(); ++i) history.push_back(history_->item(i)->text().toStdString());
-  CloseDestinationDialog(path_->text().toStdString(), last_path_, history);
+  for (int i = 0; i < history_->count(); ++i) history.push_back(PathBytes(history_->item(i)->text()));
+  CloseDestinationDialog(PathBytes(path_->text()), last_path_, history);
   history_paths_ = std::move(history);
   QDialog::done(result);
 }

@@ -107,6 +107,8 @@ void PreviewPanel::ApplyLanguage(const LanguageTable& table) {
   preview_group_->setTitle(UiText(table, 68));
   auto_detect_->setText(UiText(table, 69));
   for (int i = 0; i < 7; ++i) modes_->button(i)->setText(UiText(table, 70 + i));
+
+  viewer_->SetAudioFactLabels(AudioFactLabelsOf(table));
 }
 
 }  // namespace orvalin::gui

@@ -79,6 +79,7 @@ constexpr CheckBinding kCheckBindings[] = {
     {&SettingsControls::match_name, &ProjectSettings::match_by_name},
     {&SettingsControls::match_size, &ProjectSettings::match_by_size},
     {&SettingsControls::match_contents, &ProjectSettings::match_by_contents},
+    {&SettingsControls::match_all, &ProjectSettings::match_all_criteria},
     {&SettingsControls::only_named, &ProjectSettings::search_only_for_files},
     {&SettingsControls::use_date, &ProjectSettings::use_date_filter},
     {&SettingsControls::use_size, &ProjectSettings::use_size_filter},
@@ -144,6 +145,7 @@ QWidget* SettingsPage::BuildMatchBox() {
   controls_.match_name = Named(new QCheckBox(box), "cbFileName");
   controls_.match_size = Named(new QCheckBox(box), "cbFileSize");
   controls_.match_contents = Named(new QCheckBox(box), "cbContents");
+  controls_.match_all = Named(new QCheckBox(box), "cbMatchAllCriteria");
   controls_.algorithm = Named(new QComboBox(box), "cbContentsType");
   for (const HashAlgorithm algorithm : kHashAlgorithmsInListOrder) {
     const std::string_view name = HashAlgorithmName(algorithm);
@@ -174,6 +176,7 @@ QWidget* SettingsPage::BuildMatchBox() {
   }
   controls_.tags_reset = Named(new QPushButton(box), "btnTagsReset");
   grid->addWidget(tabs, 3, 0, 1, 3);
+  grid->addWidget(controls_.match_all, 4, 0, 1, 2);
   grid->addWidget(controls_.tags_reset, 4, 2, Qt::AlignRight);
   connect(controls_.tags_reset, &QPushButton::clicked, this, [this] {
     for (QCheckBox* box : controls_.tags) box->setChecked(false);

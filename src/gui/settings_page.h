@@ -34,6 +34,7 @@ struct SettingsControls {
   QCheckBox* match_name;      // cbFileName
   QCheckBox* match_size;      // cbFileSize
   QCheckBox* match_contents;  // cbContents
+  QCheckBox* match_all;       // cbMatchAllCriteria: every checked criterion must hold
   QComboBox* algorithm;       // cbContentsType
   QComboBox* content_limit;   // cbContentsSize
   std::array<QCheckBox*, kTagCount> tags;

@@ -123,7 +123,9 @@ BlockReadResult ReadMapped(int fd, std::uint64_t start, std::uint64_t count, con
 
 BlockReadResult ReadBlocks(int fd, std::uint64_t start, std::uint64_t count, const std::atomic<bool>* stop,
                            const BlockConsumer& consume, ReadMethod method) {
-  ::posix_fadvise(fd, static_cast<off_t>(start), static_cast<off_t>(count), POSIX_FADV_SEQUENTIAL);
+  // Read-ahead cannot help a range of one block; that saves a call per small file.
+  if (count > kReadBlockSize)
+    ::posix_fadvise(fd, static_cast<off_t>(start), static_cast<off_t>(count), POSIX_FADV_SEQUENTIAL);
   if (method == ReadMethod::kCopy || count < kMappedReadMinimum)
     return ReadCopied(fd, start, count, stop, consume);
   MappedProgress progress;

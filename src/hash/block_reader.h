@@ -2,15 +2,16 @@
 // file to a consumer in order, in blocks of at most 1 MiB, so memory use does
 // not grow with the file.
 //
-// Ranges of 256 KiB and more are read through a memory mapping (unless the
-// caller asks for copies), in windows of
-// 16 MiB (small enough that two digests at once add little to the resident
-// size): the digest then reads the page cache directly instead of a copy of
-// it, which is what lets a CRC keep up with a plain `dd bs=1M` of the same
-// file. A file that shrinks under the mapping fails the read (the SIGBUS is
-// caught); where mapping is refused, the range is read with pread instead.
-// Smaller ranges are read with pread into one buffer. Sequential read-ahead is
-// requested either way.
+// Copies (pread into one 1 MiB buffer) are the usual way: on a page-cached
+// file they kept closest to `dd bs=1M` of the same file whether the cache
+// holds it in 4 KiB pages or in large folios, on ext4 and on tmpfs, while a
+// mapping paid for the first touch of every mapped page (two to nine times
+// dd's time in a virtual machine). Smaller buffers cost more calls, larger
+// ones fall out of the CPU cache before the digest reads them.
+//
+// On request, ranges of 256 KiB and more are read through a memory mapping, in
+// windows of 16 MiB. A file that shrinks under the mapping fails the read (the
+// SIGBUS is caught); where mapping is refused, the range is read with pread.
 #pragma once
 
 #include <atomic>
@@ -33,8 +34,8 @@ inline constexpr std::uint64_t kMappedReadMinimum = std::uint64_t{256} << 10;
 inline constexpr std::uint64_t kMapWindowSize = std::uint64_t{16} << 20;
 
 enum class ReadMethod {
-  kMapLongRanges,  // mapped from kMappedReadMinimum up: fastest for one reader at a time
-  kCopy,           // pread only: scales better when several threads read at once, since
+  kMapLongRanges,  // mapped from kMappedReadMinimum up
+  kCopy,           // pread only: faster on cached files, and scales with threads, since
                    // every unmapping interrupts the process's other threads (TLB shootdown)
 };
 
@@ -43,6 +44,6 @@ enum class ReadMethod {
 // objects that need destroying while it reads the bytes (a fault in mapped
 // memory abandons it without unwinding).
 BlockReadResult ReadBlocks(int fd, std::uint64_t start, std::uint64_t count, const std::atomic<bool>* stop,
-                           const BlockConsumer& consume, ReadMethod method = ReadMethod::kMapLongRanges);
+                           const BlockConsumer& consume, ReadMethod method = ReadMethod::kCopy);
 
 }  // namespace orvalin

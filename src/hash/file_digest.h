@@ -4,8 +4,8 @@
 // are the same. For the content pass of a search, whose 32-bit checksum keys
 // need a wider second opinion without reading the file twice.
 //
-// Reading: one open, then the range in blocks of at most 1 MiB (mapped from
-// 256 KiB up, see block_reader.h), each block fed to both digests in turn
+// Reading: one open, then the range in blocks of at most 1 MiB (see
+// block_reader.h), each block fed to both digests in turn
 // while it is still in the cache. Only regular files
 // are opened; anything else is kOpenFailed. Thread-safe: no shared state.
 #pragma once
@@ -31,9 +31,9 @@ struct FileDigestRequest {
   // Checked before each block; when it reads true the pass ends early with
   // `stopped` set and status kReadFailed. May be null.
   const std::atomic<bool>* stop = nullptr;
-  // Mapping long ranges is fastest for one digest at a time; threads that
-  // digest side by side do better with copies (see block_reader.h).
-  ReadMethod read_method = ReadMethod::kMapLongRanges;
+  // Copies: measured faster than mappings for every kind of cached file here
+  // (see block_reader.h).
+  ReadMethod read_method = ReadMethod::kCopy;
 };
 
 struct FileDigest {

@@ -13,7 +13,7 @@ struct EnglishText {
   std::string_view text;
 };
 
-// All 241 built-in texts (ids 0 to 247, some numbers unused), sorted by id.
+// The built-in texts, sorted by id; some numbers are unused, so a language file may have gaps.
 std::span<const EnglishText> EnglishTexts();
 
 }  // namespace orvalin

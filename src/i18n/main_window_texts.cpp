@@ -164,6 +164,7 @@ constexpr CaptionOfControl kCaptions[] = {
     {246, "mmReopenRroject"},
     {270, "cbRememberDigests"},
     {271, "ac_ClearDigestCache"},
+    {310, "cbMatchAllCriteria"},
 };
 
 constexpr int kFirstHeaderId = 100;        // "N", header of column 0 of the searched-files list

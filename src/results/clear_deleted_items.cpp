@@ -25,6 +25,19 @@ std::size_t ClearDeletedItems(SearchFileList& rows) {
   return removed;
 }
 
-std::size_t ClearDeletedItems(DuplicateFileList& rows) { return RemoveGone(rows); }
+std::size_t ClearDeletedItems(DuplicateFileList& rows) {
+  // The group number of a leaving first row moves to the next row of its group.
+  std::int32_t orphaned_number = 0;
+  for (auto& row : rows) {
+    const bool gone = row.Data.Deleted || row.Data.Moved;
+    if (row.Data.GroupNumber != 0) {
+      orphaned_number = gone ? row.Data.GroupNumber : 0;
+    } else if (!gone && orphaned_number != 0) {
+      row.Data.GroupNumber = orphaned_number;
+      orphaned_number = 0;
+    }
+  }
+  return RemoveGone(rows);
+}
 
 }  // namespace orvalin

@@ -28,6 +28,15 @@ DestinationFolder ResolveDestinationFolder(std::string_view typed, std::string_v
   return result;
 }
 
+std::string DestinationStartFolder(std::string_view last_path, std::string_view home) {
+  const DestinationFolder last = ResolveDestinationFolder(last_path, home);
+  if (last.problem == DestinationProblem::kNone && last.folder.find_first_not_of('/') != std::string::npos &&
+      IsDirectory(last.folder)) {
+    return last.folder;
+  }
+  return std::string(home);
+}
+
 std::string DestinationProblemText(const DestinationFolder& destination) {
   const std::string quoted = "\"" + destination.folder + "\"";
   switch (destination.problem) {

@@ -18,6 +18,11 @@ struct DestinationFolder {
 
 DestinationFolder ResolveDestinationFolder(std::string_view typed, std::string_view home);
 
+// Where the destination window and its folder browser start: the last
+// destination when it is an existing folder, else the home folder. Never the
+// root: "/" is what older projects stored when no copy had been made yet.
+std::string DestinationStartFolder(std::string_view last_path, std::string_view home);
+
 // What to tell the user about a problem, naming the folder; "" for kNone.
 std::string DestinationProblemText(const DestinationFolder& destination);
 

@@ -7,13 +7,32 @@ namespace orvalin {
 namespace {
 
 template <class Rows>
-void SetAll(Rows& rows, bool marked) {
-  for (auto& row : rows) row.Marked = marked;
+void SetAll(Rows& rows, bool marked, const RowScope& scope) {
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (scope.Contains(i)) rows[i].Marked = marked;
 }
 
 template <class Rows>
-void Invert(Rows& rows) {
-  for (auto& row : rows) row.Marked = !row.Marked;
+void Invert(Rows& rows, const RowScope& scope) {
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (scope.Contains(i)) rows[i].Marked = !rows[i].Marked;
+}
+
+template <class Rows>
+void Toggle(Rows& rows, std::span<const std::size_t> selected, const ProtectedFolders& folders) {
+  const auto markable = [&](std::size_t row) {
+    return row < rows.size() && (folders.empty() || !IsProtectedPath(rows[row].Data.FullPath, folders));
+  };
+  bool all_marked = true;
+  for (std::size_t row : selected)
+    if (markable(row) && !rows[row].Marked) all_marked = false;
+  for (std::size_t row : selected) {
+    if (row >= rows.size()) continue;
+    if (all_marked)
+      rows[row].Marked = false;
+    else if (markable(row))
+      rows[row].Marked = true;
+  }
 }
 
 // Sizes are taken as unsigned so a damaged negative value cannot subtract.
@@ -35,16 +54,26 @@ long long AsNumber(std::uint64_t value) {
 
 }  // namespace
 
-void MarkDupes(DuplicateFileList& rows) {
-  for (auto& row : rows) row.Marked = row.Data.GroupNumber == 0;
+void MarkDupes(DuplicateFileList& rows, const RowScope& scope) {
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (scope.Contains(i)) rows[i].Marked = rows[i].Data.GroupNumber == 0;
 }
 
-void MarkAll(SearchFileList& rows) { SetAll(rows, true); }
-void MarkAll(DuplicateFileList& rows) { SetAll(rows, true); }
-void UnmarkAll(SearchFileList& rows) { SetAll(rows, false); }
-void UnmarkAll(DuplicateFileList& rows) { SetAll(rows, false); }
-void InvertMarks(SearchFileList& rows) { Invert(rows); }
-void InvertMarks(DuplicateFileList& rows) { Invert(rows); }
+void MarkAll(SearchFileList& rows, const RowScope& scope) { SetAll(rows, true, scope); }
+void MarkAll(DuplicateFileList& rows, const RowScope& scope) { SetAll(rows, true, scope); }
+void UnmarkAll(SearchFileList& rows, const RowScope& scope) { SetAll(rows, false, scope); }
+void UnmarkAll(DuplicateFileList& rows, const RowScope& scope) { SetAll(rows, false, scope); }
+void InvertMarks(SearchFileList& rows, const RowScope& scope) { Invert(rows, scope); }
+void InvertMarks(DuplicateFileList& rows, const RowScope& scope) { Invert(rows, scope); }
+
+void ToggleMarks(SearchFileList& rows, std::span<const std::size_t> selected,
+                 const ProtectedFolders& folders) {
+  Toggle(rows, selected, folders);
+}
+void ToggleMarks(DuplicateFileList& rows, std::span<const std::size_t> selected,
+                 const ProtectedFolders& folders) {
+  Toggle(rows, selected, folders);
+}
 
 MarkTotals CountMarked(const SearchFileList& rows) { return Count(rows); }
 MarkTotals CountMarked(const DuplicateFileList& rows) { return Count(rows); }

@@ -94,9 +94,9 @@ std::size_t ChooseInRun(const DuplicateFileList& rows, const GroupRun& run, cons
 
 template <class Visit>
 void ForEachRuleMark(const DuplicateFileList& rows, const SelectionRules& rules,
-                     const ProtectedFolders& protected_folders, Visit visit) {
+                     const ProtectedFolders& protected_folders, const RowScope& scope, Visit visit) {
   for (const GroupRun& run : DuplicateGroupRuns(rows)) {
-    if (run.first == run.end) continue;
+    if (run.first == run.end || !scope.Contains(run.first)) continue;
     const std::size_t kept = ChooseInRun(rows, run, rules, protected_folders);
     for (std::size_t i = run.first; i < run.end; ++i) {
       visit(i, i != kept && !IsProtectedPath(rows[i].Data.FullPath, protected_folders));
@@ -152,18 +152,19 @@ std::string SelectionRulesText(const SelectionRules& rules) {
 }
 
 std::vector<std::size_t> ChooseKeptRows(const DuplicateFileList& rows, const SelectionRules& rules,
-                                        const ProtectedFolders& protected_folders) {
+                                        const ProtectedFolders& protected_folders, const RowScope& scope) {
   std::vector<std::size_t> kept;
   for (const GroupRun& run : DuplicateGroupRuns(rows)) {
-    if (run.first != run.end) kept.push_back(ChooseInRun(rows, run, rules, protected_folders));
+    if (run.first != run.end && scope.Contains(run.first))
+      kept.push_back(ChooseInRun(rows, run, rules, protected_folders));
   }
   return kept;
 }
 
 RuleMarkCount CountRuleMarks(const DuplicateFileList& rows, const SelectionRules& rules,
-                             const ProtectedFolders& protected_folders) {
+                             const ProtectedFolders& protected_folders, const RowScope& scope) {
   RuleMarkCount count;
-  ForEachRuleMark(rows, rules, protected_folders, [&](std::size_t row, bool marked) {
+  ForEachRuleMark(rows, rules, protected_folders, scope, [&](std::size_t row, bool marked) {
     if (!marked) return;
     ++count.files;
     count.bytes += static_cast<std::uint64_t>(rows[row].Data.Size);
@@ -172,9 +173,9 @@ RuleMarkCount CountRuleMarks(const DuplicateFileList& rows, const SelectionRules
 }
 
 RuleMarkCount MarkByRules(DuplicateFileList& rows, const SelectionRules& rules,
-                          const ProtectedFolders& protected_folders) {
-  const RuleMarkCount count = CountRuleMarks(rows, rules, protected_folders);
-  ForEachRuleMark(rows, rules, protected_folders,
+                          const ProtectedFolders& protected_folders, const RowScope& scope) {
+  const RuleMarkCount count = CountRuleMarks(rows, rules, protected_folders, scope);
+  ForEachRuleMark(rows, rules, protected_folders, scope,
                   [&](std::size_t row, bool marked) { rows[row].Marked = marked; });
   return count;
 }

@@ -6,6 +6,8 @@
 // Protected files are never marked; a group holding protected files keeps
 // one of them (the rules choose which). Rows whose files were deleted or
 // moved are kept only when the group has nothing else.
+// A command takes only the groups of its scope (the groups a filtered list
+// shows); the others keep their marks.
 // Plain functions over the caller's rows; no shared state.
 #pragma once
 
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "results/protected_folders.h"
+#include "results/row_scope.h"
 #include "search/file_records.h"
 
 namespace orvalin {
@@ -53,7 +56,8 @@ std::string SelectionRulesText(const SelectionRules& rules);
 
 // The row each duplicate group keeps, one per group in list order.
 std::vector<std::size_t> ChooseKeptRows(const DuplicateFileList& rows, const SelectionRules& rules,
-                                        const ProtectedFolders& protected_folders = {});
+                                        const ProtectedFolders& protected_folders = {},
+                                        const RowScope& scope = {});
 
 struct RuleMarkCount {
   std::size_t files = 0;
@@ -63,11 +67,11 @@ struct RuleMarkCount {
 
 // The files and bytes MarkByRules would mark, for the dialog to show first.
 RuleMarkCount CountRuleMarks(const DuplicateFileList& rows, const SelectionRules& rules,
-                             const ProtectedFolders& protected_folders = {});
+                             const ProtectedFolders& protected_folders = {}, const RowScope& scope = {});
 
 // Marks every row but the kept one and the protected ones in each group and
 // unmarks those. Returns what is marked afterwards.
 RuleMarkCount MarkByRules(DuplicateFileList& rows, const SelectionRules& rules,
-                          const ProtectedFolders& protected_folders = {});
+                          const ProtectedFolders& protected_folders = {}, const RowScope& scope = {});
 
 }  // namespace orvalin

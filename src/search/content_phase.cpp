@@ -8,6 +8,7 @@
 #include "hash/file_digest.h"
 #include "hash/hash_status.h"
 #include "search/digest_memory.h"
+#include "search/lockstep_comparison.h"
 #include "tags/media_tags.h"
 #include "text/ascii_case.h"
 
@@ -38,8 +39,10 @@ void ReadTags(TSearchFilesData& record, WantedTagSources wanted, const std::atom
 
 struct Job {
   TSearchFilesData* record;
-  CheckDigest* verification;  // null when not wanted
-  bool digest;                // false: quick mode found that no other file can match
+  CheckDigest* verification;   // null when not wanted
+  bool digest;                 // false: quick mode found that no other file can match
+  bool compared = false;       // proven by comparing bytes, not by a check digest
+  bool pending_proof = false;  // compared, in a class too large to read side by side
 };
 
 // The quick mode compares the first block of files at least this long before
@@ -47,6 +50,37 @@ struct Job {
 constexpr std::uint64_t kPrefixBytes = 4096;
 constexpr std::int64_t kPrefixWorthwhile = 64 * 1024;
 constexpr std::uint32_t kUnreadPrefix = UINT32_MAX;
+// Without a storable proof, files at least this long are proven by comparing
+// bytes; for shorter ones a SHA-256 in the same read costs less than the
+// system calls of reading them a second time.
+constexpr std::int64_t kCompareFrom = 64 * 1024;
+
+// Stands for a run of files compared equal in this search. Never equal to a
+// SHA-256 (its last 24 bytes are zero), nor to another run's.
+class ProofNumbers {
+ public:
+  // `count` numbers in a row, not handed out before.
+  std::uint64_t Reserve(std::size_t count) { return next_.fetch_add(count); }
+  static CheckDigest Digest(std::uint64_t number) {
+    CheckDigest digest;
+    for (int i = 0; i < 8; ++i) digest.bytes[i] = static_cast<std::uint8_t>(number >> (8 * i));
+    return digest;
+  }
+
+ private:
+  std::atomic<std::uint64_t> next_{1};
+};
+
+// Calls `run(first, last)` for each run of equal keys in sorted `keyed`.
+template <class Key, class Run>
+void ForEachEqualRun(const std::vector<std::pair<Key, std::uint32_t>>& keyed, Run run) {
+  for (std::size_t first = 0; first < keyed.size();) {
+    std::size_t last = first + 1;
+    while (last < keyed.size() && keyed[last].first == keyed[first].first) ++last;
+    run(first, last);
+    first = last;
+  }
+}
 
 // Clears `digest` of every keyed job whose key no other job can share: in
 // normal mode another scanned job, in the named-files mode a job of the other
@@ -109,8 +143,9 @@ constexpr std::size_t kMemoryBatch = 8192;
 // its read, and its digest is remembered only when the state did not move and
 // had settled (see digest_memory.h). A stopped read remembers nothing.
 template <class BeginJob>
-void DigestWithMemory(std::vector<Job>& jobs, DigestMemory& memory, const FileDigestRequest& request,
+void DigestWithMemory(std::vector<Job>& jobs, DigestMemory& memory, FileDigestRequest request,
                       unsigned threads, SearchMonitor& monitor, BeginJob& begin_job) {
+  request.want_verification = true;  // what the memory keeps
   const std::int64_t limit = request.last_position ? static_cast<std::int64_t>(*request.last_position) : 0;
   std::vector<std::optional<DigestedFileState>> states;
   std::vector<DigestQuestion> questions;
@@ -176,7 +211,7 @@ std::int64_t DigestedLength(std::int64_t size, std::int64_t content_limit) {
 void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& options, SearchFileList& files,
                      SearchFileList& named, ContentVerification& verification, SearchMonitor& monitor) {
   // Checksums can be forged and MD5 or SHA-1 collide on purpose: every key is
-  // backed by a check digest of the same bytes.
+  // backed by a proof that the same bytes are equal.
   const bool verify = criteria.MatchByContents;
   verification.files.assign(verify ? files.size() : 0, CheckDigest{});
   verification.named.assign(verify && criteria.SearchOnlyForFiles ? named.size() : 0, CheckDigest{});
@@ -198,10 +233,22 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
 
   const std::int64_t limit = criteria.ContentLimit;
   const bool named_mode = criteria.SearchOnlyForFiles;
+  auto length_of = [&](std::size_t j) { return DigestedLength(jobs[j].record->Size, limit); };
   unsigned threads = options.threads;
   if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
   // Without contents there is at most tag reading to do; one thread keeps it simple.
   if (!criteria.MatchByContents) threads = 1;
+
+  // Long files proven by comparing bytes, each in its class of candidates:
+  // files of one length that (in the quick mode) also share their first block.
+  const bool compare_bytes = verify && !options.storable_proof && !options.memory;
+  std::vector<std::pair<std::string, std::uint32_t>> candidates;
+  if (compare_bytes && !options.quick) {
+    for (std::size_t j = 0; j < jobs.size(); ++j) {
+      if (length_of(j) >= kCompareFrom) candidates.emplace_back(std::to_string(length_of(j)), j);
+    }
+    std::sort(candidates.begin(), candidates.end());
+  }
 
   if (options.quick && criteria.MatchByContents) {
     // A key is worth making only when another file could have the same one:
@@ -209,17 +256,15 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
     {
       std::vector<std::pair<std::int64_t, std::uint32_t>> lengths;
       lengths.reserve(jobs.size());
-      for (std::size_t j = 0; j < jobs.size(); ++j) {
-        lengths.emplace_back(DigestedLength(jobs[j].record->Size, limit), static_cast<std::uint32_t>(j));
-      }
+      for (std::size_t j = 0; j < jobs.size(); ++j)
+        lengths.emplace_back(length_of(j), static_cast<std::uint32_t>(j));
       KeepShared(jobs, scanned_jobs, named_mode, lengths);
     }
 
     std::vector<std::uint32_t> long_jobs;
     for (std::size_t j = 0; j < jobs.size(); ++j) {
-      if (jobs[j].digest && DigestedLength(jobs[j].record->Size, limit) >= kPrefixWorthwhile) {
+      if (jobs[j].digest && length_of(j) >= kPrefixWorthwhile)
         long_jobs.push_back(static_cast<std::uint32_t>(j));
-      }
     }
     std::vector<std::pair<std::string, std::uint32_t>> prefixes(long_jobs.size());
     FileDigestRequest prefix_request;
@@ -232,9 +277,8 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
       if (prefix.stopped) return false;
       // A file whose first block cannot be read keeps its key, so it shows its error.
       if (prefix.status == HashStatus::kOk) {
-        prefixes[k] = {std::to_string(DigestedLength(jobs[j].record->Size, limit)) + ":" + prefix.text + ":" +
-                           CheckDigestHex(prefix.verification),
-                       j};
+        prefixes[k] = {
+            std::to_string(length_of(j)) + ":" + prefix.text + ":" + CheckDigestHex(prefix.verification), j};
       } else {
         prefixes[k] = {"", kUnreadPrefix};
       }
@@ -243,6 +287,35 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
     if (monitor.Control.StopRequested()) return;
     std::erase_if(prefixes, [](const auto& keyed) { return keyed.second == kUnreadPrefix; });
     KeepShared(jobs, scanned_jobs, named_mode, prefixes);
+    if (compare_bytes) {
+      for (auto& keyed : prefixes) {
+        if (jobs[keyed.second].digest && length_of(keyed.second) >= kCompareFrom)
+          candidates.push_back(std::move(keyed));
+      }
+    }
+  }
+
+  // Small classes are read side by side; a larger one is digested file by
+  // file and its files of equal keys compared afterwards.
+  std::vector<std::vector<std::uint32_t>> lockstep_classes;
+  std::vector<bool> in_lockstep(jobs.size(), false);
+  ForEachEqualRun(candidates, [&](std::size_t first, std::size_t last) {
+    for (std::size_t k = first; k < last; ++k) jobs[candidates[k].second].compared = true;
+    if (last - first < 2) return;
+    if (last - first > kLockstepMaxFiles) {
+      for (std::size_t k = first; k < last; ++k) jobs[candidates[k].second].pending_proof = true;
+      return;
+    }
+    auto& members = lockstep_classes.emplace_back();
+    for (std::size_t k = first; k < last; ++k) {
+      members.push_back(candidates[k].second);
+      in_lockstep[candidates[k].second] = true;
+    }
+  });
+  candidates = {};
+  std::vector<std::uint32_t> single_jobs;
+  for (std::size_t j = 0; j < jobs.size(); ++j) {
+    if (!in_lockstep[j]) single_jobs.push_back(static_cast<std::uint32_t>(j));
   }
 
   const WantedTagSources scanned_sources = WantedSourcesForChoices(criteria.TagChoices);
@@ -250,13 +323,12 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
   FileDigestRequest request;
   request.algorithm = criteria.ContentAlgorithm;
   if (limit > 0) request.last_position = static_cast<std::uint64_t>(limit);
-  request.want_verification = verify;
   request.stop = &monitor.Control.StopFlag();
   request.read_method = threads < 2 ? ReadMethod::kMapLongRanges : ReadMethod::kCopy;
+  ProofNumbers proof_numbers;
 
-  // Tags, the progress and an empty key for job `j`; true when its contents
-  // are to be digested.
-  auto begin_job = [&](std::size_t j) {
+  // Progress, tags and a cleared key; true when the job's contents are to be read.
+  auto prepare = [&](std::size_t j) {
     Job& job = jobs[j];
     TSearchFilesData& record = *job.record;
     monitor.ContentBar.Position.fetch_add(1, std::memory_order_relaxed);
@@ -271,18 +343,115 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
     record.ContentKey.clear();
     return job.digest;
   };
-
-  if (!options.memory) {
-    ForEachInParallel(jobs.size(), threads, monitor.Control, [&](std::size_t j) {
-      if (!begin_job(j)) return true;
-      const FileDigest digest = DigestFile(jobs[j].record->FullPath, request);
-      if (digest.stopped) return false;  // the key stays empty, as for rows never reached
-      SetKey(jobs[j], digest);
-      return true;
-    });
+  if (options.memory) {
+    // Every proof is a check digest here (see storable_proof): nothing is
+    // left to compare side by side.
+    DigestWithMemory(jobs, *options.memory, request, threads, monitor, prepare);
     return;
   }
-  DigestWithMemory(jobs, *options.memory, request, threads, monitor, begin_job);
+  // Digests one file on its own; false when a stop was seen.
+  auto digest_single = [&](std::size_t j) {
+    Job& job = jobs[j];
+    FileDigestRequest own = request;
+    own.want_verification = verify && !job.compared;
+    FileDigest digest = DigestFile(job.record->FullPath, own);
+    if (digest.stopped) return false;  // the key stays empty, as for rows never reached
+    if (digest.status == HashStatus::kOk) {
+      job.record->ContentKey = "$ " + AsciiUpper(digest.text);
+      // A compared file alone in its class has no equal; one of a large
+      // class is numbered once compared.
+      if (job.verification) {
+        *job.verification =
+            job.compared ? ProofNumbers::Digest(proof_numbers.Reserve(1)) : digest.verification;
+      }
+    } else {
+      job.record->ContentKey = "Error: " + std::string(HashErrorText(digest.status));
+    }
+    return true;
+  };
+  auto digest_class = [&](const std::vector<std::uint32_t>& members) {
+    std::vector<const std::string*> paths;
+    for (std::uint32_t j : members) {
+      prepare(j);
+      paths.push_back(&jobs[j].record->FullPath);
+    }
+    const LockstepResult compared =
+        CompareInLockstep(paths, static_cast<std::uint64_t>(length_of(members.front())), limit,
+                          criteria.ContentAlgorithm, true, &monitor.Control.StopFlag());
+    if (compared.stopped) return false;
+    const std::uint64_t first_number = proof_numbers.Reserve(members.size());
+    for (std::size_t k = 0; k < members.size(); ++k) {
+      Job& job = jobs[members[k]];
+      const LockstepFile& file = compared.files[k];
+      if (file.size_changed) {
+        // Changed since the scan: its own key, equal to nothing.
+        if (!digest_single(members[k])) return false;
+      } else if (file.status == HashStatus::kOk) {
+        job.record->ContentKey = "$ " + AsciiUpper(file.text);
+        *job.verification = ProofNumbers::Digest(first_number + file.run);
+      } else {
+        job.record->ContentKey = "Error: " + std::string(HashErrorText(file.status));
+      }
+    }
+    return true;
+  };
+
+  ForEachInParallel(lockstep_classes.size() + single_jobs.size(), threads, monitor.Control,
+                    [&](std::size_t item) {
+                      if (item < lockstep_classes.size()) return digest_class(lockstep_classes[item]);
+                      const std::uint32_t j = single_jobs[item - lockstep_classes.size()];
+                      if (!prepare(j)) return true;
+                      return digest_single(j);
+                    });
+  if (monitor.Control.StopRequested()) return;
+
+  // The files of too large a class, once keyed: those of equal keys are
+  // compared, side by side where few, else by their check digests.
+  std::vector<std::pair<std::string, std::uint32_t>> keyed;
+  for (std::size_t j = 0; j < jobs.size(); ++j) {
+    if (jobs[j].pending_proof && IsComparableContentKey(jobs[j].record->ContentKey)) {
+      keyed.emplace_back(std::to_string(length_of(j)) + jobs[j].record->ContentKey, j);
+    }
+  }
+  std::sort(keyed.begin(), keyed.end());
+  std::vector<std::pair<std::size_t, std::size_t>> runs;
+  ForEachEqualRun(keyed, [&](std::size_t first, std::size_t last) {
+    if (last - first > 1) runs.emplace_back(first, last);
+  });
+  FileDigestRequest proof_request;
+  proof_request.algorithm = criteria.ContentAlgorithm;
+  proof_request.last_position = request.last_position;
+  proof_request.want_verification = true;
+  proof_request.stop = request.stop;
+  proof_request.read_method = request.read_method;
+  ForEachInParallel(runs.size(), threads, monitor.Control, [&](std::size_t r) {
+    const auto [first, last] = runs[r];
+    if (last - first > kLockstepMaxFiles) {
+      for (std::size_t k = first; k < last; ++k) {
+        Job& job = jobs[keyed[k].second];
+        const FileDigest digest = DigestFile(job.record->FullPath, proof_request);
+        if (digest.stopped) return false;
+        // A file that changed since its key was made keeps the number it has, equal to nothing.
+        if (digest.status == HashStatus::kOk && "$ " + AsciiUpper(digest.text) == job.record->ContentKey) {
+          *job.verification = digest.verification;
+        }
+      }
+      return true;
+    }
+    std::vector<const std::string*> paths;
+    for (std::size_t k = first; k < last; ++k) paths.push_back(&jobs[keyed[k].second].record->FullPath);
+    const LockstepResult compared =
+        CompareInLockstep(paths, static_cast<std::uint64_t>(length_of(keyed[first].second)), limit,
+                          criteria.ContentAlgorithm, false, &monitor.Control.StopFlag());
+    if (compared.stopped) return false;
+    const std::uint64_t first_number = proof_numbers.Reserve(last - first);
+    for (std::size_t k = first; k < last; ++k) {
+      const LockstepFile& file = compared.files[k - first];
+      if (file.status == HashStatus::kOk)
+        *jobs[keyed[k].second].verification = ProofNumbers::Digest(first_number + file.run);
+    }
+    return true;
+  });
 }
 
 }  // namespace orvalin

@@ -31,6 +31,13 @@ struct ContentPassOptions {
   bool quick = false;
   // Files digested at once; 0 picks from the processor count.
   unsigned threads = 0;
+  // Back every key with a check digest (SHA-256 of the same bytes, read in
+  // the same pass) that proves a group on its own and can be stored, as a
+  // digest cache needs. Otherwise files of 64 KB and more are proven by
+  // comparing their bytes with the other candidates of their length, read side
+  // by side (see lockstep_comparison.h): several times faster, but what proves
+  // them lives only in this search. A memory (above) implies it.
+  bool storable_proof = false;
 };
 
 // The number of bytes a key covers: the whole file without a limit, else at
@@ -38,7 +45,9 @@ struct ContentPassOptions {
 std::int64_t DigestedLength(std::int64_t size, std::int64_t content_limit);
 
 // Keys and tags for `files` and, in the named-files mode, the marked rows of
-// `named`. Fills `verification` for algorithms whose keys have only 32 bits.
+// `named`. Fills `verification` whenever contents are compared: two rows of
+// equal keys hold equal bytes exactly when their entries are equal too (a
+// check digest, or a number standing for a run of files compared equal).
 void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& options, SearchFileList& files,
                      SearchFileList& named, ContentVerification& verification, SearchMonitor& monitor);
 

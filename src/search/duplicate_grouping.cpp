@@ -189,6 +189,36 @@ std::vector<Buckets> BuildAllBuckets(const SearchCriteria& criteria, const Searc
   return all;
 }
 
+// The classes of records equal under both `a` and `b`: the pair of classes
+// becomes one key, and a record without a class in either has none.
+Buckets IntersectBuckets(const Buckets& a, const Buckets& b, const SearchFileList& files,
+                         const SearchFileList& named, bool named_mode) {
+  auto pair_of = [](std::uint32_t x, std::uint32_t y) -> std::optional<std::uint64_t> {
+    if (x == kNoClass || y == kNoClass) return std::nullopt;
+    return (std::uint64_t{x} << 32) | y;
+  };
+  return BuildBuckets<std::uint64_t, std::hash<std::uint64_t>>(
+      files, named, named_mode,
+      [&](const SearchFileList& list, std::size_t i) -> std::optional<std::uint64_t> {
+        if (&list == &files) return pair_of(a.class_of[i], b.class_of[i]);
+        return pair_of(a.named_class[i], b.named_class[i]);
+      });
+}
+
+// Every chosen criterion must hold: one bucket list of the classes equal under all of them.
+std::vector<Buckets> IntersectAll(std::vector<Buckets> all, const SearchFileList& files,
+                                  const SearchFileList& named, bool named_mode) {
+  if (all.size() < 2) return all;
+  Buckets combined = std::move(all[0]);
+  for (std::size_t c = 1; c < all.size(); ++c) {
+    combined = IntersectBuckets(combined, all[c], files, named, named_mode);
+    all[c] = {};
+  }
+  all.clear();
+  all.push_back(std::move(combined));
+  return all;
+}
+
 // The rows of the groups as they are found, kept as record indices so the
 // duplicates list can be filled in one go at its final size (growing it row by
 // row would briefly hold two copies of it).
@@ -263,6 +293,8 @@ void GroupDuplicates(const SearchCriteria& criteria, SearchFileList& files, Sear
     ~Emit() { groups.AppendTo(duplicates, files, named); }
   } emit{groups, duplicates, files, named};
   std::vector<Buckets> buckets = BuildAllBuckets(criteria, files, named, verification);
+  if (criteria.MatchAllCriteria)
+    buckets = IntersectAll(std::move(buckets), files, named, criteria.SearchOnlyForFiles);
   // The verification digests live only in the classes from here on.
   verification = {};
   std::vector<std::uint32_t> members;

@@ -2,14 +2,14 @@
 // file records and append them to the duplicates list.
 //
 // Two records match when any one chosen criterion holds (name, size,
-// contents, each chosen tag). Each group is anchored on the earliest record
-// not yet grouped (normal mode) or on a marked named file (named-files mode),
-// and takes every later ungrouped match in list order; groups are not closed
-// under transitivity. A group must hold two physical files: an anchor whose
-// matches are all further names of itself (hard links, bind-mount views)
-// forms none, and a named file never takes its own other names. The result is exactly that of comparing the
-// records pairwise in that order, but records are bucketed by each criterion's key so the work is linear in
-// the number of records.
+// contents, each chosen tag), or, with MatchAllCriteria, when every chosen one
+// holds (a record without a key for one of them matches nothing). Each group is anchored on the earliest
+// record not yet grouped (normal mode) or on a marked named file (named-files mode), and takes every later
+// ungrouped match in list order; groups are not closed under transitivity. A group must hold two physical
+// files: an anchor whose matches are all further names of itself (hard links, bind-mount views) forms none,
+// and a named file never takes its own other names. The result is exactly that of comparing the records
+// pairwise in that order, but records are bucketed by each criterion's key so the work is linear in the
+// number of records.
 //
 // Runs on the duplicate worker; it is the only writer of the lists it is given.
 #pragma once

@@ -171,6 +171,8 @@ struct SearchCriteria {
   HashAlgorithm ContentAlgorithm = kDefaultContentAlgorithm;
   std::int64_t ContentLimit = 2'048'000;  // bytes; 0 = whole file
   std::array<bool, kTagCount> TagChoices{};
+  // Off: any one chosen criterion makes a match. On: every chosen one must hold.
+  bool MatchAllCriteria = false;
 
   bool SearchOnlyForFiles = false;
   SearchFileList NamedFiles;  // only marked rows take part

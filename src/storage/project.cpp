@@ -45,6 +45,7 @@ void ResetProject(Project& project) {
   s.match_by_size = false;
   s.allow_system = false;
   s.tag_choices.fill(false);
+  s.match_all_criteria = false;
   s.preview_actual_size = false;
   s.skip_zero_length = true;
   s.process_subfolders = true;

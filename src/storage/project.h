@@ -71,6 +71,7 @@ struct ProjectSettings {
   int date_filter_kind_index = 0;
   int size_relation_index = 0;
   std::array<bool, kTagCount> tag_choices{};
+  bool match_all_criteria = false;  // every checked criterion must hold
   bool search_only_for_files = false;
 
   // Settings that a new project resets but project files do not keep.

@@ -67,6 +67,7 @@ Project ProjectFromSearch(const SearchCriteria& criteria, SearchFileList files, 
   s.hash_name = std::string(HashAlgorithmName(HashAlgorithmFromListIndex(s.content_algorithm_index)));
   s.content_limit_index = ContentLimitIndex(criteria.ContentLimit);
   s.tag_choices = criteria.TagChoices;
+  s.match_all_criteria = criteria.MatchAllCriteria;
   s.search_only_for_files = criteria.SearchOnlyForFiles;
   return project;
 }
@@ -97,6 +98,7 @@ SearchCriteria CriteriaFromProjectSettings(const ProjectSettings& s, SearchFileL
   criteria.ContentAlgorithm = HashAlgorithmFromListIndex(s.content_algorithm_index);
   criteria.ContentLimit = ContentLimitOfIndex(s.content_limit_index);
   criteria.TagChoices = s.tag_choices;
+  criteria.MatchAllCriteria = s.match_all_criteria;
   criteria.SearchOnlyForFiles = s.search_only_for_files;
   criteria.NamedFiles = std::move(named_files);
   return criteria;

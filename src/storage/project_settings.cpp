@@ -87,8 +87,9 @@ void VisitProjectSettings(ProjectSettings& p, ProjectSettingVisitor& v, DateTime
   VisitColumns("vstFilesSearched", p.searched_columns, searched, kSearchedColumnCount, true, v);
   VisitColumns("vstFilesDuplicates", p.duplicates_columns, duplicates, kDuplicatesPositionCount, true, v);
   VisitColumns("vstFiles", p.named_columns, named, kNamedColumnCount, false, v);
-  // Newer than every other record; readers that do not know it skip it.
+  // Newer than every other record; readers that do not know them skip them.
   v.Strings(kMain, "ProtectedFolders", p.protected_folders);
+  v.Bool(kMain, "cbMatchAllCriteria", p.match_all_criteria, false);
 }
 
 }  // namespace orvalin

@@ -12,8 +12,9 @@ namespace orvalin {
 
 inline constexpr std::size_t kPathHistoryLimit = 100;
 inline constexpr std::size_t kRecentProjectsLimit = 3;
-// LastPath of a project that stores none: the file-system root.
-inline constexpr std::string_view kDefaultLastPath = "/";
+// LastPath of a project that stores none: no destination yet, so the
+// destination window starts at the home folder (results/destination_folder.h).
+inline constexpr std::string_view kDefaultLastPath = "";
 
 // Closing the destination dialog, with OK or Cancel alike: `entered` becomes
 // `last_path` and moves to (or is added at) the top of `history`, compared

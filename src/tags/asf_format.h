@@ -40,8 +40,10 @@ inline constexpr std::size_t kHeaderObjectCountOffset = 24;
 inline constexpr std::size_t kHeaderObjectSize = 30;
 // Every object: GUID and 64-bit size.
 inline constexpr std::size_t kObjectHeaderSize = 24;
-inline constexpr std::size_t kMaxBitRateOffset = 100;  // File Properties
-inline constexpr std::size_t kChannelsOffset = 80;     // Stream Properties (WAVEFORMATEX)
+inline constexpr std::size_t kPlayDurationOffset = 64;  // File Properties: 100 ns units
+inline constexpr std::size_t kPrerollOffset = 80;       // File Properties: milliseconds
+inline constexpr std::size_t kMaxBitRateOffset = 100;   // File Properties
+inline constexpr std::size_t kChannelsOffset = 80;      // Stream Properties (WAVEFORMATEX)
 inline constexpr std::size_t kSampleRateOffset = 82;
 inline constexpr std::size_t kAverageBytesPerSecondOffset = 86;
 inline constexpr std::size_t kContentLengthsOffset = 24;   // Content Description: five lengths

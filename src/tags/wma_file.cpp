@@ -35,6 +35,11 @@ class Cursor {
     return bytes;
   }
 
+  std::uint64_t Le64() {
+    const std::uint64_t low = Le(4);
+    return std::uint64_t{Le(4)} << 32 | low;
+  }
+
   std::uint32_t Le(std::size_t count) {
     const std::string bytes = Bytes(count);
     std::uint32_t value = 0;
@@ -136,6 +141,17 @@ bool TWMAfile::Read(ByteSource& source) {
   return true;
 }
 
+double TWMAfile::Duration() const {
+  if (!valid_) return 0;
+  const double seconds =
+      static_cast<double>(data_.play_duration) / 1e7 - static_cast<double>(data_.preroll) / 1e3;
+  return seconds > 0 ? seconds : 0;
+}
+
+double TWMAfile::BitRate() const {
+  return valid_ ? static_cast<double>(data_.average_bytes_per_second) * 8 / 1000 : 0;
+}
+
 bool TWMAfile::ReadHeader(ByteSource& source) {
   if (!Is(source.ReadString(0, 16), asf::kHeaderObject)) return true;
   Cursor header(source, asf::kHeaderObjectCountOffset);
@@ -154,6 +170,11 @@ bool TWMAfile::ReadHeader(ByteSource& source) {
       Cursor field(source, start + asf::kMaxBitRateOffset);
       data_.max_bit_rate = field.Le(4);
       if (!field.ok()) return false;
+      Cursor times(source, start + asf::kPlayDurationOffset);
+      data_.play_duration = times.Le64();
+      times.Skip(asf::kPrerollOffset - asf::kPlayDurationOffset - 8);
+      data_.preroll = times.Le64();
+      if (!times.ok()) return false;
     } else if (Is(guid, asf::kStreamPropertiesObject)) {
       Cursor field(source, start + asf::kChannelsOffset);
       data_.channels = static_cast<std::uint16_t>(field.Le(2));

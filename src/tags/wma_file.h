@@ -21,6 +21,8 @@ class TWMAfile {
     std::uint16_t channels = 0;
     std::uint32_t sample_rate = 0;
     std::uint32_t average_bytes_per_second = 0;
+    std::uint64_t play_duration = 0;  // 100 ns units, the preroll included
+    std::uint64_t preroll = 0;        // milliseconds
     std::u16string title, artist, album, comment;
   };
 
@@ -31,6 +33,8 @@ class TWMAfile {
   bool Read(ByteSource& source);
 
   bool Valid() const { return valid_; }
+  double Duration() const;  // seconds, without the preroll; 0 when not valid
+  double BitRate() const;   // kbit/s from the stream's average bytes per second
   const FileData& Data() const { return data_; }
   // UTF-8, trimmed; empty unless the file is valid.
   const std::string& Title() const { return title_; }

@@ -46,6 +46,34 @@ std::vector<std::string> SplitExportText(std::string_view text);
 // asked first). Returns "" or the reason it failed; the old file then stays.
 std::string SaveExportFile(const std::string& path, const std::vector<std::string>& lines, bool unicode);
 
+// The list `md5sum -c` and `sha1sum -c` read: per file the lower-case
+// digest, two blanks and the path's exact bytes, each line ended by LF. A path
+// holding a backslash, LF or CR is written the way GNU coreutils escapes it: a
+// backslash opens the line and the name has "\\", "\n" and "\r" in their place.
+struct ChecksumList {
+  std::vector<std::string> lines;
+  // Rows without a whole-file digest (unreadable, not digested, or digested
+  // over their first part only): a checker would report them as failed.
+  std::size_t left_out = 0;
+  std::string error;  // set when the algorithm is one the tools do not know
+};
+
+// "md5sum" or "sha1sum" for the algorithms those tools check; "" otherwise.
+std::string_view ChecksumToolName(std::string_view algorithm_name);
+// One line of the list; `hex_digest` in any letter case.
+std::string ChecksumToolLine(std::string_view hex_digest, std::string_view full_path);
+// The lines of every row (or every marked row) whose key is a whole-file digest
+// of `algorithm_name`; `content_limit` is the search's (0 = whole files).
+ChecksumList MakeChecksumList(const SearchFileList& rows, std::string_view algorithm_name,
+                              std::int64_t content_limit, bool only_marked);
+ChecksumList MakeChecksumList(const DuplicateFileList& rows, std::string_view algorithm_name,
+                              std::int64_t content_limit, bool only_marked);
+// The name such lists usually have: "MD5SUMS" or "SHA1SUMS".
+std::string ChecksumProposedFileName(std::string_view algorithm_name);
+// The lines, each ended by LF, and the same written to `path` as SaveExportFile does.
+std::string ChecksumFileBytes(const std::vector<std::string>& lines);
+std::string SaveChecksumFile(const std::string& path, const std::vector<std::string>& lines);
+
 // The proposed name of a save dialog: "myfile." or "myfile_unicode." and the algorithm name.
 std::string ExportProposedFileName(std::string_view algorithm_name, bool unicode);
 

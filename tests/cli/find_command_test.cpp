@@ -170,6 +170,26 @@ TEST_F(FindCommandTest, InterruptStopsTheSearchAndKeepsWhatWasFound) {
   EXPECT_TRUE(outcome.Results.Duplicates.empty());
 }
 
+TEST_F(FindCommandTest, AllCriteriaNeedsEveryChoiceToHold) {
+  // a/song.txt and b/song.txt share name and contents; c/song.txt only the name.
+  const std::string c = dir_.WriteFile("c/song.txt", "other bytes!");
+  const auto groups = [](const CliRun& run) { return run.out.substr(0, run.out.find("\n\n")); };
+  const CliRun any = Find({"--quiet", "--by", "name,contents", dir_.path().string()});
+  EXPECT_EQ(any.status, kExitOk) << any.err;
+  EXPECT_NE(groups(any).find(c), std::string::npos);
+  const CliRun all = Find({"--quiet", "--by", "name,contents", "--all-criteria", dir_.path().string()});
+  EXPECT_EQ(all.status, kExitOk) << all.err;
+  EXPECT_EQ(groups(all).find(c), std::string::npos) << all.out;
+  EXPECT_NE(groups(all).find(a_), std::string::npos);
+  EXPECT_NE(groups(all).find(b_), std::string::npos);
+
+  std::string error;
+  const auto options = ParseFindArguments({"--all-criteria", "/x"}, error);
+  ASSERT_TRUE(options) << error;
+  EXPECT_TRUE(options->Criteria.MatchAllCriteria);
+  EXPECT_FALSE(ParseFindArguments({"/x"}, error)->Criteria.MatchAllCriteria);
+}
+
 TEST_F(FindCommandTest, QuickModeFindsTheSameGroups) {
   dir_.WriteFile("c/unique.txt", "a length no other file has");
   const CliRun normal = Find({dir_.path().string()});

@@ -40,7 +40,7 @@ TEST_F(ProjectShowTest, JsonHoldsSettingsNamedFilesAndBothLists) {
   const CliRun run = Cli({"project", "show", "--json", path_});
   ASSERT_EQ(run.status, kExitOk) << run.err;
   const std::string& out = run.out;
-  EXPECT_TRUE(out.starts_with("{\"settings\": {\"Path\": \"/\", \"Paths\": [], \"InFolders\": [\"/music\"]"))
+  EXPECT_TRUE(out.starts_with("{\"settings\": {\"Path\": \"\", \"Paths\": [], \"InFolders\": [\"/music\"]"))
       << out;
   EXPECT_NE(out.find("\"edFileMaskText\": \"*.mp3\""), std::string::npos);
   EXPECT_NE(out.find("\"Date1\": \"1900-01-01T12:00:00"), std::string::npos);
@@ -60,7 +60,7 @@ TEST_F(ProjectShowTest, JsonHoldsSettingsNamedFilesAndBothLists) {
 TEST_F(ProjectShowTest, TextListsEveryRecordAndRow) {
   const CliRun run = Cli({"project", "show", path_});
   ASSERT_EQ(run.status, kExitOk) << run.err;
-  EXPECT_NE(run.out.find("  fPaths/Path = \"/\"\n"), std::string::npos);
+  EXPECT_NE(run.out.find("  fPaths/Path = \"\"\n"), std::string::npos);
   EXPECT_NE(run.out.find("  fMain/Date1 = 1900-01-01 12:00:00\n"), std::string::npos);
   EXPECT_NE(run.out.find("Named files: 1\n  Marked=true FullPath=\"/gone/b.mp3\"\n"), std::string::npos);
   EXPECT_NE(run.out.find("Searched files: 1\n  Marked=true Number=1 FullPath=\"/music/a.mp3\""),

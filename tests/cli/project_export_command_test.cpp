@@ -81,9 +81,47 @@ TEST_F(ProjectExportTest, ErrorsLoseNothing) {
                                              {path, "--columns", "hash,path,name,size"},
                                              {path, "--quote", "curly"},
                                              {path, "--output"},
+                                             {path, "--format", "md5"},
+                                             {path, "--format", "sum", "--unicode"},
+                                             {path, "--format", "sum", "--columns", "hash"},
                                              {path, path}}) {
     EXPECT_EQ(Export(args).status, kExitUsage);
   }
+}
+
+TEST_F(ProjectExportTest, SumFormatForTheChecksumTools) {
+  Project project;
+  project.settings.hash_name = "MD5";
+  project.settings.content_limit_index = 0;  // whole files
+  project.duplicates.resize(3);
+  const char* paths[] = {"/data/a\\b.txt", "/data/new\nline", "/data/unread"};
+  const char* keys[] = {"$ 900150983CD24FB0D6963F7D28E17F72", "$ D41D8CD98F00B204E9800998ECF8427E",
+                        "Error: Could not open file"};
+  for (std::size_t i = 0; i < 3; ++i) {
+    project.duplicates[i].Data.FullPath = paths[i];
+    project.duplicates[i].Data.ContentKey = keys[i];
+    project.duplicates[i].Data.Size = 3;
+  }
+  project.duplicates[1].Marked = true;
+  SaveProjectFile(path, project);
+  CliRun run = Export({path, "--dupes", "--format", "sum"});
+  EXPECT_EQ(run.status, kExitFailed);  // the unreadable file is left out, and said so
+  EXPECT_EQ(run.out,
+            "\\900150983cd24fb0d6963f7d28e17f72  /data/a\\\\b.txt\n"
+            "\\d41d8cd98f00b204e9800998ecf8427e  /data/new\\nline\n");
+  EXPECT_NE(run.err.find("1 file(s) left out"), std::string::npos) << run.err;
+
+  const std::string out = dir.Join("list.md5");
+  run = Export({path, "--dupes", "--only-marked", "--format", "sum", "--output", out});
+  EXPECT_EQ(run.status, kExitOk) << run.err;
+  EXPECT_EQ(ReadFileBytes(out), "\\d41d8cd98f00b204e9800998ecf8427e  /data/new\\nline\n");
+
+  project.settings.hash_name = "CRC32";
+  SaveProjectFile(path, project);
+  run = Export({path, "--dupes", "--format", "sum"});
+  EXPECT_EQ(run.status, kExitFailed);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("MD5 or SHA1"), std::string::npos) << run.err;
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ class ExportHashDialogTest : public ::testing::Test {
 };
 
 TEST_F(ExportHashDialogTest, GeneratesTheChosenColumns) {
-  ExportHashDialog dialog(rows_, "Adler32", texts_, prompts_);
+  ExportHashDialog dialog(rows_, "Adler32", 0, texts_, prompts_);
   EXPECT_EQ(dialog.hash_name_label()->text(), QStringLiteral("Adler32"));
   EXPECT_TRUE(dialog.text_area()->toPlainText().isEmpty());
   dialog.Generate();
@@ -77,7 +77,7 @@ TEST_F(ExportHashDialogTest, SavesWhatTheTextAreaHoldsAndCopiesIt) {
   DuplicateFileList dupes(1);
   dupes[0].Data.FullPath = "/data/ünï.txt";
   dupes[0].Data.ContentKey = "$ AB";
-  ExportHashDialog dialog(dupes, "CRC32", texts_, prompts_);
+  ExportHashDialog dialog(dupes, "CRC32", 0, texts_, prompts_);
   dialog.Generate();
   dialog.text_area()->appendPlainText(QStringLiteral("edited by hand"));
 
@@ -103,8 +103,46 @@ TEST_F(ExportHashDialogTest, SavesWhatTheTextAreaHoldsAndCopiesIt) {
   EXPECT_EQ(prompts_.messages.size(), 1u);
 }
 
+TEST_F(ExportHashDialogTest, ChecksumToolFormatSavesTheGeneratedBytes) {
+  DuplicateFileList dupes(3);
+  const char* paths[] = {"/data/bad\xFF\nname", "/data/big.iso", "/data/gone"};
+  const char* keys[] = {"$ 900150983CD24FB0D6963F7D28E17F72", "$ D41D8CD98F00B204E9800998ECF8427E",
+                        "Error: Could not read file"};
+  for (int i = 0; i < 3; ++i) {
+    dupes[i].Data.FullPath = paths[i];
+    dupes[i].Data.ContentKey = keys[i];
+    dupes[i].Data.Size = 100;
+  }
+  dupes[1].Data.Size = 5'000'000;  // more than the 2 MB the search digested
+  ExportHashDialog dialog(dupes, "MD5", 2'048'000, texts_, prompts_);
+  dialog.format_box()->setCurrentIndex(ExportHashDialog::kChecksumTool);
+  EXPECT_FALSE(dialog.column_box(0)->isEnabled());
+  EXPECT_FALSE(dialog.separator_box()->isEnabled());
+  dialog.Generate();
+  EXPECT_TRUE(dialog.text_area()->isReadOnly());
+  EXPECT_EQ(dialog.text_area()->toPlainText().count(QLatin1Char('\n')), 0);  // one line
+  EXPECT_EQ(dialog.note_label()->text(),
+            QStringLiteral("Files left out, without a digest of the whole file: 2"));
+
+  const QString saved = QString::fromStdString(dir_.Join("MD5SUMS"));
+  prompts_.save_files = {saved};
+  dialog.Save(false);
+  EXPECT_EQ(orvalin::testing::ReadFileBytes(saved.toStdString()),
+            "\\900150983cd24fb0d6963f7d28e17f72  /data/bad\xFF\\nname\n");
+
+  // An algorithm the tools do not know: told, and nothing listed.
+  ExportHashDialog crc(dupes, "CRC32", 0, texts_, prompts_);
+  crc.format_box()->setCurrentIndex(ExportHashDialog::kChecksumTool);
+  crc.Generate();
+  EXPECT_TRUE(crc.text_area()->toPlainText().isEmpty());
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  crc.format_box()->setCurrentIndex(ExportHashDialog::kColumns);
+  EXPECT_TRUE(crc.column_box(0)->isEnabled());
+  EXPECT_FALSE(crc.text_area()->isReadOnly());
+}
+
 TEST_F(ExportHashDialogTest, BeforeAnySearchTheNamesHaveNoExtension) {
-  ExportHashDialog dialog(rows_, "", texts_, prompts_);
+  ExportHashDialog dialog(rows_, "", 0, texts_, prompts_);
   EXPECT_TRUE(dialog.hash_name_label()->text().isEmpty());
   struct RecordingPrompts : FakePrompts {
     QString start;
@@ -114,7 +152,7 @@ TEST_F(ExportHashDialogTest, BeforeAnySearchTheNamesHaveNoExtension) {
       return {};
     }
   } recording;
-  ExportHashDialog recorded(rows_, "", texts_, recording);
+  ExportHashDialog recorded(rows_, "", 0, texts_, recording);
   recorded.Save(false);
   EXPECT_EQ(recording.start, QStringLiteral("myfile."));
   recorded.Save(true);

@@ -5,9 +5,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
+#include <cstdlib>
 
 #include "gui_test_support.h"
 #include "i18n/language_table.h"
+#include "support/temp_dir.h"
 
 namespace orvalin::gui {
 namespace {
@@ -17,17 +19,25 @@ using testing::FakePrompts;
 
 class PathsDialogTest : public ::testing::Test {
  protected:
-  PathsDialogTest() { App(); }
+  PathsDialogTest() {
+    App();
+    if (const char* home = std::getenv("HOME")) saved_home_ = home;
+    setenv("HOME", home_.c_str(), 1);
+  }
+  ~PathsDialogTest() override { setenv("HOME", saved_home_.c_str(), 1); }
+  orvalin::testing::TempDir dir_;
+  std::string home_ = dir_.MakeDir("home");
+  std::string saved_home_;
   LanguageTable texts_;
   FakePrompts prompts_;
-  std::string last_path_ = "/last";
+  std::string last_path_ = dir_.MakeDir("last");
   std::vector<std::string> history_{"/one", "/two", "/three"};
 };
 
 TEST_F(PathsDialogTest, HistoryKeysPickAndRemoveEntries) {
   PathsDialog dialog(last_path_, history_, QStringLiteral("Copy to"), texts_, prompts_);
   dialog.show();
-  EXPECT_EQ(dialog.path_box()->text(), QStringLiteral("/last"));
+  EXPECT_EQ(dialog.path_box()->text(), QString::fromStdString(last_path_));
   QListWidget* history = dialog.history_list();
   history->setFocus();
   history->setCurrentRow(0);
@@ -75,6 +85,21 @@ TEST_F(PathsDialogTest, BrowseStartsInAnExistingFolderAndTakesTheChoice) {
   // No answer queued: cancelled, and the box keeps its text.
   dialog.Browse();
   EXPECT_EQ(dialog.path_box()->text(), QStringLiteral("/tmp/chosen"));
+}
+
+TEST_F(PathsDialogTest, StartsAtTheLastDestinationElseTheHomeFolderNeverTheRoot) {
+  const QString home = QString::fromStdString(home_);
+  for (const std::string stored : {"", "/", "/no/such/folder"}) {
+    std::string last = stored;
+    PathsDialog dialog(last, history_, QStringLiteral("Copy to"), texts_, prompts_);
+    EXPECT_EQ(dialog.path_box()->text(), home) << stored;
+  }
+  PathsDialog dialog(last_path_, history_, QStringLiteral("Copy to"), texts_, prompts_);
+  dialog.path_box()->setText(QStringLiteral("/"));
+  dialog.Browse();
+  dialog.path_box()->setText(QString::fromStdString(last_path_));
+  dialog.Browse();
+  EXPECT_EQ(prompts_.folder_starts, (QStringList{home, QString::fromStdString(last_path_)}));
 }
 
 }  // namespace

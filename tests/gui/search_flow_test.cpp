@@ -137,6 +137,29 @@ TEST_F(SearchFlowTest, CancelInTheDialogKeepsTheResultsAndContentsOffHidesTheHas
   EXPECT_TRUE(window.Results()->Searched()[0].Data.ContentKey.empty());
 }
 
+TEST_F(SearchFlowTest, EveryCheckedCriterionBoxReachesTheSearch) {
+  MainWindow window(&prompts_);
+  prompts_.folders = {root_};
+  window.IncludedFolders()->AddPath();
+  home_.Dir().WriteFile("tree/d/one.txt", "same contents");  // the name and contents of a/one.txt
+  const SettingsControls& controls = window.Settings()->Controls();
+  controls.match_name->setChecked(true);
+  controls.match_size->setChecked(false);
+  controls.match_contents->setChecked(true);
+  EXPECT_FALSE(controls.match_all->isChecked());  // off by default: any one criterion
+  RunToTheEnd();
+  window.StartSearch();
+  EXPECT_EQ(window.Results()->Duplicates().size(), 4u);
+
+  controls.match_all->setChecked(true);
+  EXPECT_TRUE(window.Settings()->ReadCriteria().MatchAllCriteria);
+  RunToTheEnd();
+  window.StartSearch();
+  ASSERT_EQ(window.Results()->Duplicates().size(), 2u);
+  for (const DuplicateFileRow& row : window.Results()->Duplicates())
+    EXPECT_TRUE(row.Data.FullPath.ends_with("/one.txt")) << row.Data.FullPath;
+}
+
 TEST_F(SearchFlowTest, PauseResumeAndStopFromTheProgressWindow) {
   MainWindow window(&prompts_);
   prompts_.folders = {root_};

@@ -96,7 +96,7 @@ TEST(WindowScreenshots, SavesEveryDialog) {
     rows[0].Data.FullPath = file;
     rows[0].Data.ContentKey = "$ 091E01DE";
     rows[0].Data.Size = 9;
-    ExportHashDialog exporter(rows, "Adler32", texts, prompts);
+    ExportHashDialog exporter(rows, "Adler32", 0, texts, prompts);
     exporter.Generate();
     Save(exporter, folder, "export_hash");
   }

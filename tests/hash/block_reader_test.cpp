@@ -101,32 +101,48 @@ TEST_F(BlockReaderTest, RangeAcrossMappingWindows) {
   };
   const std::uint64_t start = 4097;
   std::uint64_t position = start, mismatches = 0;
-  EXPECT_EQ(ReadBlocks(fd_, start, size - start, nullptr,
-                       [&](const std::uint8_t* bytes, std::size_t length) {
-                         for (std::size_t i = 0; i < length; ++i, ++position)
-                           mismatches += static_cast<char>(bytes[i]) != expected(position);
-                       }),
+  EXPECT_EQ(ReadBlocks(
+                fd_, start, size - start, nullptr,
+                [&](const std::uint8_t* bytes, std::size_t length) {
+                  for (std::size_t i = 0; i < length; ++i, ++position)
+                    mismatches += static_cast<char>(bytes[i]) != expected(position);
+                },
+                ReadMethod::kMapLongRanges),
             BlockReadResult::kComplete);
   EXPECT_EQ(position, size);
   EXPECT_EQ(mismatches, 0u);
 }
 
 // The file is cut while being read: by whole blocks (mapped bytes fault) and
-// by a few bytes inside the last page (mapped bytes read as zeros).
+// by a few bytes inside the last page (mapped bytes read as zeros), at sizes
+// around the mapping threshold and a window edge; copies see the end early.
 TEST_F(BlockReaderTest, FileShrinkingWhileReadFails) {
-  const std::uint64_t size = 2 * kReadBlockSize + 100;
-  for (const std::uint64_t cut_to : {std::uint64_t{1}, kReadBlockSize, size - 50}) {
+  struct Case {
+    ReadMethod method;
+    std::uint64_t size, cut_to;
+  };
+  const std::uint64_t blocks = 2 * kReadBlockSize + 100;
+  const Case cases[] = {{ReadMethod::kMapLongRanges, blocks, 1},
+                        {ReadMethod::kMapLongRanges, blocks, kReadBlockSize},
+                        {ReadMethod::kMapLongRanges, blocks, blocks - 50},
+                        {ReadMethod::kMapLongRanges, kMappedReadMinimum, kMappedReadMinimum - 1},
+                        {ReadMethod::kMapLongRanges, kMapWindowSize + 10, kMapWindowSize},
+                        {ReadMethod::kCopy, blocks, 1},
+                        {ReadMethod::kCopy, blocks, blocks - 50}};
+  for (const auto& [method, size, cut_to] : cases) {
     const int fd = Open(Pattern(size));
     std::uint64_t sum = 0;
     bool cut = false;
-    EXPECT_EQ(ReadBlocks(fd, 0, size, nullptr,
-                         [&](const std::uint8_t* bytes, std::size_t length) {
-                           if (!cut) cut = ::ftruncate(fd, static_cast<off_t>(cut_to)) == 0;
-                           for (std::size_t i = 0; i < length; i += 512) sum += bytes[i];
-                           sum += bytes[length - 1];
-                         }),
+    EXPECT_EQ(ReadBlocks(
+                  fd, 0, size, nullptr,
+                  [&](const std::uint8_t* bytes, std::size_t length) {
+                    if (!cut) cut = ::ftruncate(fd, static_cast<off_t>(cut_to)) == 0;
+                    for (std::size_t i = 0; i < length; i += 512) sum += bytes[i];
+                    sum += bytes[length - 1];
+                  },
+                  method),
               BlockReadResult::kFailed)
-        << cut_to;
+        << size << " cut to " << cut_to;
     EXPECT_TRUE(cut);
     ::close(fd);
     fd_ = -1;

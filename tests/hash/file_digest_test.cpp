@@ -196,8 +196,8 @@ TEST_F(FileDigestTest, PositionsBeyondFourGibibytes) {
   EXPECT_EQ(text, MemoryDigest(HashAlgorithm::kMd5, "hello"));
 }
 
-// A range read through mappings across the 4 GiB mark: 64-bit mapping offsets.
-TEST_F(FileDigestTest, MappedRangeAcrossFourGibibytes) {
+// A range across the 4 GiB mark, copied and mapped: 64-bit offsets.
+TEST_F(FileDigestTest, RangeAcrossFourGibibytes) {
   const std::string path = dir_.Join("sparse.bin");
   constexpr std::uint64_t kFour = std::uint64_t{1} << 32;
   const std::string head = PatternBytes(5000), tail = PatternBytes(300000);
@@ -207,10 +207,14 @@ TEST_F(FileDigestTest, MappedRangeAcrossFourGibibytes) {
     out << head << tail;
     if (!out) GTEST_SKIP() << "no sparse files here";
   }
-  std::string text;
-  ASSERT_EQ(HashFileRange(HashAlgorithm::kCrc32b, path, kFour - head.size(), kFour + 1000000, text),
-            HashStatus::kOk);
-  EXPECT_EQ(text, MemoryDigest(HashAlgorithm::kCrc32b, head + tail));
+  for (const ReadMethod method : {ReadMethod::kCopy, ReadMethod::kMapLongRanges}) {
+    const FileDigest digest = DigestFile(path, {.algorithm = HashAlgorithm::kCrc32b,
+                                                .offset = kFour - head.size(),
+                                                .last_position = kFour + 1000000,
+                                                .read_method = method});
+    ASSERT_EQ(digest.status, HashStatus::kOk);
+    EXPECT_EQ(digest.text, MemoryDigest(HashAlgorithm::kCrc32b, head + tail));
+  }
 }
 
 // A whole file of more than 4 GiB is counted to its last byte. Adler-32 over

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "i18n/english_texts.h"
@@ -11,9 +12,11 @@ namespace {
 
 TEST(EnglishTextsTest, HoldsTwoHundredFortyTextsInAscendingIdOrder) {
   const auto texts = EnglishTexts();
-  ASSERT_EQ(texts.size(), 241u);
+  // 241 texts up to id 247; newer texts take ids above it, after gaps.
+  const auto original =
+      std::count_if(texts.begin(), texts.end(), [](const EnglishText& t) { return t.id <= 247; });
+  ASSERT_EQ(original, 241);
   EXPECT_EQ(texts.front().id, 0);
-  EXPECT_EQ(texts.back().id, 247);
   for (std::size_t i = 1; i < texts.size(); ++i) EXPECT_LT(texts[i - 1].id, texts[i].id);
   const std::set<int> unused = {169, 208, 210, 211, 212, 213, 221};
   for (const EnglishText& text : texts) EXPECT_FALSE(unused.contains(text.id)) << text.id;

@@ -40,7 +40,7 @@ TEST(LanguageEditorModelTest, ANewLanguageSavedAndChosenCaptionsEveryControl) {
         entry.slot == TextSlot::kUnitSuffix ? " Your New Language" : "Your New Language";
     EXPECT_EQ(ControlTextValue(table, entry), expected) << entry.control;
   }
-  EXPECT_EQ(table.Lines().size(), 241u);
+  EXPECT_EQ(table.Lines().size(), EnglishTexts().size());
   EXPECT_EQ(table.Lines().front(), "0=Your New Language");
 }
 
@@ -63,11 +63,11 @@ TEST(LanguageEditorModelTest, OpeningAPartialFileLeavesMissingIdsEmpty) {
   ASSERT_TRUE(model.SaveAs(saved));
   LanguageFile file;
   ASSERT_TRUE(ReadLanguageFile(saved, file));
-  ASSERT_EQ(file.lines.size(), 241u);
+  ASSERT_EQ(file.lines.size(), EnglishTexts().size());
   EXPECT_EQ(file.lines[0], "0=Archivo");
   EXPECT_EQ(file.lines[2], "2=Ver");
   EXPECT_EQ(file.lines[3], "3=");
-  EXPECT_EQ(file.lines.back(), "247=");
+  EXPECT_EQ(file.lines.back(), std::to_string(EnglishTexts().back().id) + "=");
   EXPECT_EQ(file.title, "Español");
 }
 

@@ -74,8 +74,9 @@ TEST(ReplaceWithLink, FailuresLeaveTheMarkedFileAsItWas) {
       }, b{};
       ::stat(shm.c_str(), &a);
       ::stat(marked.c_str(), &b);
-      if (a.st_dev != b.st_dev)
+      if (a.st_dev != b.st_dev) {
         EXPECT_EQ(ReplaceWithLink(marked, shm, LinkKind::kHard), std::errc::cross_device_link);
+      }
       std::remove(shm.c_str());
     }
   }

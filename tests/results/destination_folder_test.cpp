@@ -40,5 +40,17 @@ TEST(DestinationFolder, ExpandsHomeAndRefusesRelativePathsAndFiles) {
             "\"" + file + "\" is a file, not a folder; nothing was copied or moved.");
 }
 
+TEST(DestinationFolder, StartsAtTheLastDestinationElseHomeNeverTheRoot) {
+  const testing::TempDir dir;
+  const std::string home = dir.MakeDir("home");
+  const std::string last = dir.MakeDir("home/backup");
+  const std::string file = dir.WriteFile("home/file", "x");
+  const std::pair<std::string, std::string> cases[] = {
+      {last, last}, {"  " + last + " ", last}, {"~/backup", last}, {"", home},       {"/", home},
+      {"//", home}, {dir.Join("gone"), home},  {file, home},       {"backup", home},
+  };
+  for (const auto& [stored, start] : cases) EXPECT_EQ(DestinationStartFolder(stored, home), start) << stored;
+}
+
 }  // namespace
 }  // namespace orvalin

@@ -98,17 +98,20 @@ TEST(ClearDeletedItems, SearchedListIsRenumberedAndKeepsCopiedRows) {
   EXPECT_EQ(rows[1].Data.Number, 2);
 }
 
-TEST(ClearDeletedItems, GroupWithoutItsFirstRowJoinsThePreviousGroup) {
-  DuplicateFileList rows = Groups({2, 3});
+TEST(ClearDeletedItems, GroupWithoutItsFirstRowStaysAGroupOfItsOwn) {
+  DuplicateFileList rows = Groups({2, 3, 2});
   rows[2].Data.Deleted = true;  // first row of group 2
-  EXPECT_EQ(ClearDeletedItems(rows), 1u);
-  ASSERT_EQ(rows.size(), 4u);
-  EXPECT_EQ(rows[2].Data.GroupNumber, 0);
-  EXPECT_EQ(NextGroupStart(rows, 0), std::nullopt);
-  EXPECT_EQ(PreviousGroupStart(rows, 3), 0u);
-  EXPECT_EQ(DuplicateGroupRuns(rows), (std::vector<GroupRun>{{0, 4}}));
+  rows[3].Data.Moved = true;    // and its second: the third row starts it now
+  rows[5].Data.Deleted = true;  // first row of group 3
+  rows[6].Data.Deleted = true;  // group 3 goes whole
+  EXPECT_EQ(ClearDeletedItems(rows), 4u);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[2].Data.FullPath, "/g2/2");
+  EXPECT_EQ(rows[2].Data.GroupNumber, 2);
+  EXPECT_EQ(NextGroupStart(rows, 0), 2u);
+  EXPECT_EQ(DuplicateGroupRuns(rows), (std::vector<GroupRun>{{0, 2}, {2, 3}}));
   MarkDupes(rows);
-  EXPECT_EQ(Marks(rows), (std::vector<bool>{false, true, true, true}));
+  EXPECT_EQ(Marks(rows), (std::vector<bool>{false, true, false}));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "tags/media_tags.h"
@@ -37,19 +38,22 @@ std::vector<std::string> Rows(const DuplicateFileList& duplicates) {
 // grouping against.
 bool ReferenceMatch(const SearchCriteria& c, const TSearchFilesData& a, const CheckDigest* da,
                     const TSearchFilesData& b, const CheckDigest* db) {
-  if (c.MatchByName && a.FileName() == b.FileName()) return true;
-  if (c.MatchBySize && a.Size == b.Size) return true;
-  if (c.MatchByContents && a.ContentKey.starts_with("$ ") && a.ContentKey == b.ContentKey &&
-      (da == nullptr || *da == *db)) {
-    return true;
+  std::vector<bool> holds;
+  if (c.MatchByName) holds.push_back(a.FileName() == b.FileName());
+  if (c.MatchBySize) holds.push_back(a.Size == b.Size);
+  if (c.MatchByContents) {
+    holds.push_back(a.ContentKey.starts_with("$ ") && a.ContentKey == b.ContentKey &&
+                    (da == nullptr || *da == *db));
   }
   for (std::size_t t = 0; t < kTagCount; ++t) {
     if (!c.TagChoices[t]) continue;
     const std::string ta = a.MediaTags ? (*a.MediaTags)[t] : "";
     const std::string tb = b.MediaTags ? (*b.MediaTags)[t] : "";
-    if (!ta.empty() && ta == tb) return true;
+    holds.push_back(!ta.empty() && ta == tb);
   }
-  return false;
+  if (holds.empty()) return false;
+  if (c.MatchAllCriteria) return std::find(holds.begin(), holds.end(), false) == holds.end();
+  return std::find(holds.begin(), holds.end(), true) != holds.end();
 }
 
 void ReferenceGrouping(const SearchCriteria& c, SearchFileList& files, SearchFileList& named,
@@ -116,6 +120,51 @@ TEST_F(GroupingTest, AnyChosenCriterionMakesAMatch) {
   EXPECT_EQ(monitor_.DuplicateBar.Position.load(), 4);
   EXPECT_TRUE(files[0].Data.InGroup);
   EXPECT_FALSE(files[2].Data.InGroup);
+}
+
+// Each row: the chosen criteria, the rule, and the groups formed over the same four files.
+TEST_F(GroupingTest, EveryCheckedCriterionRuleOverCriteriaCombinations) {
+  struct Case {
+    bool name, size, contents, artist, all;
+    std::vector<std::string> rows;
+  };
+  // /1/a and /2/a share name and size; /3/a shares the name only; /4/b the
+  // size, contents and artist of /1/a; /3/a has no artist.
+  const std::vector<Case> cases{
+      {true, true, false, false, false, {"#1", "/1/a", "*/2/a", "*/3/a", "*/4/b"}},
+      {true, true, false, false, true, {"#1", "/1/a", "*/2/a"}},
+      {true, false, false, false, true, {"#1", "/1/a", "*/2/a", "*/3/a"}},
+      {false, true, true, false, true, {"#1", "/1/a", "*/4/b"}},
+      {true, true, true, false, true, {}},
+      {false, false, true, true, true, {"#1", "/1/a", "*/4/b"}},
+      {true, false, false, true, true, {"#1", "/1/a", "*/2/a"}},
+      {true, false, false, true, false, {"#1", "/1/a", "*/2/a", "*/3/a", "*/4/b"}},
+      {false, false, false, false, true, {}},
+  };
+  for (const Case& c : cases) {
+    SearchFileList files{{Record("/1/a", 7, "$ 11")},
+                         {Record("/2/a", 7, "$ 22")},
+                         {Record("/3/a", 9, "$ 33")},
+                         {Record("/4/b", 7, "$ 11")}};
+    files[0].Data.MediaTags = Tags(kId3v1Artist, "Band");
+    files[1].Data.MediaTags = Tags(kId3v1Artist, "Band");
+    files[3].Data.MediaTags = Tags(kId3v1Artist, "Band");
+    SearchCriteria criteria = Only(c.name, c.size, c.contents);
+    criteria.TagChoices[kId3v1Artist] = c.artist;
+    criteria.MatchAllCriteria = c.all;
+    EXPECT_EQ(Group(criteria, files), c.rows)
+        << c.name << c.size << c.contents << c.artist << " all=" << c.all;
+  }
+}
+
+TEST_F(GroupingTest, EveryCheckedCriterionInNamedFilesMode) {
+  SearchFileList files{
+      {Record("/in/a/x.jpg", 9, "$ AA")}, {Record("/in/y.jpg", 9, "$ AA")}, {Record("/in/x.png", 9, "$ BB")}};
+  SearchCriteria criteria = Only(true, false, true);
+  criteria.MatchAllCriteria = true;
+  criteria.SearchOnlyForFiles = true;
+  criteria.NamedFiles = {{Record("/named/x.jpg", 9, "$ AA"), true}};
+  EXPECT_EQ(Group(criteria, files), (std::vector<std::string>{"#1", "/named/x.jpg", "*/in/a/x.jpg"}));
 }
 
 TEST_F(GroupingTest, NamesCompareWithLetterCaseAcrossFolders) {
@@ -214,6 +263,7 @@ TEST(GroupingMatchesPairwiseRule, OnRandomRecordSets) {
     criteria.MatchByContents = pick(2) == 0;
     for (std::size_t t : {kId3v1Artist, kId3v2Title, kOggComment}) criteria.TagChoices[t] = pick(4) == 0;
     criteria.SearchOnlyForFiles = pick(3) == 0;
+    criteria.MatchAllCriteria = pick(2) == 0;
     const bool verify = pick(2) == 0;
 
     SearchFileList files;

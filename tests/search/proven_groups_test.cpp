@@ -84,11 +84,40 @@ const std::string kMd5CollisionB = FromHex(
     "d8823e3156348f5bae6dacd436c919c6dd53e23487da03fd02396306d248cda0"
     "e99f33420f577ee8ce54b67080280d1ec69821bcb6a8839396f965ab6ff72a70");
 
+std::string RandomBytes(std::size_t length, unsigned seed) {
+  std::mt19937 random(seed);
+  std::string bytes(length, '\0');
+  for (char& b : bytes) b = static_cast<char>(random());
+  return bytes;
+}
+
+// Searches `dir` with every way of proving groups: check digests or compared
+// bytes, quick mode or not. `expect` checks each result.
+template <class Expect>
+void SearchEveryWay(const testing::TempDir& dir, HashAlgorithm algorithm, Expect expect) {
+  SearchCriteria criteria;
+  criteria.IncludedFolders = {{dir.path().string(), true}};
+  criteria.FileMasks = {"*"};
+  criteria.ContentAlgorithm = algorithm;
+  criteria.ContentLimit = 0;
+  for (bool quick : {false, true}) {
+    for (bool storable : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "quick " << quick << " storable proof " << storable);
+      SearchRun run(criteria, {}, ContentPassOptions{.quick = quick, .storable_proof = storable});
+      expect(RunSearch(run));
+    }
+  }
+}
+
 TEST(ProvenGroups, FilesSharingAForgedKeyNeverGroup) {
-  std::mt19937 random(7);
-  std::string original(2340, '\0'), other(2336, '\0');
-  for (char& b : original) b = static_cast<char>(random());
-  for (char& b : other) b = static_cast<char>(random());
+  const std::string original = RandomBytes(2340, 7);
+  const std::string other = RandomBytes(2336, 8);
+  // Long files are proven by their bytes; the forgery below differs only past
+  // the first block, which the quick mode compares before reading on.
+  const std::string long_original = RandomBytes(70000, 9);
+  std::string long_other = long_original.substr(0, long_original.size() - 4);
+  long_other[5000] ^= 1;
+  const std::string suffix = RandomBytes(70000, 10);
 
   struct Case {
     HashAlgorithm algorithm;
@@ -98,9 +127,11 @@ TEST(ProvenGroups, FilesSharingAForgedKeyNeverGroup) {
       {HashAlgorithm::kCrc32, original, ForgeCrc(HashAlgorithm::kCrc32, other, original)},
       {HashAlgorithm::kCrc32b, original, ForgeCrc(HashAlgorithm::kCrc32b, other, original)},
       {HashAlgorithm::kMd5, kMd5CollisionA, kMd5CollisionB},
+      {HashAlgorithm::kCrc32, long_original, ForgeCrc(HashAlgorithm::kCrc32, long_other, long_original)},
+      {HashAlgorithm::kMd5, kMd5CollisionA + suffix, kMd5CollisionB + suffix},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.algorithm));
+    SCOPED_TRACE(::testing::Message() << static_cast<int>(c.algorithm) << " length " << c.first.size());
     ASSERT_NE(c.first, c.second);
     ASSERT_EQ(c.first.size(), c.second.size());
     ASSERT_EQ(DigestOf(c.algorithm, c.first), DigestOf(c.algorithm, c.second)) << "the forgery must hold";
@@ -109,18 +140,38 @@ TEST(ProvenGroups, FilesSharingAForgedKeyNeverGroup) {
     dir.WriteFile("a.bin", c.first);
     dir.WriteFile("b.bin", c.second);
     dir.WriteFile("c.bin", c.first);  // a true copy still groups
-    SearchCriteria criteria;
-    criteria.IncludedFolders = {{dir.path().string(), true}};
-    criteria.FileMasks = {"*"};
-    criteria.ContentAlgorithm = c.algorithm;
-    criteria.ContentLimit = 0;
-    for (bool quick : {false, true}) {
-      SearchRun run(criteria, {}, ContentPassOptions{.quick = quick});
-      const SearchResults results = RunSearch(run);
-      ASSERT_EQ(results.Duplicates.size(), 2u) << "quick " << quick;
+    SearchEveryWay(dir, c.algorithm, [](const SearchResults& results) {
+      ASSERT_EQ(results.Duplicates.size(), 2u);
       for (const DuplicateFileRow& row : results.Duplicates)
         EXPECT_FALSE(row.Data.FullPath.ends_with("b.bin"));
+    });
+  }
+}
+
+// Classes of more files than are read side by side: first many candidates of
+// one length (and first block) among which few share a key, then many copies
+// sharing a key with a forgery.
+TEST(ProvenGroups, LargeClassesOfLongFilesAreProvenToo) {
+  const std::string original = RandomBytes(70000, 11);
+  std::string near = original.substr(0, original.size() - 4);
+  near[60000] ^= 1;
+  const std::string forged = ForgeCrc(HashAlgorithm::kCrc32, near, original);
+  for (bool copies : {false, true}) {
+    SCOPED_TRACE(copies ? "twenty copies" : "twenty others of the same length");
+    testing::TempDir dir;
+    dir.WriteFile("a.bin", original);
+    dir.WriteFile("b.bin", forged);
+    dir.WriteFile("c.bin", original);
+    for (int i = 0; i < 20; ++i) {
+      std::string filler = original;
+      if (!copies) filler.replace(filler.size() - 100, 100, RandomBytes(100, 100 + i));
+      dir.WriteFile("filler" + std::to_string(i), filler);
     }
+    SearchEveryWay(dir, HashAlgorithm::kCrc32, [&](const SearchResults& results) {
+      ASSERT_EQ(results.Duplicates.size(), copies ? 22u : 2u);
+      for (const DuplicateFileRow& row : results.Duplicates)
+        EXPECT_FALSE(row.Data.FullPath.ends_with("b.bin"));
+    });
   }
 }
 

@@ -42,6 +42,7 @@ ProjectSettings ChangedSettings() {
   s.date_filter_kind_index = 3;
   s.size_relation_index = 1;
   s.tag_choices.fill(true);
+  s.match_all_criteria = true;
   s.search_only_for_files = true;
   s.preview_panel_height = 200;
   s.searched_panel_height = 210;
@@ -82,6 +83,7 @@ void ExpectSameSettings(const ProjectSettings& a, const ProjectSettings& b) {
   EXPECT_EQ(a.date_filter_kind_index, b.date_filter_kind_index);
   EXPECT_EQ(a.size_relation_index, b.size_relation_index);
   EXPECT_EQ(a.tag_choices, b.tag_choices);
+  EXPECT_EQ(a.match_all_criteria, b.match_all_criteria);
   EXPECT_EQ(a.search_only_for_files, b.search_only_for_files);
   EXPECT_EQ(a.preview_panel_height, b.preview_panel_height);
   EXPECT_EQ(a.searched_panel_height, b.searched_panel_height);
@@ -163,7 +165,7 @@ TEST_F(ProjectFileTest, RecordsAreWrittenInTableOrder) {
   std::vector<std::string> keys;
   for (const auto& record : file.ListRecords())
     keys.push_back(record.header.section + "/" + record.header.key);
-  ASSERT_EQ(keys.size(), 237u);
+  ASSERT_EQ(keys.size(), 238u);
   const std::vector<std::string> head{"vstData1/vstFilesSearched",
                                       "vstData2/vstFilesDuplicates",
                                       "fMain/SL_Files",
@@ -188,8 +190,9 @@ TEST_F(ProjectFileTest, RecordsAreWrittenInTableOrder) {
   EXPECT_EQ(keys[233], "fMain/vstFilesPos22");
   // Newer records come last, where older readers never look.
   EXPECT_EQ(keys[234], "fMain/ProtectedFolders");
-  EXPECT_EQ(keys[235], "fMain/LinkedSearchedRows");
-  EXPECT_EQ(keys[236], "fMain/LinkedDuplicateRows");
+  EXPECT_EQ(keys[235], "fMain/cbMatchAllCriteria");
+  EXPECT_EQ(keys[236], "fMain/LinkedSearchedRows");
+  EXPECT_EQ(keys[237], "fMain/LinkedDuplicateRows");
 }
 
 TEST_F(ProjectFileTest, MissingRecordsTakeTheirDefaults) {
@@ -207,7 +210,7 @@ TEST_F(ProjectFileTest, MissingRecordsTakeTheirDefaults) {
   LoadProjectFile(path_, project);
   const ProjectSettings& s = project.settings;
   const ProjectSettings defaults;
-  EXPECT_EQ(s.last_path, "/");
+  EXPECT_EQ(s.last_path, "");  // no destination yet: the window starts at home
   EXPECT_TRUE(s.path_history.empty());
   EXPECT_TRUE(s.included_folders.empty());
   EXPECT_TRUE(s.protected_folders.empty());
@@ -224,6 +227,7 @@ TEST_F(ProjectFileTest, MissingRecordsTakeTheirDefaults) {
   EXPECT_LT(s.date2 - before, 1.0 / 24);
   EXPECT_EQ(s.mask_text, "*.*");
   EXPECT_EQ(s.tag_choices, defaults.tag_choices);
+  EXPECT_FALSE(s.match_all_criteria);  // files of older writers keep the any-one rule
   EXPECT_FALSE(s.search_only_for_files);
   EXPECT_EQ(s.tab_pane_width, 280);
   EXPECT_EQ(s.excluded_panel_height, 150);
@@ -318,7 +322,7 @@ TEST_F(ProjectFileTest, SavingOverAProjectKeepsForeignRecords) {
   TDataFile file(path_);
   EXPECT_EQ(file.ReadString("fExtra", "Note", ""), "keep me");
   EXPECT_EQ(file.ReadWideString("fMain", "edFileMaskText", ""), "*.txt");
-  EXPECT_EQ(file.ListRecords().size(), 238u);
+  EXPECT_EQ(file.ListRecords().size(), 239u);
 }
 
 TEST(ProjectReset, ResetsWhatANewProjectResetsAndKeepsTheRest) {

@@ -40,6 +40,7 @@ void ExpectSameCriteria(const SearchCriteria& a, const SearchCriteria& b) {
   EXPECT_EQ(a.ContentAlgorithm, b.ContentAlgorithm);
   EXPECT_EQ(a.ContentLimit, b.ContentLimit);
   EXPECT_EQ(a.TagChoices, b.TagChoices);
+  EXPECT_EQ(a.MatchAllCriteria, b.MatchAllCriteria);
   EXPECT_EQ(a.SearchOnlyForFiles, b.SearchOnlyForFiles);
   EXPECT_EQ(a.NamedFiles.size(), b.NamedFiles.size());
 }
@@ -77,6 +78,7 @@ TEST(ProjectFromSearch, SettingsGiveTheCriteriaBack) {
   changed.ContentAlgorithm = HashAlgorithm::kTiger192;
   changed.ContentLimit = ContentLimitTable()[0].Bytes;
   changed.TagChoices[kWmaTitle] = changed.TagChoices[kOggComment] = true;
+  changed.MatchAllCriteria = true;
   changed.SearchOnlyForFiles = true;
   changed.NamedFiles.resize(2);
   {

@@ -129,9 +129,13 @@ inline std::string AsfObject(const asf::Guid& guid, std::string_view body) {
   return AsfGuid(guid) + LittleEndian(24 + body.size(), 8) + std::string(body);
 }
 
-inline std::string AsfFileProperties(std::uint32_t max_bit_rate) {
-  return AsfObject(asf::kFilePropertiesObject,
-                   std::string(asf::kMaxBitRateOffset - 24, '\0') + LittleEndian(max_bit_rate, 4));
+// `play_duration` in 100 ns units, `preroll` in milliseconds.
+inline std::string AsfFileProperties(std::uint32_t max_bit_rate, std::uint64_t play_duration = 0,
+                                     std::uint64_t preroll = 0) {
+  std::string body(asf::kMaxBitRateOffset - 24, '\0');
+  body.replace(asf::kPlayDurationOffset - 24, 8, LittleEndian(play_duration, 8));
+  body.replace(asf::kPrerollOffset - 24, 8, LittleEndian(preroll, 8));
+  return AsfObject(asf::kFilePropertiesObject, body + LittleEndian(max_bit_rate, 4));
 }
 
 inline std::string AsfStreamProperties(int channels, std::uint32_t sample_rate,

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
+#include "hash/file_digest.h"
 #include "support/temp_dir.h"
 
 namespace orvalin {
@@ -104,6 +108,87 @@ TEST(ExportFile, EditedTextSplitsIntoLinesAndNamesAreProposed) {
   EXPECT_TRUE(SplitExportText("").empty());
   EXPECT_EQ(ExportProposedFileName("CRC32", false), "myfile.CRC32");
   EXPECT_EQ(ExportProposedFileName("", true), "myfile_unicode.");
+}
+
+TEST(ChecksumToolLine, LowerCaseDigestTwoBlanksAndCoreutilsEscapes) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/d/a.txt", "0a1b  /d/a.txt"},
+      {"/d/bad\xFF name.txt", "0a1b  /d/bad\xFF name.txt"},  // raw bytes, blanks as they are
+      {"/d/two\nlines", "\\0a1b  /d/two\\nlines"},
+      {"/d/back\\slash", "\\0a1b  /d/back\\\\slash"},
+      {"/d/cr\r\\\n", "\\0a1b  /d/cr\\r\\\\\\n"},
+  };
+  for (const auto& [path, line] : cases) EXPECT_EQ(ChecksumToolLine("0A1B", path), line) << path;
+}
+
+TEST(ChecksumList, KeepsOnlyWholeFileDigestsOfTheToolsAlgorithms) {
+  SearchFileList rows(5);
+  const char* keys[] = {"$ 900150983CD24FB0D6963F7D28E17F72", "Error: Could not open file", "",
+                        "$ 900150983CD24FB0D6963F7D28E17F72", "$ 0A1B"};
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    rows[i].Data.FullPath = "/d/" + std::to_string(i);
+    rows[i].Data.ContentKey = keys[i];
+    rows[i].Data.Size = 3;
+  }
+  rows[3].Data.Size = 5000;  // more than the search digested
+  rows[3].Marked = true;
+  ChecksumList list = MakeChecksumList(rows, "MD5", 1000, false);
+  EXPECT_EQ(list.error, "");
+  EXPECT_EQ(list.lines, std::vector<std::string>{"900150983cd24fb0d6963f7d28e17f72  /d/0"});
+  EXPECT_EQ(list.left_out, 4u);
+  list = MakeChecksumList(rows, "MD5", 0, true);
+  EXPECT_EQ(list.lines, std::vector<std::string>{"900150983cd24fb0d6963f7d28e17f72  /d/3"});
+  EXPECT_EQ(list.left_out, 0u);
+
+  EXPECT_EQ(ChecksumToolName("MD5"), "md5sum");
+  EXPECT_EQ(ChecksumToolName("SHA1"), "sha1sum");
+  EXPECT_EQ(ChecksumProposedFileName("MD5"), "MD5SUMS");
+  EXPECT_EQ(ChecksumProposedFileName("SHA1"), "SHA1SUMS");
+  for (const char* other : {"CRC32", "MD4", "RIPE-MD160", "TIGER192", ""}) {
+    EXPECT_EQ(ChecksumToolName(other), "") << other;
+    list = MakeChecksumList(rows, other, 0, false);
+    EXPECT_TRUE(list.lines.empty());
+    EXPECT_NE(list.error.find("MD5 or SHA1"), std::string::npos) << list.error;
+  }
+  EXPECT_EQ(ChecksumFileBytes({"a  /x", "\\b  /y\\n"}), "a  /x\n\\b  /y\\n\n");
+}
+
+// The list as the checking tools read it back, names with a newline, a
+// backslash, a carriage return and a byte outside UTF-8 included.
+TEST(ChecksumList, ReadBackByTheCoreutilsCheckers) {
+  TempDir dir;
+  const std::vector<std::string> names{"plain.txt", "two\nlines", "back\\slash", "bad\xFF.bin", "cr\rname"};
+  for (const auto& [algorithm, tool] :
+       {std::pair{HashAlgorithm::kMd5, "md5sum"}, {HashAlgorithm::kSha1, "sha1sum"}}) {
+    if (std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) != 0) {
+      GTEST_SKIP() << tool << " is not installed";
+    }
+    DuplicateFileList rows;
+    for (const std::string& name : names) {
+      const std::string path = dir.WriteFile(name, "contents of " + name);
+      FileDigestRequest request;
+      request.algorithm = algorithm;
+      const FileDigest digest = DigestFile(path, request);
+      ASSERT_EQ(digest.status, HashStatus::kOk);
+      DuplicateFileRow row;
+      row.Data.FullPath = path;
+      row.Data.Size = static_cast<std::int64_t>(std::filesystem::file_size(path));
+      row.Data.ContentKey = "$ " + digest.text;
+      rows.push_back(row);
+    }
+    const ChecksumList list = MakeChecksumList(rows, HashAlgorithmName(algorithm), 0, false);
+    ASSERT_EQ(list.lines.size(), names.size()) << list.error;
+    const std::string sums = dir.Join(std::string("list.") + tool);
+    ASSERT_EQ(SaveChecksumFile(sums, list.lines), "");
+    const std::string output = dir.Join("checked.txt");
+    const std::string command = std::string(tool) + " --strict -c '" + sums + "' > '" + output + "' 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << ReadFileBytes(output);
+
+    // A changed file is caught, so the check does read the names.
+    dir.WriteFile("back\\slash", "changed");
+    EXPECT_NE(std::system(command.c_str()), 0);
+    dir.WriteFile("back\\slash", "contents of back\\slash");
+  }
 }
 
 }  // namespace
