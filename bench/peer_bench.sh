@@ -29,7 +29,7 @@ for tree in "${trees[@]}"; do
   path="$root/$tree"
   # The million-file tree takes long per run: fewer runs.
   runs=5
-  [ "$tree" = million ] && runs=2
+  [ "$tree" = million ] && runs=1
   names=(orvalin orv-first orv-again jdupes rdfind)
   search="$cli find --quick --limit MAX --mask * $path"
   first="$work/cache-first"
