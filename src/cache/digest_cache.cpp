@@ -264,7 +264,9 @@ class DigestCache::Store {
       return kOtherVersion;
     }
     if (version != kSchemaVersion) {
-      std::string sql = "BEGIN IMMEDIATE; DROP TABLE IF EXISTS digests; ";
+      // A new file. Another process may be making it at this moment and have
+      // written entries already: create only what is missing, never drop.
+      std::string sql = "BEGIN IMMEDIATE; ";
       sql += kCreateSql;
       sql += "PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; COMMIT;";
       if ((code = db_.Execute(sql.c_str())) != SQLITE_OK) {
