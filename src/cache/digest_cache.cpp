@@ -18,10 +18,11 @@ namespace {
 // Raised with every change of the table or of what its columns mean (the
 // check digest's algorithm included); a file of another version starts anew.
 constexpr std::int64_t kSchemaVersion = 1;
+// OpenDatabase's answer for a file of another schema version; not an SQLite code.
+constexpr int kOtherVersion = -1;
 constexpr std::size_t kBatchEntries = 1000;
 constexpr std::int64_t kNanosecondsPerDay = 86'400'000'000'000;
 constexpr int kBusyMilliseconds = 3000;
-constexpr const char* kFileName = "digests.sqlite";
 
 constexpr const char* kCreateSql =
     "CREATE TABLE IF NOT EXISTS digests("
@@ -88,6 +89,12 @@ void BindIdentity(SqliteStatement& statement, const DigestCacheKey& key) {
   statement.Bind(4, key.compared_length);
 }
 
+// The primary key's order: neighbouring keys share B-tree pages.
+auto IdentityOf(const DigestCacheKey& k) {
+  return std::tuple(static_cast<std::int64_t>(k.file.device), static_cast<std::int64_t>(k.file.inode),
+                    k.algorithm, k.compared_length);
+}
+
 std::int64_t FileBytes(const std::string& file) {
   std::error_code error;
   const auto size = std::filesystem::file_size(file, error);
@@ -103,7 +110,7 @@ std::string DigestCacheFolder(const std::string& user_cache_folder) {
 class DigestCache::Store {
  public:
   explicit Store(DigestCacheSettings settings)
-      : settings_(std::move(settings)), file_(settings_.folder + kFileName) {
+      : settings_(std::move(settings)), file_(settings_.folder + kDigestCacheFileName) {
     std::error_code error;
     std::filesystem::create_directories(settings_.folder, error);
     if (settings_.folder.empty() || error) {
@@ -147,13 +154,8 @@ class DigestCache::Store {
     // read, and one read transaction takes the shared lock once, not per key.
     std::vector<std::uint32_t> order(keys.size());
     std::iota(order.begin(), order.end(), 0u);
-    auto identity = [&keys](std::uint32_t i) {
-      const DigestCacheKey& k = keys[i];
-      return std::tuple(static_cast<std::int64_t>(k.file.device), static_cast<std::int64_t>(k.file.inode),
-                        k.algorithm, k.compared_length);
-    };
     std::sort(order.begin(), order.end(),
-              [&](std::uint32_t a, std::uint32_t b) { return identity(a) < identity(b); });
+              [&](std::uint32_t a, std::uint32_t b) { return IdentityOf(keys[a]) < IdentityOf(keys[b]); });
     in_read_batch_ = db_.Execute("BEGIN") == SQLITE_OK;
     for (const std::uint32_t i : order) {
       found[i] = Find(keys[i]);
@@ -222,6 +224,16 @@ class DigestCache::Store {
 
   void Open() {
     int code = OpenDatabase();
+    if (code == kOtherVersion) {
+      // Another version's entries may mean something else; its file is kept
+      // for that version's program rather than emptied under it.
+      CloseDatabase();
+      const std::string aside = file_ + ".version" + std::to_string(other_version_);
+      MoveAside(aside);
+      Say("Digest cache " + file_ + " was made by another version (" + std::to_string(other_version_) +
+          "); set aside as " + aside + " and started anew");
+      code = OpenDatabase();
+    }
     if (IsDamagedCode(code)) {
       SetAside(db_.LastError());
       return;
@@ -239,16 +251,22 @@ class DigestCache::Store {
     // WAL lets one process read while another writes; NORMAL syncing may lose
     // the last batches at a power cut, never the file's consistency.
     if ((code = db_.Execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"
-                            "PRAGMA journal_size_limit = 4194304;"
-                            // Lookups read mapped pages instead of one pread per page.
-                            "PRAGMA mmap_size = 268435456")) != SQLITE_OK) {
+                            // No mapping of the file: its pages would count in the
+                            // search's resident memory; lookups in key order read
+                            // each page once anyway.
+                            "PRAGMA journal_size_limit = 4194304")) != SQLITE_OK) {
       return code;
     }
     std::int64_t version = 0;
     if ((code = db_.QueryInt("PRAGMA user_version", version)) != SQLITE_OK) return code;
+    if (version != kSchemaVersion && version != 0) {
+      other_version_ = version;
+      return kOtherVersion;
+    }
     if (version != kSchemaVersion) {
-      // Another version's entries may mean something else: start anew.
-      std::string sql = "BEGIN IMMEDIATE; DROP TABLE IF EXISTS digests; ";
+      // A new file. Another process may be making it at this moment and have
+      // written entries already: create only what is missing, never drop.
+      std::string sql = "BEGIN IMMEDIATE; ";
       sql += kCreateSql;
       sql += "PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; COMMIT;";
       if ((code = db_.Execute(sql.c_str())) != SQLITE_OK) {
@@ -288,14 +306,18 @@ class DigestCache::Store {
     if (set_aside_) return;
     set_aside_ = true;
     const std::string damaged = file_ + ".damaged";
-    std::error_code error;
-    std::filesystem::rename(file_, damaged, error);
-    // The log and the shared-memory index belong to the damaged file.
-    std::filesystem::remove(file_ + "-wal", error);
-    std::filesystem::remove(file_ + "-shm", error);
+    MoveAside(damaged);
     Say("Digest cache " + file_ + " was damaged (" + reason + "); set aside as " + damaged +
         " and started anew");
     if (OpenDatabase() != SQLITE_OK) CloseDatabase();
+  }
+
+  void MoveAside(const std::string& aside) {
+    std::error_code error;
+    std::filesystem::rename(file_, aside, error);
+    // The log and the shared-memory index belong to the file moved aside.
+    std::filesystem::remove(file_ + "-wal", error);
+    std::filesystem::remove(file_ + "-shm", error);
   }
 
   int WriteBatch() {
@@ -303,6 +325,10 @@ class DigestCache::Store {
     if (code != SQLITE_OK) return code;
     code = SQLITE_DONE;
     const std::int64_t today = Today();
+    // Files come in folder order, their inodes in no order; sorted, each
+    // insert lands next to the last one.
+    std::sort(pending_.begin(), pending_.end(),
+              [](const Pending& a, const Pending& b) { return IdentityOf(a.key) < IdentityOf(b.key); });
     for (const Pending& entry : pending_) {
       BindIdentity(insert_, entry.key);
       insert_.Bind(5, entry.key.file.size);
@@ -360,6 +386,7 @@ class DigestCache::Store {
   std::vector<Pending> pending_;
   std::vector<DigestCacheKey> touched_;
   bool set_aside_ = false;
+  std::int64_t other_version_ = 0;
   bool in_read_batch_ = false;
 };
 

@@ -67,6 +67,7 @@ struct DigestCacheSettings {
 
 inline constexpr std::int64_t kDigestCacheSettleNanoseconds = 2'000'000'000;
 inline constexpr int kDigestCacheKeepDays = 90;
+inline constexpr const char* kDigestCacheFileName = "digests.sqlite";
 
 // "<cache home>Orvalin/" for the user's cache folder ($XDG_CACHE_HOME or
 // ~/.cache, ending in "/"); "" when that is "".

@@ -9,9 +9,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
+#include "cache/search_digest_memory.h"
 #include "command_registry.h"
 #include "csv_writer.h"
 #include "hash/hash_algorithm.h"
@@ -21,6 +24,7 @@
 #include "results/search_counter_texts.h"
 #include "search/file_mask.h"
 #include "shell_quoted.h"
+#include "storage/app_folders.h"
 #include "storage/atomic_file_write.h"
 #include "storage/project_file.h"
 #include "storage/project_from_search.h"
@@ -242,6 +246,11 @@ const std::vector<FindOption>& FindOptionTable() {
          o.Content.quick = true;
          return true;
        }},
+      {{"--no-cache", "", "read every file: neither use nor fill the digest cache"},
+       [](FindOptions& o, const std::string&, std::string&) {
+         o.UseCache = false;
+         return true;
+       }},
       {{"--json", "", "print the lists as JSON"},
        [](FindOptions& o, const std::string&, std::string&) {
          o.Json = true;
@@ -394,6 +403,9 @@ int RunFindCommand(const ParsedArguments& args, CommandIo io) {
                                 [] { return g_signals.load() > 0; });
   if (terminal) io.err << '\r' << std::string(last_width, ' ') << '\r' << std::flush;
 
+  if (!options->Quiet) {
+    for (const std::string& line : outcome.CacheNotes) io.err << "orvalin-cli find: " << line << '\n';
+  }
   std::vector<std::string> errors = outcome.Problems;
   for (std::string& unreadable : UnreadableFiles(outcome.Results)) errors.push_back(std::move(unreadable));
   if (options->Json) {
@@ -466,7 +478,18 @@ std::optional<FindOptions> FindOptionsFrom(const ParsedArguments& args, std::str
 
 FindOutcome RunFind(const FindOptions& options, const std::function<void(SearchMonitor&)>& progress,
                     const std::function<bool()>& interrupted) {
-  SearchRun run(options.Criteria, SearchTexts{}, options.Content);
+  FindOutcome outcome;
+  ContentPassOptions content = options.Content;
+  // The cache speaks from the search's threads; its lines are printed after.
+  auto notes = std::make_shared<std::pair<std::mutex, std::vector<std::string>>>();
+  if (options.UseCache && options.Criteria.MatchByContents && !content.memory) {
+    content.memory =
+        OpenUserDigestMemory(CacheFolder(FolderEnvironment::FromProcess()), [notes](const std::string& line) {
+          std::lock_guard lock(notes->first);
+          notes->second.push_back(line);
+        });
+  }
+  SearchRun run(options.Criteria, SearchTexts{}, std::move(content));
   if (interrupted && interrupted()) run.Stop();  // Ctrl+C before the search began
   run.Start();
   while (!run.WaitFor(std::chrono::milliseconds(200))) {
@@ -474,7 +497,10 @@ FindOutcome RunFind(const FindOptions& options, const std::function<void(SearchM
     if (progress) progress(run.Monitor());
   }
   run.Wait();
-  FindOutcome outcome;
+  {
+    std::lock_guard lock(notes->first);
+    outcome.CacheNotes = std::move(notes->second);
+  }
   outcome.Counters = run.Monitor().Counters.Snapshot();
   outcome.Problems = run.Monitor().Problems();
   outcome.Interrupted = run.Stopped();

@@ -24,6 +24,8 @@ struct FindOptions {
   bool Csv = false;
   std::string SaveProject;  // also write the search as this project file
   bool Quiet = false;
+  // Remember digests between searches in the user's cache folder.
+  bool UseCache = true;
   // Marking by selection rules once the search ends (else the search's own
   // marks); files in the protected folders are never marked.
   std::optional<SelectionRules> Keep;
@@ -40,6 +42,7 @@ struct FindOutcome {
   SearchCountersSnapshot Counters;
   std::vector<std::string> Problems;  // folders not listed, invalid masks
   bool Interrupted = false;
+  std::vector<std::string> CacheNotes;  // the digest cache's own lines (set aside, not usable)
 };
 
 // Runs the search to its end. `progress`, when given, is called about five

@@ -29,6 +29,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "digest_cache_commands.h"
 #include "explorer_page.h"
 #include "file_viewer.h"
 #include "folder_list_panel.h"
@@ -320,6 +321,8 @@ void MainWindow::BuildMenus() {
 
   item(tools, "ac_FileHashCalculator", QKeySequence(Qt::Key_F7));
   item(tools, "ac_BatchRename", QKeySequence(Qt::Key_F6));
+  tools->addSeparator();
+  add(tools, "ac_ClearDigestCache", [this] { ClearDigestCacheAsking(this, language_, prompts_); });
 
   language_list_menu_ = language->addMenu(QStringLiteral("Languages list"));
   language_list_menu_->setObjectName(QStringLiteral("mmLangList"));
@@ -695,6 +698,7 @@ void MainWindow::LoadOptions() {
   if (!problem.empty()) ReportError(QString::fromStdString(problem));
   themes_->Select(QString::fromStdString(options_.theme));
   setWindowState(options_.maximized ? Qt::WindowMaximized : Qt::WindowNoState);
+  settings_->Controls().remember_digests->setChecked(options_.remember_digests);
 }
 
 void MainWindow::SaveOptions() {
@@ -702,6 +706,7 @@ void MainWindow::SaveOptions() {
   options_.maximized = isMaximized();
   options_.delete_to_trash = removal_.delete_to_trash;
   options_.verify_contents = removal_.verify_contents;
+  options_.remember_digests = settings_->Controls().remember_digests->isChecked();
   options_.current_project = session_->current_project_path;
   try {
     orvalin::SaveOptions(options_path_.toStdString(), options_);
@@ -723,7 +728,11 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::RunSearch(SearchCriteria criteria) {
   // The lists stay empty (and unpainted) while the run owns the new rows.
-  SearchRun run(std::move(criteria), SearchTextsFromTable(language_));
+  ContentPassOptions content;
+  auto cache_notes = std::make_shared<DigestCacheNotes>();
+  if (options_.remember_digests && criteria.MatchByContents)
+    content.memory = OpenSearchDigestMemory(cache_notes);
+  SearchRun run(std::move(criteria), SearchTextsFromTable(language_), std::move(content));
   {
     ProgressWindow progress(language_, run, prompts_, this);
     connect(&progress, &ProgressWindow::CountersRefreshed, this,
@@ -750,7 +759,11 @@ void MainWindow::RunSearch(SearchCriteria criteria) {
   results_->FitColumnsToResult();
   for (ResultListView* view : {results_->SearchedView(), results_->DuplicatesView()})
     if (view->model()->rowCount() > 0) view->FocusRow(view->Model()->ListRow(0));
-  const std::vector<std::string> problems = run.Monitor().Problems();
+  std::vector<std::string> problems = run.Monitor().Problems();
+  {
+    std::lock_guard lock(cache_notes->mutex);
+    problems.insert(problems.end(), cache_notes->lines.begin(), cache_notes->lines.end());
+  }
   if (!problems.empty()) {
     QStringList lines;
     for (const std::string& problem : problems) lines << QString::fromStdString(problem);

@@ -312,7 +312,10 @@ QWidget* SettingsPage::BuildStartBox() {
   controls_.subfolders = Named(new QCheckBox(box), "cbProcessSubfolders");
   controls_.skip_zero = Named(new QCheckBox(box), "cbSkipZeroLengthFiles");
   checks->addWidget(controls_.subfolders);
+  controls_.remember_digests = Named(new QCheckBox(box), "cbRememberDigests");
+  controls_.remember_digests->setChecked(true);
   checks->addWidget(controls_.skip_zero);
+  checks->addWidget(controls_.remember_digests);
   row->addLayout(checks);
   controls_.start = Named(new QPushButton(box), "btnStartSearch");
   QFont big = controls_.start->font();
@@ -328,7 +331,9 @@ QWidget* SettingsPage::BuildStartBox() {
 
 void SettingsPage::WatchChanges() {
   const auto changed = [this] { emit Changed(); };
-  for (QCheckBox* box : findChildren<QCheckBox*>()) connect(box, &QCheckBox::toggled, this, changed);
+  for (QCheckBox* box : findChildren<QCheckBox*>()) {
+    if (box != controls_.remember_digests) connect(box, &QCheckBox::toggled, this, changed);
+  }
   for (QComboBox* box : findChildren<QComboBox*>())
     connect(box, &QComboBox::currentIndexChanged, this, changed);
   for (QDateTimeEdit* edit : findChildren<QDateTimeEdit*>())

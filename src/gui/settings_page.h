@@ -56,7 +56,9 @@ struct SettingsControls {
   QCheckBox* only_named;  // cbSearchOnlyForFiles
   QCheckBox* subfolders;  // cbProcessSubfolders
   QCheckBox* skip_zero;   // cbSkipZeroLengthFiles
-  QPushButton* start;     // btnStartSearch
+  // A program option, not a project setting: changing it leaves the project as it is.
+  QCheckBox* remember_digests;  // cbRememberDigests
+  QPushButton* start;           // btnStartSearch
 };
 
 class SettingsPage : public QWidget {

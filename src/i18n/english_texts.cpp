@@ -265,6 +265,13 @@ constexpr EnglishText kEnglishTexts[] = {
     {260, "Down"},
     {261, "Mark"},
     {262, "%d file(s) ( %d KB) would be marked"},
+    {270, "Remember file digests between searches"},
+    {271, "Clear digest cache ..."},
+    {272,
+     "Forget the digests of %d files remembered between searches? This frees %d KB; the next search reads "
+     "those files again."},
+    {273, "The digest cache could not be cleared: another search may be writing it."},
+    {274, "The digest cache is empty."},
     {280, "%d groups, %d duplicate files"},
     {281, "Removing the marked files frees"},
     {282, "Filter by path"},

@@ -165,6 +165,8 @@ constexpr CaptionOfControl kCaptions[] = {
     {T::kExportHashSearched, "ac_ExportHashSearched"},
     {T::kExportHashDupes, "ac_ExportHashDupes"},
     {T::kReopenProject, "mmReopenRroject"},
+    {T::kRememberDigests, "cbRememberDigests"},
+    {T::kClearDigestCache, "ac_ClearDigestCache"},
     {T::kMatchAllCriteria, "cbMatchAllCriteria"},
     {T::kProtectedFolders, "L_ProtclideFolders"},
     {T::kSelectByRulesAction, "ac_SelectByRules"},

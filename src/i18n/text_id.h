@@ -267,6 +267,11 @@
   X(kRuleDown, 260) \
   X(kMarkByRules, 261) \
   X(kFilesRulesWouldMark, 262) \
+  X(kRememberDigests, 270) \
+  X(kClearDigestCache, 271) \
+  X(kClearDigestCacheQuestion, 272) \
+  X(kDigestCacheNotCleared, 273) \
+  X(kDigestCacheEmpty, 274) \
   X(kSummaryGroupsAndDuplicates, 280) \
   X(kSummaryMarkedFrees, 281) \
   X(kFilterByPath, 282) \

@@ -7,6 +7,7 @@
 
 #include "hash/file_digest.h"
 #include "hash/hash_status.h"
+#include "search/digest_memory.h"
 #include "search/lockstep_comparison.h"
 #include "tags/media_tags.h"
 #include "text/ascii_case.h"
@@ -124,6 +125,83 @@ void ForEachInParallel(std::size_t count, unsigned threads, RunControl& control,
   run();
 }
 
+void SetKey(const Job& job, const FileDigest& digest) {
+  if (digest.status == HashStatus::kOk) {
+    job.record->ContentKey = "$ " + AsciiUpper(digest.text);
+    if (job.verification) *job.verification = digest.verification;
+  } else {
+    job.record->ContentKey = "Error: " + std::string(HashErrorText(digest.status));
+  }
+}
+
+// Jobs asked of the memory at once: one lookup and one write each.
+constexpr std::size_t kMemoryBatch = 8192;
+
+// The final digest pass with a memory of earlier digests, batch by batch: the
+// state of every file to digest is taken first and the memory asked for all of
+// them at once; a file it knows is not read; a file read is taken again after
+// its read, and its digest is remembered only when the state did not move and
+// had settled (see digest_memory.h). A stopped read remembers nothing.
+template <class BeginJob>
+void DigestWithMemory(std::vector<Job>& jobs, DigestMemory& memory, FileDigestRequest request,
+                      unsigned threads, SearchMonitor& monitor, BeginJob& begin_job) {
+  request.want_verification = true;  // what the memory keeps
+  const std::int64_t limit = request.last_position ? static_cast<std::int64_t>(*request.last_position) : 0;
+  std::vector<std::optional<DigestedFileState>> states;
+  std::vector<DigestQuestion> questions;
+  std::vector<std::uint32_t> asked;  // the batch index of each question
+  std::vector<std::optional<DigestToRemember>> learnt;
+  std::vector<DigestToRemember> to_remember;
+  for (std::size_t first = 0; first < jobs.size() && !monitor.Control.ShouldStop(); first += kMemoryBatch) {
+    const std::size_t count = std::min(kMemoryBatch, jobs.size() - first);
+    states.assign(count, std::nullopt);
+    ForEachInParallel(count, threads, monitor.Control, [&](std::size_t k) {
+      if (jobs[first + k].digest) states[k] = ReadDigestedFileState(jobs[first + k].record->FullPath);
+      return true;
+    });
+    questions.clear();
+    asked.assign(count, UINT32_MAX);
+    for (std::size_t k = 0; k < count; ++k) {
+      if (!states[k]) continue;  // a file gone or replaced by another kind is read, to show its error
+      asked[k] = static_cast<std::uint32_t>(questions.size());
+      questions.push_back({*states[k], request.algorithm, DigestedLength(states[k]->size, limit)});
+    }
+    const std::vector<std::optional<KnownDigest>> known = memory.Recall(questions);
+    learnt.assign(count, std::nullopt);
+    ForEachInParallel(count, threads, monitor.Control, [&](std::size_t k) {
+      Job& job = jobs[first + k];
+      if (!begin_job(first + k)) return true;
+      const DigestQuestion* question = asked[k] != UINT32_MAX ? &questions[asked[k]] : nullptr;
+      if (question && known[asked[k]]) {
+        FileDigest digest;
+        digest.text = known[asked[k]]->text;
+        digest.verification = known[asked[k]]->check;
+        SetKey(job, digest);
+        return true;
+      }
+      const std::int64_t read_started = FileClockNanoseconds();
+      const FileDigest digest = DigestFile(job.record->FullPath, request);
+      if (digest.stopped) return false;  // the key stays empty, as for rows never reached
+      SetKey(job, digest);
+      if (!question || digest.status != HashStatus::kOk ||
+          static_cast<std::int64_t>(digest.bytes_read) != question->compared_length) {
+        return true;
+      }
+      const std::optional<DigestedFileState> after = ReadDigestedFileState(job.record->FullPath);
+      if (after && DigestWorthRemembering(question->file, *after, read_started)) {
+        learnt[k] = DigestToRemember{*question, {digest.text, digest.verification}, read_started};
+      }
+      return true;
+    });
+    to_remember.clear();
+    for (std::optional<DigestToRemember>& entry : learnt) {
+      if (entry) to_remember.push_back(std::move(*entry));
+    }
+    if (!to_remember.empty()) memory.Remember(to_remember);
+  }
+  memory.Flush();
+}
+
 }  // namespace
 
 std::int64_t DigestedLength(std::int64_t size, std::int64_t content_limit) {
@@ -163,7 +241,7 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
 
   // Long files proven by comparing bytes, each in its class of candidates:
   // files of one length that (in the quick mode) also share their first block.
-  const bool compare_bytes = verify && !options.storable_proof;
+  const bool compare_bytes = verify && !options.storable_proof && !options.memory;
   std::vector<std::pair<std::string, std::uint32_t>> candidates;
   if (compare_bytes && !options.quick) {
     for (std::size_t j = 0; j < jobs.size(); ++j) {
@@ -246,7 +324,8 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
   request.algorithm = criteria.ContentAlgorithm;
   if (limit > 0) request.last_position = static_cast<std::uint64_t>(limit);
   request.stop = &monitor.Control.StopFlag();
-  request.read_method = threads < 2 ? ReadMethod::kMapLongRanges : ReadMethod::kCopy;
+  // Copies: mapped reads paid for every first touch of a page and were slower than pread.
+  request.read_method = ReadMethod::kCopy;
   ProofNumbers proof_numbers;
 
   // Progress, tags and a cleared key; true when the job's contents are to be read.
@@ -265,6 +344,12 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
     record.ContentKey.clear();
     return job.digest;
   };
+  if (options.memory) {
+    // Every proof is a check digest here (see storable_proof): nothing is
+    // left to compare side by side.
+    DigestWithMemory(jobs, *options.memory, request, threads, monitor, prepare);
+    return;
+  }
   // Digests one file on its own; false when a stop was seen.
   auto digest_single = [&](std::size_t j) {
     Job& job = jobs[j];

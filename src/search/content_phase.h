@@ -11,7 +11,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+#include "search/digest_memory.h"
 #include "search/duplicate_grouping.h"
 #include "search/file_records.h"
 #include "search/search_monitor.h"
@@ -19,6 +21,9 @@
 namespace orvalin {
 
 struct ContentPassOptions {
+  // Digests of earlier searches: asked before a file is read, told after
+  // (see digest_memory.h). None reads every file.
+  std::shared_ptr<DigestMemory> memory;
   // Digest only files whose digested length (the size, or the limit plus one)
   // another file shares, and of those at least 64 KB long only the ones whose
   // first 4 KB another such file shares; the others cannot match on contents
@@ -31,7 +36,7 @@ struct ContentPassOptions {
   // digest cache needs. Otherwise files of 64 KB and more are proven by
   // comparing their bytes with the other candidates of their length, read side
   // by side (see lockstep_comparison.h): several times faster, but what proves
-  // them lives only in this search.
+  // them lives only in this search. A memory (above) implies it.
   bool storable_proof = false;
 };
 

@@ -5,7 +5,7 @@
 namespace orvalin {
 
 SearchRun::SearchRun(SearchCriteria criteria, SearchTexts texts, ContentPassOptions content_options)
-    : criteria_(std::move(criteria)), texts_(std::move(texts)), content_options_(content_options) {
+    : criteria_(std::move(criteria)), texts_(std::move(texts)), content_options_(std::move(content_options)) {
   results_.NamedFiles = criteria_.NamedFiles;
 }
 

@@ -34,6 +34,8 @@ struct Options {
   bool verify_contents = true;
   bool delete_to_trash = true;
   std::string selection_rules = "first";
+  // Searches keep the digests of unchanged files in the user's cache folder.
+  bool remember_digests = true;
 };
 
 // Applies the options file at `path` to `options`. Without a file the look

@@ -179,6 +179,25 @@ TEST(DigestCacheTest, SetsADamagedFileAsideWithOneLogLineAndStartsAnew) {
   }
 }
 
+TEST(DigestCacheTest, AFileOfAnotherVersionIsSetAsideAndRebuilt) {
+  CacheFolder folder;
+  folder.Fill(1, 3);
+  folder.Sql("PRAGMA user_version = 7");
+  auto cache = folder.Open();
+  EXPECT_TRUE(cache->Usable());
+  EXPECT_EQ(cache->Find(KeyFor(1)), std::nullopt);
+  ASSERT_EQ(folder.log.size(), 1u);
+  EXPECT_NE(folder.log[0].find("another version"), std::string::npos) << folder.log[0];
+  EXPECT_TRUE(std::filesystem::exists(folder.File() + ".version7"));
+  EXPECT_TRUE(cache->Remember(KeyFor(1), DigestFor(1), kNow));
+  cache->Flush();
+  cache.reset();
+  // The rebuilt file is of this version: opened again, it is kept.
+  cache = folder.Open();
+  EXPECT_EQ(cache->Find(KeyFor(1)), DigestFor(1));
+  EXPECT_EQ(folder.log.size(), 1u);
+}
+
 TEST(DigestCacheTest, TwoProcessesFillOneCacheAtOnce) {
   CacheFolder folder;
   // Each writes 20,000 entries of its own and the same 5,000 shared ones.

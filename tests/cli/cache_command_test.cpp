@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <thread>
 
 #include "cache/digest_cache.h"
 #include "cli_run.h"
@@ -36,6 +39,24 @@ TEST_F(CacheCommandTest, InfoCountsTheEntriesAndClearForgetsThem) {
   EXPECT_EQ(Cli({"cache", "clear"}).status, kExitOk);
   info = Cli({"cache", "info"});
   EXPECT_NE(info.out.find("Entries: 0\n"), std::string::npos) << info.out;
+}
+
+TEST_F(CacheCommandTest, FindFillsTheCacheUnlessToldNotTo) {
+  const std::string tree = dir_.MakeDir("tree");
+  dir_.WriteFile("tree/a", "same");
+  dir_.WriteFile("tree/b", "same");
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));  // old enough to be remembered
+
+  const CliRun uncached = Cli({"find", "--no-cache", tree});
+  EXPECT_EQ(uncached.status, kExitOk) << uncached.err;
+  EXPECT_FALSE(std::filesystem::exists(dir_.Join("cache"))) << "--no-cache made the cache";
+
+  const CliRun filling = Cli({"find", tree});
+  EXPECT_EQ(filling.status, kExitOk) << filling.err;
+  EXPECT_NE(Cli({"cache", "info"}).out.find("Entries: 2\n"), std::string::npos);
+  const CliRun served = Cli({"find", tree});
+  EXPECT_EQ(served.out, uncached.out);
+  EXPECT_EQ(filling.out, uncached.out);
 }
 
 TEST_F(CacheCommandTest, ACacheFolderThatCannotBeMadeFails) {

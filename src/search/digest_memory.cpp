@@ -1,0 +1,43 @@
+#include "search/digest_memory.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <algorithm>
+#include <ctime>
+
+namespace orvalin {
+namespace {
+
+std::int64_t Nanoseconds(const statx_timestamp& time) {
+  return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+}  // namespace
+
+std::optional<DigestedFileState> ReadDigestedFileState(const std::string& path) {
+  struct statx sx {};
+  const unsigned int wanted = STATX_TYPE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_CTIME;
+  if (statx(AT_FDCWD, path.c_str(), AT_NO_AUTOMOUNT, wanted, &sx) != 0 || !S_ISREG(sx.stx_mode) ||
+      (sx.stx_mask & wanted) != wanted) {
+    return std::nullopt;
+  }
+  return DigestedFileState{makedev(sx.stx_dev_major, sx.stx_dev_minor), sx.stx_ino,
+                           static_cast<std::int64_t>(sx.stx_size), Nanoseconds(sx.stx_mtime),
+                           Nanoseconds(sx.stx_ctime)};
+}
+
+std::int64_t FileClockNanoseconds() {
+  timespec now;
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+bool DigestWorthRemembering(const DigestedFileState& before, const DigestedFileState& after,
+                            std::int64_t read_started_ns) {
+  return before == after &&
+         std::max(after.mtime_ns, after.ctime_ns) <= read_started_ns - kDigestSettleNanoseconds;
+}
+
+}  // namespace orvalin

@@ -1,0 +1,175 @@
+#include "search/digest_memory.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <map>
+#include <thread>
+
+#include "hash/hash_engine.h"
+#include "search/content_phase.h"
+#include "support/temp_dir.h"
+#include "text/ascii_case.h"
+
+namespace orvalin {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::int64_t kSecond = 1'000'000'000;
+
+TEST(DigestWorthRememberingTest, OnlyAnUnmovedStateSettledBeforeTheReadBegan) {
+  const DigestedFileState settled{1, 2, 3, 100 * kSecond, 100 * kSecond};
+  const std::int64_t read = 102 * kSecond;
+  struct Case {
+    const char* what;
+    void (*change)(DigestedFileState&);
+    std::int64_t read_started;
+    bool worth;
+  };
+  const Case cases[] = {
+      {"unchanged, two seconds old", [](DigestedFileState&) {}, read, true},
+      {"one nanosecond too fresh", [](DigestedFileState&) {}, read - 1, false},
+      {"device moved", [](DigestedFileState& s) { s.device += 1; }, read, false},
+      {"inode moved", [](DigestedFileState& s) { s.inode += 1; }, read, false},
+      {"size moved", [](DigestedFileState& s) { s.size += 1; }, read, false},
+      {"written during the read", [](DigestedFileState& s) { s.mtime_ns += 1; }, read + kSecond, false},
+      {"status changed during the read", [](DigestedFileState& s) { s.ctime_ns += 1; }, read + kSecond,
+       false},
+  };
+  for (const Case& c : cases) {
+    DigestedFileState after = settled;
+    c.change(after);
+    EXPECT_EQ(DigestWorthRemembering(settled, after, c.read_started), c.worth) << c.what;
+  }
+  // The newer of the two times counts: a status change a moment ago is fresh.
+  DigestedFileState touched = settled;
+  touched.ctime_ns = read - 1;
+  EXPECT_FALSE(DigestWorthRemembering(touched, touched, read + kSecond));
+}
+
+// A memory in a map, answering with what it is given to answer.
+class MapMemory : public DigestMemory {
+ public:
+  struct Entry {
+    DigestedFileState file;
+    std::uint32_t algorithm;
+    std::int64_t length;
+    auto operator<=>(const Entry&) const = default;
+  };
+  std::map<Entry, KnownDigest> known;
+  std::vector<DigestToRemember> told;
+  std::size_t recalls = 0, flushes = 0;
+
+  std::vector<std::optional<KnownDigest>> Recall(std::span<const DigestQuestion> questions) override {
+    ++recalls;
+    std::vector<std::optional<KnownDigest>> answers;
+    for (const DigestQuestion& q : questions) {
+      const auto found = known.find(EntryOf(q));
+      answers.push_back(found == known.end() ? std::nullopt : std::optional(found->second));
+    }
+    return answers;
+  }
+  void Remember(std::span<const DigestToRemember> digests) override {
+    told.insert(told.end(), digests.begin(), digests.end());
+  }
+  void Flush() override { ++flushes; }
+
+  static Entry EntryOf(const DigestQuestion& q) {
+    return {q.file, static_cast<std::uint32_t>(q.algorithm), q.compared_length};
+  }
+};
+
+class ContentPassWithMemoryTest : public ::testing::Test {
+ protected:
+  SearchFileList Rows(const std::vector<std::string>& paths) {
+    SearchFileList rows;
+    for (const std::string& path : paths) {
+      SearchFileRow row;
+      row.Data.FullPath = path;
+      struct stat st {};
+      if (stat(path.c_str(), &st) == 0) row.Data.Size = st.st_size;
+      rows.push_back(row);
+    }
+    return rows;
+  }
+  void Run(const SearchCriteria& criteria, SearchFileList& files) {
+    SearchFileList named;
+    ContentPassOptions options;
+    options.memory = memory_;
+    monitor_.ContentBar.Position = 0;
+    RunContentPhase(criteria, options, files, named, verification_, monitor_);
+  }
+
+  testing::TempDir dir_;
+  std::shared_ptr<MapMemory> memory_ = std::make_shared<MapMemory>();
+  SearchMonitor monitor_;
+  ContentVerification verification_;
+};
+
+TEST_F(ContentPassWithMemoryTest, TellsSettledReadsOnlyAndServesWhatItKnowsWithoutReading) {
+  const std::string a = dir_.WriteFile("a.txt", "same words");
+  const std::string b = dir_.WriteFile("b.txt", "same words");
+  const std::string longer = dir_.WriteFile("long.bin", std::string(30'000, 'x'));
+  const std::string gone = dir_.Join("gone.txt");
+  SearchCriteria criteria;
+  criteria.ContentAlgorithm = HashAlgorithm::kMd5;
+  criteria.ContentLimit = ContentLimitOfIndex(1);  // "10 KB": the long file is compared in part
+  SearchFileList files = Rows({a, b, longer, gone});
+
+  // Just written: the files could still change within their clock tick.
+  Run(criteria, files);
+  EXPECT_TRUE(memory_->told.empty());
+  EXPECT_EQ(memory_->flushes, 1u);
+  const SearchFileList first = files;
+  const ContentVerification first_checks = verification_;
+  EXPECT_EQ(first[3].Data.ContentKey, "Error: Could not open file");
+
+  std::this_thread::sleep_for(2100ms);
+  Run(criteria, files);
+  ASSERT_EQ(memory_->told.size(), 3u);  // never an error key
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(files[i].Data.ContentKey, first[i].Data.ContentKey);
+    const DigestToRemember& told = memory_->told[i];
+    EXPECT_EQ(told.question.algorithm, HashAlgorithm::kMd5);
+    EXPECT_EQ(told.question.file, *ReadDigestedFileState(files[i].Data.FullPath));
+    EXPECT_EQ(told.question.compared_length, i == 2 ? ContentLimitOfIndex(1) + 1 : 10);
+    EXPECT_EQ(files[i].Data.ContentKey, "$ " + AsciiUpper(told.digest.text));
+    EXPECT_EQ(told.digest.check, first_checks.files[i]);
+  }
+
+  // What the memory knows is served as it is: a planted answer shows.
+  for (const DigestToRemember& told : memory_->told)
+    memory_->known[MapMemory::EntryOf(told.question)] = told.digest;
+  KnownDigest planted{"00112233445566778899aabbccddeeff", {}};
+  planted.check.bytes.fill(7);
+  memory_->known[MapMemory::EntryOf(memory_->told[2].question)] = planted;
+  memory_->told.clear();
+  Run(criteria, files);
+  EXPECT_TRUE(memory_->told.empty());
+  EXPECT_EQ(files[0].Data.ContentKey, first[0].Data.ContentKey);
+  EXPECT_EQ(verification_.files[0], first_checks.files[0]);
+  EXPECT_EQ(files[2].Data.ContentKey, "$ 00112233445566778899AABBCCDDEEFF");
+  EXPECT_EQ(verification_.files[2], planted.check);
+  EXPECT_EQ(files[3].Data.ContentKey, "Error: Could not open file");
+  EXPECT_EQ(monitor_.ContentBar.Position.load(), 4);
+
+  // Another algorithm is another question.
+  criteria.ContentAlgorithm = HashAlgorithm::kCrc32;
+  Run(criteria, files);
+  EXPECT_EQ(memory_->told.size(), 3u);
+  EXPECT_NE(files[2].Data.ContentKey, "$ 00112233445566778899AABBCCDDEEFF");
+}
+
+TEST_F(ContentPassWithMemoryTest, ManyFilesAreAskedInFewBatches) {
+  std::vector<std::string> paths;
+  for (int i = 0; i < 20'000; ++i) paths.push_back(dir_.WriteFile("f" + std::to_string(i), "x"));
+  SearchFileList files = Rows(paths);
+  Run(SearchCriteria{}, files);
+  EXPECT_LE(memory_->recalls, 3u);
+  for (const SearchFileRow& row : files) ASSERT_EQ(row.Data.ContentKey, files[0].Data.ContentKey);
+}
+
+}  // namespace
+}  // namespace orvalin
