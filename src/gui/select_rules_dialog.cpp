@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "path_text.h"
 #include "ui_text.h"
 #include "user_prompts.h"
 
@@ -22,38 +23,42 @@ constexpr SelectionRuleKind kKinds[] = {
     SelectionRuleKind::kFirstInList,
 };
 
-QString KindLabel(SelectionRuleKind kind) {
+TextId KindText(SelectionRuleKind kind) {
   switch (kind) {
     case SelectionRuleKind::kNewest:
-      return QStringLiteral("Newest modification time");
+      return TextId::kRuleNewest;
     case SelectionRuleKind::kOldest:
-      return QStringLiteral("Oldest modification time");
+      return TextId::kRuleOldest;
     case SelectionRuleKind::kShortestPath:
-      return QStringLiteral("Shortest path");
+      return TextId::kRuleShortestPath;
     case SelectionRuleKind::kLongestPath:
-      return QStringLiteral("Longest path");
+      return TextId::kRuleLongestPath;
     case SelectionRuleKind::kShallowest:
-      return QStringLiteral("Shallowest folder");
+      return TextId::kRuleShallowest;
     case SelectionRuleKind::kDeepest:
-      return QStringLiteral("Deepest folder");
+      return TextId::kRuleDeepest;
     case SelectionRuleKind::kInFolder:
-      return QStringLiteral("Inside folder");
+      return TextId::kRuleInFolder;
     case SelectionRuleKind::kOutsideFolder:
-      return QStringLiteral("Outside folder");
+      return TextId::kRuleOutsideFolder;
     case SelectionRuleKind::kOriginalName:
-      return QStringLiteral("Original name (not \"Copy of\", \" (2)\", \"~\", \".bak\" ...)");
+      return TextId::kRuleOriginalName;
     case SelectionRuleKind::kFirstInList:
-      return QStringLiteral("First in list");
+      return TextId::kRuleFirstInList;
   }
-  return {};
+  return TextId::kRuleFirstInList;
+}
+
+QString KindLabel(SelectionRuleKind kind, const LanguageTable& texts) {
+  return UiText(texts, KindText(kind));
 }
 
 }  // namespace
 
-QString SelectionRuleLabel(const SelectionRule& rule) {
-  QString label = KindLabel(rule.kind);
+QString SelectionRuleLabel(const SelectionRule& rule, const LanguageTable& texts) {
+  QString label = KindLabel(rule.kind, texts);
   if (rule.kind == SelectionRuleKind::kInFolder || rule.kind == SelectionRuleKind::kOutsideFolder)
-    label += QLatin1Char(' ') + QString::fromStdString(rule.folder);
+    label += QLatin1Char(' ') + PathDisplay(rule.folder);
   return label;
 }
 
@@ -77,7 +82,7 @@ SelectRulesDialog::SelectRulesDialog(const DuplicateFileList& rows, RowScope sco
   list_->setObjectName(QStringLiteral("lstRules"));
   kind_ = new QComboBox(this);
   kind_->setObjectName(QStringLiteral("cbRuleKind"));
-  for (SelectionRuleKind kind : kKinds) kind_->addItem(KindLabel(kind), static_cast<int>(kind));
+  for (SelectionRuleKind kind : kKinds) kind_->addItem(KindLabel(kind, texts_), static_cast<int>(kind));
   auto* add = new QPushButton(UiText(texts, TextId::kAdd), this);
   add->setObjectName(QStringLiteral("btnAddRule"));
   auto* remove = new QPushButton(UiText(texts, TextId::kRemove), this);
@@ -127,9 +132,9 @@ void SelectRulesDialog::AddChosenRule() {
   SelectionRule rule;
   rule.kind = static_cast<SelectionRuleKind>(kind_->currentData().toInt());
   if (rule.kind == SelectionRuleKind::kInFolder || rule.kind == SelectionRuleKind::kOutsideFolder) {
-    const QString folder = prompts_.ChooseFolder(this, KindLabel(rule.kind), QString());
+    const QString folder = prompts_.ChooseFolder(this, KindLabel(rule.kind, texts_), QString());
     if (folder.isEmpty()) return;
-    rule.folder = folder.toStdString();
+    rule.folder = PathBytes(folder);
   }
   rules_.push_back(std::move(rule));
   Refresh(static_cast<int>(rules_.size()) - 1);
@@ -152,7 +157,7 @@ void SelectRulesDialog::MoveCurrentRule(int step) {
 
 void SelectRulesDialog::Refresh(int current) {
   list_->clear();
-  for (const SelectionRule& rule : rules_) list_->addItem(SelectionRuleLabel(rule));
+  for (const SelectionRule& rule : rules_) list_->addItem(SelectionRuleLabel(rule, texts_));
   if (current >= 0 && current < list_->count()) list_->setCurrentRow(current);
   const RuleMarkCount count = CountRuleMarks(rows_, rules_, protected_folders_, scope_);
   count_->setText(QString::fromStdString(RuleMarkCountText(count, texts_)));

@@ -57,6 +57,6 @@ class SelectRulesDialog : public QDialog {
 };
 
 // A rule as the dialog lists it, e.g. "Newest modification time".
-QString SelectionRuleLabel(const SelectionRule& rule);
+QString SelectionRuleLabel(const SelectionRule& rule, const LanguageTable& texts);
 
 }  // namespace orvalin::gui

@@ -280,6 +280,16 @@
   X(kToggleMark, 285) \
   X(kSelectAllRows, 286) \
   X(kFindInList, 287) \
+  X(kRuleNewest, 290) \
+  X(kRuleOldest, 291) \
+  X(kRuleShortestPath, 292) \
+  X(kRuleLongestPath, 293) \
+  X(kRuleShallowest, 294) \
+  X(kRuleDeepest, 295) \
+  X(kRuleInFolder, 296) \
+  X(kRuleOutsideFolder, 297) \
+  X(kRuleOriginalName, 298) \
+  X(kRuleFirstInList, 299) \
   X(kMatchAllCriteria, 310) \
   X(kExportFormat, 311) \
   X(kExportColumns, 312) \

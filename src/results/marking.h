@@ -49,8 +49,8 @@ struct MarkTotals {
 MarkTotals CountMarked(const SearchFileList& rows);
 MarkTotals CountMarked(const DuplicateFileList& rows);
 
-// L_TotalSize1: text 159 with total, marked and kilobytes, or text 158 with
-// the total when nothing is marked.
+// L_TotalSize1: TextId::kTotalFilesFoundAndMarked with total, marked and kilobytes, or
+// TextId::kTotalFilesFound with the total when nothing is marked.
 std::string SearchedTotalsText(const MarkTotals& totals, const LanguageTable& texts);
 // L_TotalSize2: text 162 with marked and kilobytes, or "" when nothing is marked.
 std::string DuplicatesTotalsText(const MarkTotals& totals, const LanguageTable& texts);

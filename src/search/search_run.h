@@ -27,12 +27,12 @@ namespace orvalin {
 // The language texts the log lines show, taken once on the starting thread
 // (languages/search_texts.h fills them from the language table).
 struct SearchTexts {
-  std::string StartSearch = "Start search";    // 125
-  std::string FinishSearch = "Finish search";  // 126
+  std::string StartSearch = "Start search";    // TextId::kSearchStartedLine
+  std::string FinishSearch = "Finish search";  // TextId::kSearchFinishedLine
   std::string Steps[3] = {"Search for qualified files", "Calculate checksum, media tags reading",
                           "Compare files for duplicates"};  // 215-217
-  std::string Suspend = "Suspend";                          // 218
-  std::string Resume = "Resume";                            // 219
+  std::string Suspend = "Suspend";                          // TextId::kSuspend
+  std::string Resume = "Resume";                            // TextId::kResume
 };
 
 struct SearchResults {

@@ -19,7 +19,7 @@ struct Preset {
 inline constexpr int kPresetCount = 12;
 using Presets = std::array<Preset, kPresetCount>;
 
-// The mask of the fixed entry shown with language text 40 "All files (*.*)".
+// The mask of the fixed entry shown with TextId::kAllFilesPreset "All files (*.*)".
 inline constexpr std::string_view kAllFilesMask = "*.*";
 
 // The titles and masks a fresh installation starts with.
@@ -34,7 +34,7 @@ struct PresetMenuItem {
   std::string mask;  // the item's hint; empty for separators and Customize
 };
 
-// In order: "All files" (language text 40), a separator, the twelve presets
+// In order: "All files" (TextId::kAllFilesPreset), a separator, the twelve presets
 // (title as caption, mask as hint), a separator, "Customize ..." (text 39).
 std::vector<PresetMenuItem> PresetMenuItems(const Presets& presets, std::string_view all_files_caption,
                                             std::string_view customize_caption);

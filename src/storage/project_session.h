@@ -20,7 +20,7 @@ enum class SaveAnswer { kYes, kNo, kCancel };
 // What the flows need from the window. Empty callbacks are skipped; a missing
 // question counts as No and a missing dialog as cancelled.
 struct ProjectUi {
-  // The Yes/No/Cancel question; the title is language text 230 "Confirm".
+  // The Yes/No/Cancel question; the title is TextId::kConfirm "Confirm".
   std::function<SaveAnswer(const std::string& message)> ask_to_save;
   // The open dialog (an existing ".orvproj" file); nothing when cancelled.
   std::function<std::optional<std::string>()> choose_file_to_open;
@@ -34,7 +34,8 @@ struct ProjectUi {
   std::function<void()> recount_totals;
 };
 
-inline constexpr std::string_view kSavePromptText = "Save changes to project";  // language text 231
+inline constexpr std::string_view kSavePromptText =
+    "Save changes to project";  // TextId::kSaveChangesToProject
 
 class ProjectSession {
  public:
@@ -45,7 +46,7 @@ class ProjectSession {
   std::string current_project_path;  // empty for a new project
   std::string project_name{kNewProjectName};
   bool project_modified = false;
-  // Language text 231; the GUI sets it when the language changes.
+  // TextId::kSaveChangesToProject; the GUI sets it when the language changes.
   std::string save_prompt_text{kSavePromptText};
 
   // "Orvalin [" + project name + "]".
