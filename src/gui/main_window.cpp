@@ -730,6 +730,7 @@ void MainWindow::RunSearch(SearchCriteria criteria) {
   // The lists stay empty (and unpainted) while the run owns the new rows.
   ContentPassOptions content;
   auto cache_notes = std::make_shared<DigestCacheNotes>();
+  options_.remember_digests = settings_->Controls().remember_digests->isChecked();
   if (options_.remember_digests && criteria.MatchByContents)
     content.memory = OpenSearchDigestMemory(cache_notes);
   SearchRun run(std::move(criteria), SearchTextsFromTable(language_), std::move(content));

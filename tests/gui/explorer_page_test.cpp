@@ -36,6 +36,8 @@ TEST(FolderTreeModel, ListsFoldersWithTheirExactBytes) {
   const QModelIndex top = model.IndexOf(dir.Join("top"));
   ASSERT_TRUE(top.isValid());
   EXPECT_EQ(model.PathOf(top), dir.Join("top"));
+  ASSERT_TRUE(model.canFetchMore(top));  // listed when a view expands it
+  model.fetchMore(top);
   ASSERT_EQ(model.rowCount(top), 3);
   QStringList shown;
   for (int row = 0; row < 3; ++row) {
