@@ -1,13 +1,12 @@
 // A memory of content digests kept between searches, so that a file searched
 // again unchanged is not read again.
 //
-// An entry belongs to one physical file state (file_state.h) and to the
-// algorithm and the compared length (bytes from the start) its key was made
-// for; any difference misses. It holds what a search needs without reading the
-// file: the algorithm's key and the check digest that proves groups. An entry
-// is taken only when the file's newer time (modification or status change)
-// lies at least two seconds before its read began, since a file written in the
-// same clock tick as it was read could change again without changing its state.
+// An entry belongs to one physical file state (DigestedFileState, in
+// search/digest_memory.h) and to the algorithm and the compared length (bytes
+// from the start) its key was made for; any difference misses. It holds what a search needs without reading
+// the file: the algorithm's key and the check digest that proves groups. An entry is taken only when the
+// file's newer time (modification or status change) lies at least two seconds before its read began, since a
+// file written in the same clock tick as it was read could change again without changing its state.
 //
 // The store is an SQLite database in WAL mode (digests.sqlite in the given
 // folder), shared by every process of the user: each batch of entries is one
@@ -34,12 +33,12 @@
 #include <string>
 #include <vector>
 
-#include "cache/file_state.h"
+#include "search/digest_memory.h"
 
 namespace orvalin {
 
 struct DigestCacheKey {
-  FileState file;
+  DigestedFileState file;
   std::uint32_t algorithm = 0;  // engine id of the key's algorithm
   std::int64_t compared_length = 0;
 };
@@ -61,11 +60,11 @@ struct DigestCacheSettings {
   // Receives the one line said when the cache is set aside or cannot be used.
   std::function<void(const std::string&)> log;
   // Nanoseconds since 1970; replaceable so that ages can be tested.
-  std::function<std::int64_t()> clock = WallClockNanoseconds;
+  std::function<std::int64_t()> clock = FileClockNanoseconds;
   std::int64_t max_bytes = std::int64_t{256} << 20;
 };
 
-inline constexpr std::int64_t kDigestCacheSettleNanoseconds = 2'000'000'000;
+inline constexpr std::int64_t kDigestCacheSettleNanoseconds = kDigestSettleNanoseconds;
 inline constexpr int kDigestCacheKeepDays = 90;
 inline constexpr const char* kDigestCacheFileName = "digests.sqlite";
 

@@ -25,8 +25,8 @@ class FileHandle {
   int fd_;
 };
 
-// Opens a regular file for reading. O_NONBLOCK keeps a FIFO swapped in after
-// the stat from blocking the open; it changes nothing for regular files.
+}  // namespace
+
 int OpenRegularFile(const std::string& path, std::uint64_t& size) {
   struct stat info;
   if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
@@ -39,8 +39,6 @@ int OpenRegularFile(const std::string& path, std::uint64_t& size) {
   size = static_cast<std::uint64_t>(info.st_size);
   return fd;
 }
-
-}  // namespace
 
 std::int64_t FileSizeOf(const std::string& path) {
   std::uint64_t size = 0;

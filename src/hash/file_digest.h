@@ -50,4 +50,9 @@ struct FileDigest {
 // read from its start gives the digest of empty input.
 FileDigest DigestFile(const std::string& path, const FileDigestRequest& request);
 
+// Opens `path` for reading when it names a regular file, and sets `size`;
+// -1 otherwise. A FIFO swapped in after the status was read does not block
+// the open (O_NONBLOCK changes nothing for regular files).
+int OpenRegularFile(const std::string& path, std::uint64_t& size);
+
 }  // namespace orvalin

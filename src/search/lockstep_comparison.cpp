@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "hash/file_digest.h"
 #include "hash/hash_engine.h"
 
 namespace orvalin {
@@ -28,21 +29,6 @@ struct Member {
     if (fd >= 0) ::close(fd);
   }
 };
-
-// As DigestFile opens: regular files only, and never blocking on a FIFO that
-// replaced the file after its status was read.
-int OpenRegular(const std::string& path, std::uint64_t& size) {
-  struct stat info;
-  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return -1;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) {
-    ::close(fd);
-    return -1;
-  }
-  size = static_cast<std::uint64_t>(info.st_size);
-  return fd;
-}
 
 bool ReadFully(int fd, std::uint8_t* buffer, std::size_t length, std::uint64_t position) {
   while (length > 0) {
@@ -72,7 +58,7 @@ LockstepResult CompareInLockstep(const std::vector<const std::string*>& paths, s
     LockstepFile& file = result.files[i];
     Member& member = members[i];
     std::uint64_t size = 0;
-    member.fd = OpenRegular(*paths[i], size);
+    member.fd = OpenRegularFile(*paths[i], size);
     if (member.fd < 0) {
       file.status = HashStatus::kOpenFailed;
       continue;

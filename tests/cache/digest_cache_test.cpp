@@ -115,26 +115,26 @@ TEST(DigestCacheTest, AFileRewrittenInTheSameSecondIsReadAgain) {
   CacheFolder folder;
   const std::string path = folder.temp.WriteFile("a.bin", "first");
   auto cache = folder.Open();
-  const std::int64_t read_started = WallClockNanoseconds();
-  const auto before = ReadFileState(path);
+  const std::int64_t read_started = FileClockNanoseconds();
+  const auto before = ReadDigestedFileState(path);
   ASSERT_TRUE(before);
   const DigestCacheKey key{*before, 260, 5};
   EXPECT_FALSE(cache->Remember(key, DigestFor(1), read_started));
   folder.temp.WriteFile("a.bin", "other");
   cache->Flush();
-  EXPECT_EQ(cache->Find({*ReadFileState(path), 260, 5}), std::nullopt);
+  EXPECT_EQ(cache->Find({*ReadDigestedFileState(path), 260, 5}), std::nullopt);
 }
 
 TEST(DigestCacheTest, ReadsTheStateOfRegularFilesOnly) {
   TempDir temp;
   const std::string path = temp.WriteFile("a.bin", "12345");
-  const auto state = ReadFileState(path);
+  const auto state = ReadDigestedFileState(path);
   ASSERT_TRUE(state);
   EXPECT_EQ(state->size, 5);
   EXPECT_NE(state->inode, 0u);
   EXPECT_GT(state->ctime_ns, 0);
-  EXPECT_FALSE(ReadFileState(temp.path().string()));
-  EXPECT_FALSE(ReadFileState(temp.Join("missing")));
+  EXPECT_FALSE(ReadDigestedFileState(temp.path().string()));
+  EXPECT_FALSE(ReadDigestedFileState(temp.Join("missing")));
 }
 
 TEST(DigestCacheTest, SetsADamagedFileAsideWithOneLogLineAndStartsAnew) {

@@ -25,10 +25,10 @@ TEST_F(CacheCommandTest, InfoCountsTheEntriesAndClearForgetsThem) {
     DigestCacheSettings settings;
     settings.folder = dir_.Join("cache/Orvalin/");
     DigestCache cache(settings);
-    const std::int64_t long_ago = WallClockNanoseconds() - 10 * kDigestCacheSettleNanoseconds;
+    const std::int64_t long_ago = FileClockNanoseconds() - 10 * kDigestCacheSettleNanoseconds;
     for (std::uint64_t inode = 1; inode <= 3; ++inode) {
       ASSERT_TRUE(cache.Remember({{1, inode, 10, long_ago, long_ago}, 260, 10}, {"$ 0A", "check"},
-                                 WallClockNanoseconds()));
+                                 FileClockNanoseconds()));
     }
   }
   CliRun info = Cli({"cache", "info"});
