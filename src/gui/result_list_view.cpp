@@ -88,7 +88,11 @@ void ResultListView::FitColumnsToContents() {
     int width = header->fontMetrics().horizontalAdvance(title) +
                 4 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) +
                 header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
-    for (int row : sample) width = std::max(width, sizeHintForIndex(model_->index(row, column)).width());
+    // The size hint leaves out the grid line and rounds the text's width down,
+    // so a cell exactly that wide elides its last characters.
+    constexpr int kCellSlack = 8;
+    for (int row : sample)
+      width = std::max(width, sizeHintForIndex(model_->index(row, column)).width() + kCellSlack);
     if (columns[i].max_width > 0) width = std::min(width, columns[i].max_width);
     header->resizeSection(column, width);
   }
