@@ -497,12 +497,7 @@ void MainWindow::ProjectToControls() {
   algorithm_name_ = QString::fromStdString(settings.hash_name);
   content_limit_ = ContentLimitOfIndex(settings.content_limit_index);
   results_->Preview()->FullSizeBox()->setChecked(settings.preview_actual_size);
-  QList<int> result_sizes = results_->Splitter()->sizes();
-  const int total = std::max(600, result_sizes.value(0) + result_sizes.value(1) + result_sizes.value(2));
-  results_->Splitter()->setSizes(
-      {settings.searched_panel_height,
-       std::max(50, total - settings.searched_panel_height - settings.preview_panel_height),
-       settings.preview_panel_height});
+  results_->SetPanelHeights(settings.searched_panel_height, settings.preview_panel_height);
   const int width = std::max(800, main_splitter_->width());
   main_splitter_->setSizes({settings.tab_pane_width, width - settings.tab_pane_width});
   const int height = std::max(400, folders_splitter_->height());

@@ -119,7 +119,10 @@ ResultPage::ResultPage(const LanguageTable& table, SearchFileList& searched, Dup
   splitter_->setSizes({160, 300, 162});
   splitter_->setStretchFactor(1, 1);
   layout->addWidget(splitter_);
-  connect(splitter_, &QSplitter::splitterMoved, this, &ResultPage::Modified);
+  connect(splitter_, &QSplitter::splitterMoved, this, [this] {
+    preview_wanted_ = splitter_->sizes().value(2);  // the user's choice, even a collapsed preview
+    emit Modified();
+  });
 
   for (ResultListView* view : {searched_view_, duplicates_view_}) {
     const bool dupes = view == duplicates_view_;
@@ -518,11 +521,27 @@ void ResultPage::KeepListsReadable() {
   const int wanted = duplicates_view_->verticalHeader()->defaultSectionSize() * 5 +
                      duplicates_view_->horizontalHeader()->height();
   const int shortfall = wanted - sizes[1];
-  if (shortfall <= 0 || sizes[2] <= 0) return;
-  const int taken = std::min(shortfall, sizes[2]);
-  sizes[2] -= taken;
-  sizes[1] += taken;
+  if (shortfall > 0 && sizes[2] > 0) {
+    const int taken = std::min(shortfall, sizes[2]);
+    sizes[2] -= taken;
+    sizes[1] += taken;
+  } else if (shortfall < 0 && sizes[2] < preview_wanted_) {
+    // Room again: the preview gets back what the lists borrowed.
+    const int given = std::min(-shortfall, preview_wanted_ - sizes[2]);
+    sizes[2] += given;
+    sizes[1] -= given;
+  } else {
+    return;
+  }
   splitter_->setSizes(sizes);
+}
+
+void ResultPage::SetPanelHeights(int searched, int preview) {
+  preview_wanted_ = preview;
+  const QList<int> sizes = splitter_->sizes();
+  const int total = std::max(600, sizes.value(0) + sizes.value(1) + sizes.value(2));
+  splitter_->setSizes({searched, std::max(50, total - searched - preview), preview});
+  KeepListsReadable();
 }
 
 void ResultPage::ReloadLists() {

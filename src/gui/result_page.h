@@ -49,6 +49,10 @@ class ResultPage : public QWidget {
   ResultListView* DuplicatesView() const { return duplicates_view_; }
   PreviewPanel* Preview() const { return preview_; }
   QSplitter* Splitter() const { return splitter_; }
+  // The heights the project keeps for the searched list and the preview; the
+  // duplicates list takes the rest. A short page borrows from the preview and
+  // gives it back when there is room again.
+  void SetPanelHeights(int searched, int preview);
   QLabel* SearchedTotals() const { return searched_totals_; }
   QLabel* DuplicatesTotals() const { return duplicates_totals_; }
   QLabel* CurrentFileLabel() const { return current_file_; }
@@ -107,6 +111,7 @@ class ResultPage : public QWidget {
   // On a short page the preview gives up height before the duplicates list
   // drops below a few rows.
   void KeepListsReadable();
+  int preview_wanted_ = 0;  // the preview's height as last set or dragged; 0: none
   QAction* MakeAction(const char* name, const QString& shortcut_hint = {});
   void BuildActions();
   QWidget* BuildSearchedPanel();

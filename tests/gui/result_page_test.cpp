@@ -236,6 +236,22 @@ TEST_F(ResultPageTest, AShortPageShrinksThePreviewFirst) {
   EXPECT_LT(sizes[2], 220);
 }
 
+// The height a short page borrowed comes back when the page grows again, so a
+// window that starts small does not lose its preview for good.
+TEST_F(ResultPageTest, AGrownPageGivesThePreviewBackItsHeight) {
+  page_.resize(900, 700);
+  page_.show();
+  page_.SetPanelHeights(160, 220);
+  QApplication::processEvents();
+  page_.resize(900, 300);
+  QApplication::processEvents();
+  EXPECT_LT(page_.Splitter()->sizes()[2], 220);
+  page_.resize(900, 900);
+  QApplication::processEvents();
+  EXPECT_EQ(page_.Splitter()->sizes()[2], 220);
+  EXPECT_GE(page_.Splitter()->sizes()[1], 5 * page_.DuplicatesView()->verticalHeader()->defaultSectionSize());
+}
+
 TEST(PictureInfo, SizeLinesInBytesAndKilobytes) {
   struct Case {
     qint64 size;
