@@ -34,7 +34,7 @@ void ReadTags(TSearchFilesData& record, WantedTagSources wanted, const std::atom
   if (!sources.mp3 && !sources.ogg && !sources.wma) return;
   // Strings a source does not store keep their values.
   MediaTags tags = record.MediaTags ? *record.MediaTags : MediaTags{};
-  ReadMediaTags(record.FullPath, sources, tags, &stop);
+  ReadMediaTags(record.FullPath.str(), sources, tags, &stop);
   record.MediaTags = ShareTags(std::move(tags));
 }
 
@@ -157,7 +157,7 @@ void DigestWithMemory(std::vector<Job>& jobs, DigestMemory& memory, FileDigestRe
     const std::size_t count = std::min(kMemoryBatch, jobs.size() - first);
     states.assign(count, std::nullopt);
     ForEachInParallel(count, threads, monitor.Control, [&](std::size_t k) {
-      if (jobs[first + k].digest) states[k] = ReadDigestedFileState(jobs[first + k].record->FullPath);
+      if (jobs[first + k].digest) states[k] = ReadDigestedFileState(jobs[first + k].record->FullPath.str());
       return true;
     });
     questions.clear();
@@ -181,14 +181,14 @@ void DigestWithMemory(std::vector<Job>& jobs, DigestMemory& memory, FileDigestRe
         return true;
       }
       const std::int64_t read_started = FileClockNanoseconds();
-      const FileDigest digest = DigestFile(job.record->FullPath, request);
+      const FileDigest digest = DigestFile(job.record->FullPath.str(), request);
       if (digest.stopped) return false;  // the key stays empty, as for rows never reached
       SetKey(job, digest);
       if (!question || digest.status != HashStatus::kOk ||
           static_cast<std::int64_t>(digest.bytes_read) != question->compared_length) {
         return true;
       }
-      const std::optional<DigestedFileState> after = ReadDigestedFileState(job.record->FullPath);
+      const std::optional<DigestedFileState> after = ReadDigestedFileState(job.record->FullPath.str());
       if (after && DigestWorthRemembering(question->file, *after, read_started)) {
         learnt[k] = DigestToRemember{*question, {digest.text, digest.verification}, read_started};
       }
@@ -274,7 +274,7 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
     prefix_request.stop = &monitor.Control.StopFlag();
     ForEachInParallel(long_jobs.size(), threads, monitor.Control, [&](std::size_t k) {
       const std::uint32_t j = long_jobs[k];
-      const FileDigest prefix = DigestFile(jobs[j].record->FullPath, prefix_request);
+      const FileDigest prefix = DigestFile(jobs[j].record->FullPath.str(), prefix_request);
       if (prefix.stopped) return false;
       // A file whose first block cannot be read keeps its key, so it shows its error.
       if (prefix.status == HashStatus::kOk) {
@@ -363,7 +363,7 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
     Job& job = jobs[j];
     FileDigestRequest own = request;
     own.want_verification = verify && !job.compared;
-    FileDigest digest = DigestFile(job.record->FullPath, own);
+    FileDigest digest = DigestFile(job.record->FullPath.str(), own);
     if (digest.stopped) return false;  // the key stays empty, as for rows never reached
     if (digest.status == HashStatus::kOk) {
       job.record->ContentKey = "$ " + AsciiUpper(digest.text);
@@ -379,11 +379,13 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
     return true;
   };
   auto digest_class = [&](const std::vector<std::uint32_t>& members) {
-    std::vector<const std::string*> paths;
+    std::vector<std::string> owned_paths;
     for (std::uint32_t j : members) {
       prepare(j);
-      paths.push_back(&jobs[j].record->FullPath);
+      owned_paths.push_back(jobs[j].record->FullPath.str());
     }
+    std::vector<const std::string*> paths;
+    for (const std::string& path : owned_paths) paths.push_back(&path);
     // The quick mode keys only files that can match: one whose bytes differ
     // from all others of its class is read no further and keeps an empty key.
     const LockstepResult compared =
@@ -472,7 +474,7 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
     if (last - first > kLockstepMaxFiles) {
       for (std::size_t k = first; k < last; ++k) {
         Job& job = jobs[keyed[k].second];
-        const FileDigest digest = DigestFile(job.record->FullPath, proof_request);
+        const FileDigest digest = DigestFile(job.record->FullPath.str(), proof_request);
         if (digest.stopped) return false;
         // A file that changed since its key was made keeps the number it has, equal to nothing.
         if (digest.status == HashStatus::kOk && "$ " + AsciiUpper(digest.text) == job.record->ContentKey) {
@@ -481,8 +483,11 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
       }
       return true;
     }
+    std::vector<std::string> owned_paths;
+    for (std::size_t k = first; k < last; ++k)
+      owned_paths.push_back(jobs[keyed[k].second].record->FullPath.str());
     std::vector<const std::string*> paths;
-    for (std::size_t k = first; k < last; ++k) paths.push_back(&jobs[keyed[k].second].record->FullPath);
+    for (const std::string& path : owned_paths) paths.push_back(&path);
     const LockstepResult compared =
         CompareInLockstep(paths, static_cast<std::uint64_t>(length_of(keyed[first].second)), limit,
                           criteria.ContentAlgorithm, false, &monitor.Control.StopFlag());

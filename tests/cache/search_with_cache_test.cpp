@@ -82,12 +82,12 @@ class SearchWithCacheTest : public ::testing::Test {
     std::set<std::string> grouped;
     for (const DuplicateFileRow& row : results.Duplicates) {
       found.groups.emplace_back(row.Data.FullPath, row.Data.GroupNumber);
-      grouped.insert(row.Data.FullPath);
+      grouped.insert(row.Data.FullPath.str());
     }
     // The quick mode reads a file only until it parts from the others of its
     // class, so it has no key then, where the cache may know one.
     for (const SearchFileRow& row : results.Files) {
-      const bool keyed = !quick || grouped.contains(row.Data.FullPath);
+      const bool keyed = !quick || grouped.contains(row.Data.FullPath.str());
       found.keys.push_back(row.Data.FullPath + " " + (keyed ? row.Data.ContentKey : ""));
     }
     std::sort(found.keys.begin(), found.keys.end());

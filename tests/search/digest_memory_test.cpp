@@ -133,7 +133,7 @@ TEST_F(ContentPassWithMemoryTest, TellsSettledReadsOnlyAndServesWhatItKnowsWitho
     EXPECT_EQ(files[i].Data.ContentKey, first[i].Data.ContentKey);
     const DigestToRemember& told = memory_->told[i];
     EXPECT_EQ(told.question.algorithm, HashAlgorithm::kMd5);
-    EXPECT_EQ(told.question.file, *ReadDigestedFileState(files[i].Data.FullPath));
+    EXPECT_EQ(told.question.file, *ReadDigestedFileState(files[i].Data.FullPath.str()));
     EXPECT_EQ(told.question.compared_length, i == 2 ? ContentLimitOfIndex(1) + 1 : 10);
     EXPECT_EQ(files[i].Data.ContentKey, "$ " + AsciiUpper(told.digest.text));
     EXPECT_EQ(told.digest.check, first_checks.files[i]);
