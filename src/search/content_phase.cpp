@@ -422,7 +422,7 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
       const std::uint32_t j = small_jobs[k];
       if (!prepare(j)) continue;
       members.push_back(j);
-      reads.push_back({{&jobs[j].record->FullPath, static_cast<std::uint64_t>(jobs[j].record->Size)},
+      reads.push_back({{jobs[j].record->FullPath.c_str(), static_cast<std::uint64_t>(jobs[j].record->Size)},
                        verify && !jobs[j].compared});
     }
     bool going = true;
