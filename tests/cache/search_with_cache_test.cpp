@@ -185,6 +185,41 @@ TEST_F(SearchWithCacheTest, AFileChangedAfterCachingIsReadAgain) {
   EXPECT_EQ(without.groups.size(), 2 * std::size(changes));  // every changed file matches its twin now
 }
 
+TEST_F(SearchWithCacheTest, AFileAloneInItsLengthIsKeptWithoutProofAndReadAgainOnceItNeedsOne) {
+  const std::string kAlone = "the only file of this length";
+  tree_.WriteFile("alone", kAlone);
+  tree_.WriteFile("d/twin1", "twins");
+  tree_.WriteFile("d/twin2", "twins");
+  LetSettle();
+  auto filling = Memory();
+  Search(filling);
+  ASSERT_EQ(filling->told.load(), 3u);
+  auto entry = [&](const std::string& name) {
+    const auto state = ReadDigestedFileState(tree_.Join(name));
+    return filling->Cache().Find({*state, static_cast<std::uint32_t>(HashAlgorithm::kCrc32), state->size});
+  };
+  ASSERT_TRUE(entry("alone"));
+  EXPECT_TRUE(entry("alone")->check_digest.empty());
+  EXPECT_EQ(entry("d/twin1")->check_digest.size(), CheckDigest{}.bytes.size());
+
+  auto alone = Memory();
+  Search(alone);
+  EXPECT_EQ(alone->told.load(), 0u);  // its key serves while nothing shares its length
+
+  // A copy of it appears: the key alone proves nothing, so the file is read
+  // again and its proof kept; the copy is too new to be kept.
+  tree_.WriteFile("copy", kAlone);
+  const Found without = Search(nullptr);
+  ASSERT_EQ(without.groups.size(), 4u);
+  auto needing = Memory();
+  EXPECT_EQ(Search(needing), without);
+  EXPECT_EQ(needing->told.load(), 1u);
+  EXPECT_EQ(entry("alone")->check_digest.size(), CheckDigest{}.bytes.size());
+  auto served = Memory();
+  EXPECT_EQ(Search(served), without);
+  EXPECT_EQ(served->told.load(), 0u);
+}
+
 TEST_F(SearchWithCacheTest, AnotherAlgorithmOrComparedLengthMisses) {
   tree_.WriteFile("a", std::string(20'000, 'a'));
   tree_.WriteFile("b", std::string(20'000, 'a'));
