@@ -87,7 +87,8 @@ TEST_F(ContentPhaseTest, SmallFilesReadInBatchesKeyAsFilesReadAlone) {
       EXPECT_EQ(files[i].Data.ContentKey, "Error: Could not open file");
       continue;
     }
-    EXPECT_EQ(files[i].Data.ContentKey, EngineKey(criteria.ContentAlgorithm, files[i].Data.FullPath, 0));
+    EXPECT_EQ(files[i].Data.ContentKey,
+              EngineKey(criteria.ContentAlgorithm, files[i].Data.FullPath.str(), 0));
     VerificationDigest check;
     check.Update(contents[i].data(), contents[i].size());
     EXPECT_EQ(verification_.files[i], check.Final());
