@@ -376,14 +376,17 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
       prepare(j);
       paths.push_back(&jobs[j].record->FullPath);
     }
+    // The quick mode keys only files that can match: one whose bytes differ
+    // from all others of its class is read no further and keeps an empty key.
     const LockstepResult compared =
         CompareInLockstep(paths, static_cast<std::uint64_t>(length_of(members.front())), limit,
-                          criteria.ContentAlgorithm, true, &monitor.Control.StopFlag());
+                          criteria.ContentAlgorithm, true, &monitor.Control.StopFlag(), options.quick);
     if (compared.stopped) return false;
     const std::uint64_t first_number = proof_numbers.Reserve(members.size());
     for (std::size_t k = 0; k < members.size(); ++k) {
       Job& job = jobs[members[k]];
       const LockstepFile& file = compared.files[k];
+      if (file.unmatched) continue;
       if (file.size_changed) {
         // Changed since the scan: its own key, equal to nothing.
         if (!digest_single(members[k])) return false;

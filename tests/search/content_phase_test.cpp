@@ -152,16 +152,19 @@ TEST_F(ContentPhaseTest, QuickModeDigestsOnlySharedLengths) {
   EXPECT_TRUE(files[3].Data.ContentKey.starts_with("$ "));
   EXPECT_TRUE(files[4].Data.ContentKey.starts_with("$ "));
 
-  // Long files of one length are told apart by their first block before being read whole.
+  // Long files of one length are told apart by their first block before being
+  // read whole, and read side by side only while another file is like them.
   const std::string body(100'000, 'b');
   SearchFileList long_files{Row(dir_.WriteFile("l1", "1" + body)), Row(dir_.WriteFile("l2", "2" + body)),
-                            Row(dir_.WriteFile("l3", body + "3")), Row(dir_.WriteFile("l4", body + "4"))};
+                            Row(dir_.WriteFile("l3", body + "3")), Row(dir_.WriteFile("l4", body + "4")),
+                            Row(dir_.WriteFile("l5", body + "4"))};
   criteria.ContentLimit = 0;
   Run(criteria, long_files, named, {.quick = true});
   EXPECT_TRUE(long_files[0].Data.ContentKey.empty());
   EXPECT_TRUE(long_files[1].Data.ContentKey.empty());
-  EXPECT_TRUE(long_files[2].Data.ContentKey.starts_with("$ "));
-  EXPECT_NE(long_files[2].Data.ContentKey, long_files[3].Data.ContentKey);
+  EXPECT_TRUE(long_files[2].Data.ContentKey.empty());
+  EXPECT_TRUE(long_files[3].Data.ContentKey.starts_with("$ "));
+  EXPECT_EQ(long_files[3].Data.ContentKey, long_files[4].Data.ContentKey);
   criteria.ContentLimit = 10'240;
 
   // Named mode: a scanned file needs a key only when a named file has its length.
