@@ -2,7 +2,9 @@
 // threads, for the digests whose pieces join (HashState::NewPiece: the CRCs and
 // Adler32). Reading a cached file is a copy by the kernel that runs at one
 // core's speed, so one thread reading and digesting in turn stays behind a
-// plain copy of the file; pieces on two cores get ahead of it.
+// plain copy of the file (the CRC adds a quarter to half of the copy's time);
+// pieces on two free cores get ahead of it. When every processor is already
+// busy they gain nothing: the process gets no more time for having more threads.
 //
 // The caller's thread reads the first piece, one new thread each of the
 // others; all of them end at the next block once `stop` reads true or another
