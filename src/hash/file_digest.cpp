@@ -48,13 +48,18 @@ std::int64_t FileSizeOf(const std::string& path) {
 }
 
 FileDigest DigestFile(const std::string& path, const FileDigestRequest& request) {
-  FileDigest result;
   std::uint64_t size = 0;
   const FileHandle file(OpenRegularFile(path, size));
   if (file.fd() < 0) {
+    FileDigest result;
     result.status = HashStatus::kOpenFailed;
     return result;
   }
+  return DigestOpenFile(file.fd(), size, request);
+}
+
+FileDigest DigestOpenFile(int fd, std::uint64_t size, const FileDigestRequest& request) {
+  FileDigest result;
   HashContext context;
   result.status = HashInit(&context, request.algorithm);
   if (result.status != HashStatus::kOk) return result;
@@ -78,11 +83,11 @@ FileDigest DigestFile(const std::string& path, const FileDigestRequest& request)
   if (request.want_verification) verification.emplace();
   BlockReadResult read;
   if (request.read_in_pieces && !verification) {
-    read = DigestInPieces(file.fd(), start, count, request.stop, *context.state, request.read_method,
+    read = DigestInPieces(fd, start, count, request.stop, *context.state, request.read_method,
                           result.bytes_read);
   } else {
     read = ReadBlocks(
-        file.fd(), start, count, request.stop,
+        fd, start, count, request.stop,
         [&](const std::uint8_t* bytes, std::size_t length) {
           HashUpdate(&context, bytes, length);
           if (verification) verification->Update(bytes, length);
