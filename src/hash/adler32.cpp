@@ -26,6 +26,19 @@ std::uint32_t UpdatePortable(std::uint32_t adler, const std::uint8_t* data, std:
   return (s2 << 16) | s1;
 }
 
+// Over n bytes with byte sum S and weighted sum T, a start (s1, s2) ends at
+// (s1 + S, s2 + n s1 + T); B's own value from (1, 0) is (1 + S, n + T), so
+// A then B is (a1 + a2 - 1, b1 + b2 + n (a1 - 1)).
+std::uint32_t Combine(std::uint32_t first, std::uint32_t second, std::uint64_t second_length) {
+  const std::uint32_t n = static_cast<std::uint32_t>(second_length % kModulus);
+  const std::uint32_t a1 = first & 0xFFFF, b1 = first >> 16;
+  const std::uint32_t a2 = second & 0xFFFF, b2 = second >> 16;
+  const std::uint32_t s1 = (a1 + a2 + kModulus - 1) % kModulus;
+  const std::uint64_t s2 =
+      (std::uint64_t{b1} + b2 + std::uint64_t{n} * ((a1 + kModulus - 1) % kModulus)) % kModulus;
+  return (static_cast<std::uint32_t>(s2) << 16) | s1;
+}
+
 bool HasVectorPath() { return CpuFeatures().avx2; }
 
 std::uint32_t Update(std::uint32_t adler, const std::uint8_t* data, std::size_t length) {

@@ -17,6 +17,10 @@ inline constexpr std::size_t kMaxRun = 5552;
 std::uint32_t Update(std::uint32_t adler, const std::uint8_t* data, std::size_t length);
 std::uint32_t UpdatePortable(std::uint32_t adler, const std::uint8_t* data, std::size_t length);
 
+// The value of A then B, given A's value, B's value started from 1, and B's
+// length: how pieces of a file digested side by side are joined.
+std::uint32_t Combine(std::uint32_t first, std::uint32_t second, std::uint64_t second_length);
+
 bool HasVectorPath();
 // Only when HasVectorPath().
 std::uint32_t UpdateAvx2(std::uint32_t adler, const std::uint8_t* data, std::size_t length);

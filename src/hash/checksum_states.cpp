@@ -11,6 +11,10 @@ namespace {
 
 class Adler32State final : public HashState {
  public:
+  std::unique_ptr<HashState> NewPiece() const override { return std::make_unique<Adler32State>(); }
+  void AppendPiece(const HashState& piece, std::uint64_t length) override {
+    value_ = adler32::Combine(value_, static_cast<const Adler32State&>(piece).value_, length);
+  }
   void Update(const std::uint8_t* bytes, std::size_t length) override {
     value_ = adler32::Update(value_, bytes, length);
   }
@@ -23,10 +27,18 @@ class Adler32State final : public HashState {
   std::uint32_t value_ = 1;
 };
 
-// Both CRC texts show the result's least significant byte first.
-template <std::uint32_t (*UpdateRegister)(std::uint32_t, const std::uint8_t*, std::size_t)>
+// Both CRC texts show the result's least significant byte first. A piece's
+// register starts at 0, so joining is advancing ours over its length and
+// adding its register (see crc32.h).
+template <std::uint32_t (*UpdateRegister)(std::uint32_t, const std::uint8_t*, std::size_t),
+          std::uint32_t (*AdvanceOverZeros)(std::uint32_t, std::uint64_t)>
 class Crc32State final : public HashState {
  public:
+  explicit Crc32State(std::uint32_t start = 0xFFFFFFFFu) : register_(start) {}
+  std::unique_ptr<HashState> NewPiece() const override { return std::make_unique<Crc32State>(0); }
+  void AppendPiece(const HashState& piece, std::uint64_t length) override {
+    register_ = AdvanceOverZeros(register_, length) ^ static_cast<const Crc32State&>(piece).register_;
+  }
   void Update(const std::uint8_t* bytes, std::size_t length) override {
     register_ = UpdateRegister(register_, bytes, length);
   }
@@ -36,15 +48,17 @@ class Crc32State final : public HashState {
   }
 
  private:
-  std::uint32_t register_ = 0xFFFFFFFFu;
+  std::uint32_t register_;
 };
 
 }  // namespace
 
 std::unique_ptr<HashState> MakeAdler32State() { return std::make_unique<Adler32State>(); }
-std::unique_ptr<HashState> MakeCrc32State() { return std::make_unique<Crc32State<crc32::UpdateMsbFirst>>(); }
+std::unique_ptr<HashState> MakeCrc32State() {
+  return std::make_unique<Crc32State<crc32::UpdateMsbFirst, crc32::AdvanceMsbFirstOverZeros>>();
+}
 std::unique_ptr<HashState> MakeCrc32bState() {
-  return std::make_unique<Crc32State<crc32::UpdateReflected>>();
+  return std::make_unique<Crc32State<crc32::UpdateReflected, crc32::AdvanceReflectedOverZeros>>();
 }
 
 }  // namespace orvalin

@@ -38,6 +38,13 @@ bool HasAvx512FoldingPath();
 std::uint32_t UpdateMsbFirstAvx512Folding(std::uint32_t reg, const std::uint8_t* data, std::size_t length);
 std::uint32_t UpdateReflectedAvx512Folding(std::uint32_t reg, const std::uint8_t* data, std::size_t length);
 
+// The register after `count` zero bytes, computed in about 64 steps however
+// long the run. A register of 0 stays 0, and the register after A then B is
+// the one of B started from 0, XOR the one of A advanced over |B| zeros: how
+// pieces of a file digested side by side are joined.
+std::uint32_t AdvanceMsbFirstOverZeros(std::uint32_t reg, std::uint64_t count);
+std::uint32_t AdvanceReflectedOverZeros(std::uint32_t reg, std::uint64_t count);
+
 // Entry 1 of the MSB-first table and entry 128 of the reflected one; for tests.
 std::uint32_t MsbFirstTableEntry(int index);
 std::uint32_t ReflectedTableEntry(int index);

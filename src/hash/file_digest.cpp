@@ -6,6 +6,7 @@
 
 #include "hash/block_reader.h"
 #include "hash/hash_engine.h"
+#include "hash/piece_reader.h"
 
 namespace orvalin {
 namespace {
@@ -80,14 +81,20 @@ FileDigest DigestOpenFile(int fd, std::uint64_t size, const FileDigestRequest& r
   const std::uint64_t count = last - start + 1;
   std::optional<VerificationDigest> verification;
   if (request.want_verification) verification.emplace();
-  const BlockReadResult read = ReadBlocks(
-      fd, start, count, request.stop,
-      [&](const std::uint8_t* bytes, std::size_t length) {
-        HashUpdate(&context, bytes, length);
-        if (verification) verification->Update(bytes, length);
-        result.bytes_read += length;
-      },
-      request.read_method);
+  BlockReadResult read;
+  if (request.read_in_pieces && !verification) {
+    read = DigestInPieces(fd, start, count, request.stop, *context.state, request.read_method,
+                          result.bytes_read);
+  } else {
+    read = ReadBlocks(
+        fd, start, count, request.stop,
+        [&](const std::uint8_t* bytes, std::size_t length) {
+          HashUpdate(&context, bytes, length);
+          if (verification) verification->Update(bytes, length);
+          result.bytes_read += length;
+        },
+        request.read_method);
+  }
   if (read != BlockReadResult::kComplete) {
     result.stopped = read == BlockReadResult::kStopped;
     result.status = HashStatus::kReadFailed;

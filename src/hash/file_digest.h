@@ -6,7 +6,7 @@
 //
 // Reading: one open, then the range in blocks of at most 1 MiB (see
 // block_reader.h), each block fed to both digests in turn
-// while it is still in the cache. Only regular files
+// while it is still in the cache; on request, pieces on several threads. Only regular files
 // are opened; anything else is kOpenFailed. Thread-safe: no shared state.
 #pragma once
 
@@ -34,13 +34,20 @@ struct FileDigestRequest {
   // Copies: measured faster than mappings for every kind of cached file here
   // (see block_reader.h).
   ReadMethod read_method = ReadMethod::kCopy;
+  // A long range of a digest whose pieces join (CRC32, CRC32B, Adler32) may be
+  // read as pieces on several threads at once (see piece_reader.h): for one
+  // file at a time, as the hash command does; a search already reads several
+  // files at once. Not with want_verification, which cannot be joined.
+  bool read_in_pieces = false;
 };
 
 struct FileDigest {
   HashStatus status = HashStatus::kOk;
-  std::string text;              // the engine digest, when status is kOk
-  CheckDigest verification;      // when requested and status is kOk
-  std::uint64_t bytes_read = 0;  // bytes digested (the range length on success)
+  std::string text;          // the engine digest, when status is kOk
+  CheckDigest verification;  // when requested and status is kOk
+  // Bytes digested: the range length on success (read in pieces, a failed or
+  // stopped pass may have digested bytes that are not all at its start).
+  std::uint64_t bytes_read = 0;
   bool stopped = false;
 };
 

@@ -44,6 +44,7 @@ HashStatus HashFinal(HashContext* context, std::string& text) {
 HashStatus HashFile(HashAlgorithm algorithm, const std::string& path, std::string& text) {
   FileDigestRequest request;
   request.algorithm = algorithm;
+  request.read_in_pieces = true;
   return CopyTextOnSuccess(DigestFile(path, request), text);
 }
 
@@ -51,6 +52,7 @@ HashStatus HashFileRange(HashAlgorithm algorithm, const std::string& path, std::
                          std::uint64_t last_position, std::string& text) {
   FileDigestRequest request;
   request.algorithm = algorithm;
+  request.read_in_pieces = true;
   request.offset = offset;
   request.last_position = last_position;
   return CopyTextOnSuccess(DigestFile(path, request), text);

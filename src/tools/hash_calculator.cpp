@@ -47,6 +47,7 @@ std::string HashCalculatorRowText(std::uint32_t algorithm_id, const std::string&
   FileDigestRequest request;
   request.algorithm = static_cast<HashAlgorithm>(algorithm_id);
   request.stop = stop;
+  request.read_in_pieces = true;
   const FileDigest digest = DigestFile(path, request);
   const std::string text =
       digest.status == HashStatus::kOk ? digest.text : "Error: " + std::string(HashErrorText(digest.status));

@@ -32,6 +32,12 @@ std::string PatternBytes(std::size_t size) {
   return bytes;
 }
 
+CheckDigest VerificationOf(std::string_view bytes) {
+  VerificationDigest digest;
+  digest.Update(bytes.data(), bytes.size());
+  return digest.Final();
+}
+
 class FileDigestTest : public ::testing::Test {
  protected:
   TempDir dir_;
@@ -46,6 +52,29 @@ TEST_F(FileDigestTest, WholeFileEqualsMemoryDigestForEveryAlgorithm) {
     ASSERT_EQ(HashFile(algorithm, path, text), HashStatus::kOk) << HashAlgorithmName(algorithm);
     EXPECT_EQ(text, MemoryDigest(algorithm, bytes)) << HashAlgorithmName(algorithm);
   }
+}
+
+// Read in pieces on request: the joinable digests from several threads, the
+// others and the verification digest in one stream; the same texts either way.
+TEST_F(FileDigestTest, PiecesOnRequestGiveTheSameDigests) {
+  const std::string bytes = PatternBytes((5 << 20) + 4099);
+  const std::string path = dir_.WriteFile("pieces.bin", bytes);
+  for (HashAlgorithm algorithm : kHashAlgorithmsInListOrder) {
+    const FileDigest digest = DigestFile(path, {.algorithm = algorithm, .read_in_pieces = true});
+    ASSERT_EQ(digest.status, HashStatus::kOk) << HashAlgorithmName(algorithm);
+    EXPECT_EQ(digest.text, MemoryDigest(algorithm, bytes)) << HashAlgorithmName(algorithm);
+    EXPECT_EQ(digest.bytes_read, bytes.size());
+  }
+  const FileDigest verified = DigestFile(
+      path, {.algorithm = HashAlgorithm::kCrc32b, .want_verification = true, .read_in_pieces = true});
+  EXPECT_EQ(verified.text, MemoryDigest(HashAlgorithm::kCrc32b, bytes));
+  EXPECT_EQ(CheckDigestHex(verified.verification), CheckDigestHex(VerificationOf(bytes)));
+  const FileDigest range = DigestFile(path, {.algorithm = HashAlgorithm::kCrc32,
+                                             .offset = 3,
+                                             .last_position = (5 << 20) - 2,
+                                             .read_in_pieces = true});
+  EXPECT_EQ(range.text,
+            MemoryDigest(HashAlgorithm::kCrc32, std::string_view(bytes).substr(3, (5 << 20) - 4)));
 }
 
 TEST_F(FileDigestTest, MultiBlockFileWithVerification) {
