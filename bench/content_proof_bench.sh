@@ -5,7 +5,8 @@
 # jdupes -r, on the page-cached trees of search_bench.sh.
 #   bench/content_proof_bench.sh [BUILD_DIR [BASELINE_CLI]]
 # BUILD_DIR holds a Release build of orvalin-cli; BASELINE_CLI, another build
-# of it (an older commit, say) measured in the same runs for comparison.
+# of it that knows --no-cache (an older commit, say), measured without its
+# cache in the same runs for comparison.
 # Needs hyperfine and jdupes (Debian packages; benchmark only).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -25,25 +26,35 @@ means() {
 }
 ratio() { python3 -c "import sys; print(f'{float(sys.argv[1]) / float(sys.argv[2]):.2f}')" "$1" "$2"; }
 json=$(mktemp)
-trap 'rm -f "$json"' EXIT
+
+# Each Orvalin search runs twice: without the digest cache (groups of long
+# files proven by comparing bytes) and as a first search with the cache on,
+# the default, starting from an empty cache each run (proofs it can store).
+cache=$(mktemp -d)
+trap 'rm -f "$json"; rm -rf "$cache"' EXIT
+fresh="rm -rf $cache/Orvalin"
+cached="env XDG_CACHE_HOME=$cache $cli"
 
 echo "== content pass (whole files, groups proven) vs cat =="
 for algorithm in CRC32 MD5; do
   tree=/tmp/orvalin-bench-content
-  commands=("find $tree -type f -print0 | xargs -0 cat > /dev/null" "$cli find --algorithm $algorithm --limit MAX $tree > /dev/null")
-  if [ -n "$baseline" ]; then commands+=("$baseline find --algorithm $algorithm --limit MAX $tree > /dev/null"); fi
+  search="--algorithm $algorithm --limit MAX $tree > /dev/null"
+  commands=(-p true "find $tree -type f -print0 | xargs -0 cat > /dev/null"
+    -p true "$cli find --no-cache $search" -p "$fresh" "$cached find $search")
+  if [ -n "$baseline" ]; then commands+=(-p true "$baseline find --no-cache $search"); fi
   hyperfine -w 1 -r 5 --export-json "$json" "${commands[@]}"
-  read -r cat_time ours old <<<"$(means "$json")"
-  echo "ratio $algorithm content pass / cat: $(ratio "$ours" "$cat_time") (bound: at most 1.3)"
+  read -r cat_time ours first old <<<"$(means "$json")"
+  echo "ratio $algorithm content pass / cat: no cache $(ratio "$ours" "$cat_time"), first search with the cache $(ratio "$first" "$cat_time") (bound: at most 1.3)"
   if [ -n "$baseline" ]; then echo "  baseline: $(ratio "$old" "$cat_time")"; fi
 done
 
 echo "== quick mode vs jdupes -r =="
 for tree in /tmp/orvalin-bench-mixed /tmp/orvalin-bench-small /tmp/orvalin-bench-content; do
-  commands=("jdupes -r -q $tree > /dev/null" "$cli find --quick --limit MAX $tree > /dev/null")
-  if [ -n "$baseline" ]; then commands+=("$baseline find --quick --limit MAX $tree > /dev/null"); fi
+  search="--quick --limit MAX $tree > /dev/null"
+  commands=(-p true "jdupes -r -q $tree > /dev/null" -p true "$cli find --no-cache $search" -p "$fresh" "$cached find $search")
+  if [ -n "$baseline" ]; then commands+=(-p true "$baseline find --no-cache $search"); fi
   hyperfine -w 1 -r 5 --export-json "$json" "${commands[@]}"
-  read -r theirs ours old <<<"$(means "$json")"
-  echo "ratio $(basename "$tree") jdupes / quick: $(ratio "$theirs" "$ours") (bound: at least 1.3)"
+  read -r theirs ours first old <<<"$(means "$json")"
+  echo "ratio $(basename "$tree") jdupes / quick: no cache $(ratio "$theirs" "$ours"), first search with the cache $(ratio "$theirs" "$first") (bound: at least 1.3)"
   if [ -n "$baseline" ]; then echo "  baseline: $(ratio "$theirs" "$old")"; fi
 done

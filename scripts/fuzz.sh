@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and runs each for a while
-# (seconds: first argument, default 20) over its seed corpus and the
-# regression fixtures in fuzz/corpus/<target>/.
+# Runs each libFuzzer target for a while (seconds: first argument, default 20)
+# over its seed corpus and the regression fixtures in fuzz/corpus/<target>/.
+# The targets come from BUILD_DIR (second argument) when given, a build made
+# with -DORVALIN_BUILD_FUZZ=ON (the test script's sanitizer build); otherwise
+# they are built with clang in build-fuzz.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_C_COMPILER=clang -DORVALIN_BUILD_FUZZ=ON -DORVALIN_BUILD_TESTS=OFF -DORVALIN_BUILD_GUI=OFF
-cmake --build build-fuzz -j "$(nproc)"
+build=${2:-}
+if [ -z "$build" ]; then
+  build=build-fuzz
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_C_COMPILER=clang -DORVALIN_BUILD_FUZZ=ON -DORVALIN_BUILD_TESTS=OFF -DORVALIN_BUILD_GUI=OFF
+fi
+cmake --build "$build" -j "$(nproc)"
 shopt -s nullglob
-targets=(build-fuzz/fuzz/*_fuzz)
+targets=("$build"/fuzz/*_fuzz)
 if ((${#targets[@]} == 0)); then
-  echo "no fuzz targets"
-  exit 0
+  echo "no fuzz targets in $build"
+  exit 1
 fi
 for target in "${targets[@]}"; do
   name=$(basename "$target")

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the C++ formatting, builds everything and
 # runs every test: the whole suite, the core suites again under AddressSanitizer and UBSan,
-# and each fuzz target for a short while.
+# and each fuzz target for a short while. The sanitizer build is made with clang and also
+# holds the fuzz targets, so the core is compiled twice, not three times; -O1 keeps the
+# sanitized tests and the fuzz runs quick.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -17,10 +19,11 @@ cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 echo "== core tests under AddressSanitizer and UBSan"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVALIN_SANITIZE=ON -DORVALIN_BUILD_GUI=OFF
-cmake --build build-asan -j "$jobs"
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
+  -DORVALIN_SANITIZE=ON -DORVALIN_BUILD_FUZZ=ON -DORVALIN_BUILD_GUI=OFF
+cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs"
+  ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 
 echo "== fuzz targets"
-bash scripts/fuzz.sh "${FUZZ_SECONDS:-20}"
+bash scripts/fuzz.sh "${FUZZ_SECONDS:-10}" build-sanitize

@@ -39,17 +39,10 @@ std::string DestinationStartFolder(std::string_view last_path, std::string_view 
 }
 
 std::string DestinationProblemText(const DestinationFolder& destination, const LanguageTable& texts) {
-  TextId problem;
-  switch (destination.problem) {
-    case DestinationProblem::kNotAFullPath:
-      problem = TextId::kDestinationNotAFullPath;
-      break;
-    case DestinationProblem::kIsAFile:
-      problem = TextId::kDestinationIsAFile;
-      break;
-    case DestinationProblem::kNone:
-      return {};
-  }
+  if (destination.problem == DestinationProblem::kNone) return {};
+  const TextId problem = destination.problem == DestinationProblem::kIsAFile
+                             ? TextId::kDestinationIsAFile
+                             : TextId::kDestinationNotAFullPath;
   // The name goes on a line of its own, so no translation has to place it.
   return "\"" + DisplayName(destination.folder) + "\"\n" + texts.LookupText(problem);
 }

@@ -9,6 +9,7 @@
 #include "hash/hash_status.h"
 #include "search/digest_memory.h"
 #include "search/lockstep_comparison.h"
+#include "search/small_file_digests.h"
 #include "tags/media_tags.h"
 #include "text/ascii_case.h"
 
@@ -313,10 +314,17 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
     }
   });
   candidates = {};
-  std::vector<std::uint32_t> single_jobs;
+  // Small files whole and to be keyed go in batches (see small_file_digests.h).
+  std::vector<std::uint32_t> single_jobs, small_jobs;
   for (std::size_t j = 0; j < jobs.size(); ++j) {
-    if (!in_lockstep[j]) single_jobs.push_back(static_cast<std::uint32_t>(j));
+    if (in_lockstep[j]) continue;
+    const std::int64_t size = jobs[j].record->Size;
+    const bool small = jobs[j].digest && size >= 0 && static_cast<std::uint64_t>(size) <= kSmallFileBytes &&
+                       length_of(j) == size;
+    (small ? small_jobs : single_jobs).push_back(static_cast<std::uint32_t>(j));
   }
+  const std::size_t small_batches =
+      (small_jobs.size() + SmallFileReader::kBatchSize - 1) / SmallFileReader::kBatchSize;
 
   const WantedTagSources scanned_sources = WantedSourcesForChoices(criteria.TagChoices);
   const bool any_scanned_tags = scanned_sources.mp3 || scanned_sources.ogg || scanned_sources.wma;
@@ -376,14 +384,17 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
       prepare(j);
       paths.push_back(&jobs[j].record->FullPath);
     }
+    // The quick mode keys only files that can match: one whose bytes differ
+    // from all others of its class is read no further and keeps an empty key.
     const LockstepResult compared =
         CompareInLockstep(paths, static_cast<std::uint64_t>(length_of(members.front())), limit,
-                          criteria.ContentAlgorithm, true, &monitor.Control.StopFlag());
+                          criteria.ContentAlgorithm, true, &monitor.Control.StopFlag(), options.quick);
     if (compared.stopped) return false;
     const std::uint64_t first_number = proof_numbers.Reserve(members.size());
     for (std::size_t k = 0; k < members.size(); ++k) {
       Job& job = jobs[members[k]];
       const LockstepFile& file = compared.files[k];
+      if (file.unmatched) continue;
       if (file.size_changed) {
         // Changed since the scan: its own key, equal to nothing.
         if (!digest_single(members[k])) return false;
@@ -397,13 +408,44 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
     return true;
   };
 
-  ForEachInParallel(lockstep_classes.size() + single_jobs.size(), threads, monitor.Control,
-                    [&](std::size_t item) {
-                      if (item < lockstep_classes.size()) return digest_class(lockstep_classes[item]);
-                      const std::uint32_t j = single_jobs[item - lockstep_classes.size()];
-                      if (!prepare(j)) return true;
-                      return digest_single(j);
-                    });
+  // Keys a batch of small files; a file the batch could not read is digested
+  // on its own, which names its error.
+  auto digest_small = [&](std::size_t batch) {
+    thread_local SmallFileReader reader;
+    const std::size_t first = batch * SmallFileReader::kBatchSize;
+    const std::size_t last = std::min(first + SmallFileReader::kBatchSize, small_jobs.size());
+    std::vector<std::uint32_t> members;
+    std::vector<SmallDigestJob> reads;
+    for (std::size_t k = first; k < last; ++k) {
+      const std::uint32_t j = small_jobs[k];
+      if (!prepare(j)) continue;
+      members.push_back(j);
+      reads.push_back({{&jobs[j].record->FullPath, static_cast<std::uint64_t>(jobs[j].record->Size)},
+                       verify && !jobs[j].compared});
+    }
+    bool going = true;
+    DigestSmallFiles(reader, reads, criteria.ContentAlgorithm, [&](std::size_t k, const FileDigest* digest) {
+      if (!going) return;
+      if (digest) {
+        SetKey(jobs[members[k]], *digest);
+      } else {
+        going = digest_single(members[k]);
+      }
+    });
+    return going;
+  };
+
+  // In list order within each kind; the long reads first, so no thread is
+  // left with one at the end.
+  const std::size_t classes = lockstep_classes.size();
+  const std::size_t singles = single_jobs.size();
+  ForEachInParallel(classes + singles + small_batches, threads, monitor.Control, [&](std::size_t item) {
+    if (item < classes) return digest_class(lockstep_classes[item]);
+    if (item >= classes + singles) return digest_small(item - classes - singles);
+    const std::uint32_t j = single_jobs[item - classes];
+    if (!prepare(j)) return true;
+    return digest_single(j);
+  });
   if (monitor.Control.StopRequested()) return;
 
   // The files of too large a class, once keyed: those of equal keys are

@@ -23,7 +23,7 @@ namespace orvalin {
 struct ContentPassOptions {
   // Digests of earlier searches: asked before a file is read, told after
   // (see digest_memory.h). None reads every file.
-  std::shared_ptr<DigestMemory> memory;
+  std::shared_ptr<DigestMemory> memory = nullptr;
   // Digest only files whose digested length (the size, or the limit plus one)
   // another file shares, and of those at least 64 KB long only the ones whose
   // first 4 KB another such file shares; the others cannot match on contents

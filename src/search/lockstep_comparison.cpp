@@ -46,7 +46,7 @@ bool ReadFully(int fd, std::uint8_t* buffer, std::size_t length, std::uint64_t p
 
 LockstepResult CompareInLockstep(const std::vector<const std::string*>& paths, std::uint64_t length,
                                  std::int64_t content_limit, HashAlgorithm algorithm, bool want_keys,
-                                 const std::atomic<bool>* stop) {
+                                 const std::atomic<bool>* stop, bool stop_unmatched) {
   const std::size_t count = paths.size();
   LockstepResult result;
   result.files.resize(count);
@@ -126,6 +126,22 @@ LockstepResult CompareInLockstep(const std::vector<const std::string*>& paths, s
       }
       result.files[i].run = chosen;
     }
+    if (!stop_unmatched) continue;
+    std::vector<std::uint32_t> members_of_run(run_count, 0);
+    std::size_t active = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (members[i].active) ++members_of_run[result.files[i].run];
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!members[i].active) continue;
+      if (members_of_run[result.files[i].run] == 1) {
+        members[i].active = false;
+        result.files[i].unmatched = true;
+      } else {
+        ++active;
+      }
+    }
+    if (active == 0) break;
   }
   for (std::size_t i = 0; i < count; ++i) {
     if (members[i].active && want_keys)

@@ -33,6 +33,9 @@ struct LockstepFile {
   // The file's size no longer gives `length` bytes to compare: nothing is
   // known of it (status kReadFailed); the caller digests it on its own.
   bool size_changed = false;
+  // Left unread once its bytes differed from every other file's (see
+  // `stop_unmatched`): equal to none of them, and without a key.
+  bool unmatched = false;
 };
 
 struct LockstepResult {
@@ -44,11 +47,13 @@ struct LockstepResult {
 // side by side. `length` is each file's digested length under `content_limit`
 // (its whole size without a limit, else at most limit + 1 bytes); a file whose
 // size now gives another length is left to the caller. `want_keys`: also
-// digest the bytes with `algorithm` (otherwise `text` stays empty). Statuses as
+// digest the bytes with `algorithm` (otherwise `text` stays empty).
+// `stop_unmatched`: a file alone in its run after a block is read no further
+// (for a search that needs keys only of files that can match). Statuses as
 // DigestFile's: kOpenFailed for a missing, unreadable or not regular file,
 // kReadFailed when a read fails.
 LockstepResult CompareInLockstep(const std::vector<const std::string*>& paths, std::uint64_t length,
                                  std::int64_t content_limit, HashAlgorithm algorithm, bool want_keys,
-                                 const std::atomic<bool>* stop);
+                                 const std::atomic<bool>* stop, bool stop_unmatched = false);
 
 }  // namespace orvalin

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <set>
 #include <thread>
 
 #include "cache/search_digest_memory.h"
@@ -78,11 +79,18 @@ class SearchWithCacheTest : public ::testing::Test {
     SearchRun run(criteria, {}, options);
     SearchResults results = RunSearch(run);
     Found found;
-    for (const SearchFileRow& row : results.Files)
-      found.keys.push_back(row.Data.FullPath + " " + row.Data.ContentKey);
-    std::sort(found.keys.begin(), found.keys.end());
-    for (const DuplicateFileRow& row : results.Duplicates)
+    std::set<std::string> grouped;
+    for (const DuplicateFileRow& row : results.Duplicates) {
       found.groups.emplace_back(row.Data.FullPath, row.Data.GroupNumber);
+      grouped.insert(row.Data.FullPath);
+    }
+    // The quick mode reads a file only until it parts from the others of its
+    // class, so it has no key then, where the cache may know one.
+    for (const SearchFileRow& row : results.Files) {
+      const bool keyed = !quick || grouped.contains(row.Data.FullPath);
+      found.keys.push_back(row.Data.FullPath + " " + (keyed ? row.Data.ContentKey : ""));
+    }
+    std::sort(found.keys.begin(), found.keys.end());
     return found;
   }
   std::shared_ptr<CountingMemory> Memory() { return std::make_shared<CountingMemory>(cache_.Join("cache/")); }

@@ -131,12 +131,13 @@ TEST_F(BlockReaderTest, FileShrinkingWhileReadFails) {
                         {ReadMethod::kCopy, blocks, blocks - 50}};
   for (const auto& [method, size, cut_to] : cases) {
     const int fd = Open(Pattern(size));
+    const auto cut_length = cut_to;  // a lambda cannot capture a structured binding in clang 14
     std::uint64_t sum = 0;
     bool cut = false;
     EXPECT_EQ(ReadBlocks(
                   fd, 0, size, nullptr,
                   [&](const std::uint8_t* bytes, std::size_t length) {
-                    if (!cut) cut = ::ftruncate(fd, static_cast<off_t>(cut_to)) == 0;
+                    if (!cut) cut = ::ftruncate(fd, static_cast<off_t>(cut_length)) == 0;
                     for (std::size_t i = 0; i < length; i += 512) sum += bytes[i];
                     sum += bytes[length - 1];
                   },

@@ -137,7 +137,9 @@ TEST_F(ResultColumnsTest, ColumnTables) {
         EXPECT_EQ(column.tag_index, -1) << header;
         EXPECT_TRUE(contents.insert(column.content).second) << header;
       }
-      if (column.content == ColumnContent::kSize) EXPECT_EQ(column.alignment, CellAlignment::kRight);
+      if (column.content == ColumnContent::kSize) {
+        EXPECT_EQ(column.alignment, CellAlignment::kRight);
+      }
     }
     EXPECT_EQ(next_tag, kMediaTagCount);
     EXPECT_EQ(contents.size(), columns.size() - kMediaTagCount);
@@ -151,7 +153,9 @@ TEST_F(ResultColumnsTest, ColumnTables) {
     EXPECT_EQ(duplicate.header_text_id != searched[i].header_text_id, path) << i;
     EXPECT_EQ(named[i].header_text_id != searched[i].header_text_id, path) << i;
     EXPECT_EQ(named[i].content, searched[i].content) << i;
-    if (path) EXPECT_NE(named[i].header_text_id, duplicate.header_text_id);
+    if (path) {
+      EXPECT_NE(named[i].header_text_id, duplicate.header_text_id);
+    }
   }
 }
 

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <thread>
 
 #include "hash/hash_engine.h"
+#include "hash/verification_digest.h"
 #include "support/temp_dir.h"
 #include "tags/media_tags.h"
 #include "tags/tag_fixtures.h"
@@ -59,6 +61,35 @@ TEST_F(ContentPhaseTest, KeysAreTheEngineDigestInCapitalsOrItsErrorText) {
   EXPECT_EQ(files[0].Data.OperationMark, 0);
   EXPECT_EQ(monitor_.ContentBar.Position.load(), 6);
   EXPECT_EQ(verification_.files.size(), 3u);  // MD5 keys need the check digest as much as CRCs
+}
+
+// Small files are read in batches: more than one batch, with a file that grew
+// and one that went away after the scan, key as each file read on its own.
+TEST_F(ContentPhaseTest, SmallFilesReadInBatchesKeyAsFilesReadAlone) {
+  SearchFileList files;
+  std::vector<std::string> contents;
+  for (int i = 0; i < 150; ++i) {
+    contents.push_back(std::string(static_cast<std::size_t>(i * 97 % 5000), static_cast<char>('a' + i % 26)));
+    files.push_back(Row(dir_.WriteFile("f" + std::to_string(i), contents.back())));
+  }
+  contents[70] += "grown after the scan";
+  dir_.WriteFile("f70", contents[70]);
+  std::filesystem::remove(dir_.Join("f71"));
+  SearchFileList named;
+  SearchCriteria criteria;
+  criteria.ContentLimit = 0;
+  Run(criteria, files, named);
+  for (int i = 0; i < 150; ++i) {
+    SCOPED_TRACE(i);
+    if (i == 71) {
+      EXPECT_EQ(files[i].Data.ContentKey, "Error: Could not open file");
+      continue;
+    }
+    EXPECT_EQ(files[i].Data.ContentKey, EngineKey(criteria.ContentAlgorithm, files[i].Data.FullPath, 0));
+    VerificationDigest check;
+    check.Update(contents[i].data(), contents[i].size());
+    EXPECT_EQ(verification_.files[i], check.Final());
+  }
 }
 
 TEST_F(ContentPhaseTest, LimitCoversTheFirstLimitPlusOneBytes) {
@@ -152,16 +183,19 @@ TEST_F(ContentPhaseTest, QuickModeDigestsOnlySharedLengths) {
   EXPECT_TRUE(files[3].Data.ContentKey.starts_with("$ "));
   EXPECT_TRUE(files[4].Data.ContentKey.starts_with("$ "));
 
-  // Long files of one length are told apart by their first block before being read whole.
+  // Long files of one length are told apart by their first block before being
+  // read whole, and read side by side only while another file is like them.
   const std::string body(100'000, 'b');
   SearchFileList long_files{Row(dir_.WriteFile("l1", "1" + body)), Row(dir_.WriteFile("l2", "2" + body)),
-                            Row(dir_.WriteFile("l3", body + "3")), Row(dir_.WriteFile("l4", body + "4"))};
+                            Row(dir_.WriteFile("l3", body + "3")), Row(dir_.WriteFile("l4", body + "4")),
+                            Row(dir_.WriteFile("l5", body + "4"))};
   criteria.ContentLimit = 0;
   Run(criteria, long_files, named, {.quick = true});
   EXPECT_TRUE(long_files[0].Data.ContentKey.empty());
   EXPECT_TRUE(long_files[1].Data.ContentKey.empty());
-  EXPECT_TRUE(long_files[2].Data.ContentKey.starts_with("$ "));
-  EXPECT_NE(long_files[2].Data.ContentKey, long_files[3].Data.ContentKey);
+  EXPECT_TRUE(long_files[2].Data.ContentKey.empty());
+  EXPECT_TRUE(long_files[3].Data.ContentKey.starts_with("$ "));
+  EXPECT_EQ(long_files[3].Data.ContentKey, long_files[4].Data.ContentKey);
   criteria.ContentLimit = 10'240;
 
   // Named mode: a scanned file needs a key only when a named file has its length.
