@@ -374,6 +374,8 @@ TEST_F(MainWindowTest, TheSettingsFitTheWidthOfSmallWindows) {
   ExpectSettingsFitTheirWidth(window, "a wide folder pane");
   window.resize(640, 480);
   QApplication::processEvents();
+  EXPECT_GT(window.width(), 640);  // held at its minimum (as far as the screen allows)
+  EXPECT_GT(window.height(), 480);
   ExpectSettingsFitTheirWidth(window, "640x480");
   window.resize(1280, 800);
   splitter->setSizes({280, 1000});
