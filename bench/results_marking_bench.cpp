@@ -101,7 +101,7 @@ void BM_GroupsLosingEveryFile(benchmark::State& state) {
   const DuplicateFileList rows = MakeDuplicates();
   std::vector<std::string> paths;
   for (const auto& row : rows) {
-    if (row.Marked) paths.push_back(row.Data.FullPath);
+    if (row.Marked) paths.push_back(row.Data.FullPath.str());
   }
   for (auto _ : state) benchmark::DoNotOptimize(CountGroupsLosingEveryFile(rows, paths));
 }

@@ -196,7 +196,7 @@ ChunkWork CoreReader(const Tree& tree, SmallFileReader::Mode mode) {
     for (std::size_t i = first; i < last; ++i) {
       const Entry& file = tree.files[i];
       paths.push_back(tree.folders[file.folder] + "/" + file.name);
-      files.push_back({&paths.back(), file.size});
+      files.push_back({paths.back().c_str(), file.size});
     }
     reader->Read(files, [&](std::size_t, const std::uint8_t* bytes, std::size_t length, bool ok) {
       if (!ok) {

@@ -20,7 +20,6 @@ namespace {
 constexpr std::int64_t kSchemaVersion = 1;
 // OpenDatabase's answer for a file of another schema version; not an SQLite code.
 constexpr int kOtherVersion = -1;
-constexpr std::size_t kBatchEntries = 1000;
 constexpr std::int64_t kNanosecondsPerDay = 86'400'000'000'000;
 constexpr int kBusyMilliseconds = 3000;
 
@@ -38,6 +37,13 @@ constexpr const char* kCreateSql =
 constexpr const char* kFindSql =
     "SELECT size, mtime_ns, ctime_ns, content_key, check_digest, last_seen, seal FROM digests"
     " WHERE device = ?1 AND inode = ?2 AND algorithm = ?3 AND length = ?4";
+constexpr const char* kRangeSql =
+    "SELECT inode, algorithm, length, size, mtime_ns, ctime_ns, content_key, check_digest, last_seen, seal"
+    " FROM digests WHERE device = ?1 AND inode BETWEEN ?2 AND ?3";
+// Asked files of one device whose inodes lie this close are looked up as one
+// range of the table: a step to the next row costs far less than a lookup,
+// and files made together have neighbouring inodes.
+constexpr std::uint64_t kRangeGap = 16;
 constexpr const char* kInsertSql =
     "INSERT OR REPLACE INTO digests(device, inode, algorithm, length, size, mtime_ns, ctime_ns, content_key,"
     " check_digest, last_seen, seal) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)";
@@ -129,21 +135,14 @@ class DigestCache::Store {
     BindIdentity(find_, key);
     const int code = find_.Step();
     std::optional<CachedDigest> found;
-    std::int64_t last_seen = 0;
     bool sealed = true;
-    if (code == SQLITE_ROW && find_.Int(0) == key.file.size && find_.Int(1) == key.file.mtime_ns &&
-        find_.Int(2) == key.file.ctime_ns) {
-      found = CachedDigest{find_.Bytes(3), find_.Bytes(4)};
-      last_seen = find_.Int(5);
-      sealed = find_.Int(6) == SealOf(key, *found);
-    }
+    if (code == SQLITE_ROW) sealed = TakeRow(find_, 0, key, found);
     find_.Reset();
     if (IsDamagedCode(code) || !sealed) {
       SetAside(sealed ? db_.LastError() : "an entry does not match its seal");
       return std::nullopt;
     }
-    if (found && last_seen < Today()) touched_.push_back(key);
-    if (touched_.size() >= kBatchEntries && !in_read_batch_) Flush();
+    if (touched_.size() >= kDigestCacheBatchEntries && !in_read_batch_) Flush();
     return found;
   }
 
@@ -157,22 +156,79 @@ class DigestCache::Store {
     std::sort(order.begin(), order.end(),
               [&](std::uint32_t a, std::uint32_t b) { return IdentityOf(keys[a]) < IdentityOf(keys[b]); });
     in_read_batch_ = db_.Execute("BEGIN") == SQLITE_OK;
-    for (const std::uint32_t i : order) {
-      found[i] = Find(keys[i]);
-      if (!Usable()) break;
+    for (std::size_t first = 0; first < order.size() && Usable();) {
+      std::size_t last = first + 1;
+      const DigestCacheKey& head = keys[order[first]];
+      // Unsigned, the difference of two sorted inodes is right even across
+      // the sign of their stored form.
+      while (last < order.size() && keys[order[last]].file.device == head.file.device &&
+             keys[order[last]].file.inode - keys[order[last - 1]].file.inode <= kRangeGap) {
+        ++last;
+      }
+      if (last - first == 1) {
+        found[order[first]] = Find(head);
+      } else {
+        FindRange(keys, std::span(order).subspan(first, last - first), found);
+      }
+      first = last;
     }
     // After a set-aside the new database has no transaction; the error is moot.
     if (in_read_batch_) db_.Execute("COMMIT");
     in_read_batch_ = false;
-    if (touched_.size() >= kBatchEntries) Flush();
+    if (touched_.size() >= kDigestCacheBatchEntries) Flush();
     return found;
+  }
+
+  // Looks up `run` (indexes into `keys`, in key order, of one device) by
+  // one range of inodes, setting `found` for those that have an entry.
+  void FindRange(std::span<const DigestCacheKey> keys, std::span<const std::uint32_t> run,
+                 std::vector<std::optional<CachedDigest>>& found) {
+    const std::int64_t device = static_cast<std::int64_t>(keys[run.front()].file.device);
+    range_.Bind(1, device);
+    range_.Bind(2, static_cast<std::int64_t>(keys[run.front()].file.inode));
+    range_.Bind(3, static_cast<std::int64_t>(keys[run.back()].file.inode));
+    std::size_t next = 0;  // the first key of the run not below the row
+    bool sealed = true;
+    int code = SQLITE_DONE;
+    while (sealed && next < run.size() && (code = range_.Step()) == SQLITE_ROW) {
+      const auto row =
+          std::tuple(device, range_.Int(0), static_cast<std::uint32_t>(range_.Int(1)), range_.Int(2));
+      while (next < run.size() && IdentityOf(keys[run[next]]) < row) ++next;
+      // The same file may be asked for more than once.
+      for (std::size_t k = next; sealed && k < run.size() && IdentityOf(keys[run[k]]) == row; ++k)
+        sealed = TakeRow(range_, 3, keys[run[k]], found[run[k]]);
+    }
+    range_.Reset();
+    if (!sealed) {
+      SetAside("an entry does not match its seal");
+    } else if (IsDamagedCode(code)) {
+      SetAside(db_.LastError());
+    }
+  }
+
+  // The entry in the current row of `statement` (size, times, key, check
+  // digest, last seen and seal from column `at` on) as `found` when it is
+  // `key`'s own state; false when the row does not match its seal.
+  bool TakeRow(const SqliteStatement& statement, int at, const DigestCacheKey& key,
+               std::optional<CachedDigest>& found) {
+    if (statement.Int(at) != key.file.size || statement.Int(at + 1) != key.file.mtime_ns ||
+        statement.Int(at + 2) != key.file.ctime_ns) {
+      return true;
+    }
+    found = CachedDigest{statement.Bytes(at + 3), statement.Bytes(at + 4)};
+    if (statement.Int(at + 6) != SealOf(key, *found)) {
+      found.reset();
+      return false;
+    }
+    if (statement.Int(at + 5) < Today()) touched_.push_back(key);
+    return true;
   }
 
   bool Remember(const DigestCacheKey& key, const CachedDigest& digest, std::int64_t read_started_ns) {
     const std::int64_t newest = std::max(key.file.mtime_ns, key.file.ctime_ns);
     if (!Usable() || newest > read_started_ns - kDigestCacheSettleNanoseconds) return false;
     pending_.push_back({key, digest});
-    if (pending_.size() >= kBatchEntries) Flush();
+    if (pending_.size() >= kDigestCacheBatchEntries) Flush();
     return true;
   }
 
@@ -186,6 +242,13 @@ class DigestCache::Store {
     pending_.clear();
     touched_.clear();
     if (code == SQLITE_OK && DatabaseBytes() > settings_.max_bytes / 10 * 9) Evict();
+  }
+
+  void Checkpoint() {
+    Flush();
+    // Passive: readers of other processes are never waited for; what they
+    // still need is folded in by a later checkpoint.
+    if (Usable()) db_.Execute("PRAGMA wal_checkpoint(PASSIVE)");
   }
 
   DigestCacheInfo Info() {
@@ -254,7 +317,12 @@ class DigestCache::Store {
                             // No mapping of the file: its pages would count in the
                             // search's resident memory; lookups in key order read
                             // each page once anyway.
-                            "PRAGMA journal_size_limit = 4194304")) != SQLITE_OK) {
+                            "PRAGMA journal_size_limit = 4194304;"
+                            // A search writes a million entries in batches that touch
+                            // the same pages again and again: folding the log into the
+                            // file once at its end (Checkpoint) writes each page once
+                            // instead of every 4 MiB of log.
+                            "PRAGMA wal_autocheckpoint = 16384")) != SQLITE_OK) {
       return code;
     }
     std::int64_t version = 0;
@@ -280,7 +348,8 @@ class DigestCache::Store {
     if ((code = db_.Execute(bound.c_str())) != SQLITE_OK) return code;
     if ((code = db_.Prepare(kFindSql, find_)) != SQLITE_OK ||
         (code = db_.Prepare(kInsertSql, insert_)) != SQLITE_OK ||
-        (code = db_.Prepare(kTouchSql, touch_)) != SQLITE_OK) {
+        (code = db_.Prepare(kTouchSql, touch_)) != SQLITE_OK ||
+        (code = db_.Prepare(kRangeSql, range_)) != SQLITE_OK) {
       return code;
     }
     // Pruning is one range of the age index; a busy database is pruned next time.
@@ -294,6 +363,7 @@ class DigestCache::Store {
     find_ = SqliteStatement();
     insert_ = SqliteStatement();
     touch_ = SqliteStatement();
+    range_ = SqliteStatement();
     db_.Close();
   }
 
@@ -382,7 +452,7 @@ class DigestCache::Store {
   DigestCacheSettings settings_;
   std::string file_;
   SqliteDatabase db_;
-  SqliteStatement find_, insert_, touch_;
+  SqliteStatement find_, insert_, touch_, range_;
   std::vector<Pending> pending_;
   std::vector<DigestCacheKey> touched_;
   bool set_aside_ = false;
@@ -419,6 +489,11 @@ bool DigestCache::Remember(const DigestCacheKey& key, const CachedDigest& digest
 void DigestCache::Flush() {
   std::lock_guard lock(mutex_);
   store_->Flush();
+}
+
+void DigestCache::Checkpoint() {
+  std::lock_guard lock(mutex_);
+  store_->Checkpoint();
 }
 
 DigestCacheInfo DigestCache::Info() {

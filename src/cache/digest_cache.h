@@ -45,7 +45,9 @@ struct DigestCacheKey {
 
 struct CachedDigest {
   std::string content_key;   // the algorithm's digest as the search keeps it
-  std::string check_digest;  // the bytes of the digest that proves groups
+  // The bytes of the digest that proves groups; empty when only the key was
+  // kept (the file had no other of its length to be proven equal to).
+  std::string check_digest;
   bool operator==(const CachedDigest&) const = default;
 };
 
@@ -67,6 +69,8 @@ struct DigestCacheSettings {
 inline constexpr std::int64_t kDigestCacheSettleNanoseconds = kDigestSettleNanoseconds;
 inline constexpr int kDigestCacheKeepDays = 90;
 inline constexpr const char* kDigestCacheFileName = "digests.sqlite";
+// Entries written in one transaction: as many as a search asks about at once.
+inline constexpr std::size_t kDigestCacheBatchEntries = 8192;
 
 // "<cache home>Orvalin/" for the user's cache folder ($XDG_CACHE_HOME or
 // ~/.cache, ending in "/"); "" when that is "".
@@ -86,11 +90,14 @@ class DigestCache {
   // The same as Find for each key, much faster for many keys at once (as a
   // search asks): results in the order of `keys`.
   std::vector<std::optional<CachedDigest>> FindMany(std::span<const DigestCacheKey> keys);
-  // Queues an entry for the next write (every 1000 entries, on Flush and on
+  // Queues an entry for the next write (every kDigestCacheBatchEntries, on Flush and on
   // destruction). False when the file is too fresh to be remembered
   // (`read_started_ns` is when its read began) or the cache is not usable.
   bool Remember(const DigestCacheKey& key, const CachedDigest& digest, std::int64_t read_started_ns);
   void Flush();
+  // Flushes, then folds the write-ahead log into the database file: once at
+  // the end of a search rather than every few megabytes of log.
+  void Checkpoint();
 
   DigestCacheInfo Info();
   // Forgets every entry and gives the space back; false when it could not.

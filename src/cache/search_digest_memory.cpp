@@ -12,8 +12,10 @@ DigestCacheKey KeyOf(const DigestQuestion& question) {
           question.compared_length};
 }
 
-std::string BytesOf(const CheckDigest& check) {
-  return std::string(reinterpret_cast<const char*>(check.bytes.data()), check.bytes.size());
+// Empty for a key kept without its proof.
+std::string BytesOf(const std::optional<CheckDigest>& check) {
+  if (!check) return {};
+  return std::string(reinterpret_cast<const char*>(check->bytes.data()), check->bytes.size());
 }
 
 }  // namespace
@@ -26,23 +28,65 @@ std::vector<std::optional<KnownDigest>> SearchDigestMemory::Recall(
   std::vector<std::optional<CachedDigest>> found = cache_.FindMany(keys);
   std::vector<std::optional<KnownDigest>> known(found.size());
   for (std::size_t i = 0; i < found.size(); ++i) {
+    if (!found[i]) continue;
+    const std::string& check = found[i]->check_digest;
     // An entry of another check digest's width is not this one's proof.
-    if (!found[i] || found[i]->check_digest.size() != CheckDigest{}.bytes.size()) continue;
+    if (!check.empty() && check.size() != CheckDigest{}.bytes.size()) continue;
     KnownDigest digest;
     digest.text = std::move(found[i]->content_key);
-    std::memcpy(digest.check.bytes.data(), found[i]->check_digest.data(), digest.check.bytes.size());
+    if (!check.empty()) {
+      digest.check.emplace();
+      std::memcpy(digest.check->bytes.data(), check.data(), check.size());
+    }
     known[i] = std::move(digest);
   }
   return known;
 }
 
+SearchDigestMemory::~SearchDigestMemory() {
+  if (!writer_.joinable()) return;
+  writer_.request_stop();
+  writer_.join();  // the writer empties the queue first
+}
+
 void SearchDigestMemory::Remember(std::span<const DigestToRemember> digests) {
+  Batch batch;
+  batch.reserve(digests.size());
   for (const DigestToRemember& entry : digests) {
-    cache_.Remember(KeyOf(entry.question), {entry.digest.text, BytesOf(entry.digest.check)},
-                    entry.read_started_ns);
+    batch.push_back(
+        {KeyOf(entry.question), {entry.digest.text, BytesOf(entry.digest.check)}, entry.read_started_ns});
   }
-  // One transaction for the whole batch.
-  cache_.Flush();
+  std::unique_lock lock(mutex_);
+  if (!writer_.joinable()) writer_ = std::jthread([this](std::stop_token stop) { WriteBatches(stop); });
+  changed_.wait(lock, [this] { return waiting_.size() < 2; });
+  waiting_.push_back(std::move(batch));
+  changed_.notify_all();
+}
+
+void SearchDigestMemory::Flush() {
+  {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return waiting_.empty() && !writing_; });
+  }
+  cache_.Checkpoint();
+}
+
+void SearchDigestMemory::WriteBatches(std::stop_token stop) {
+  std::unique_lock lock(mutex_);
+  while (true) {
+    changed_.wait(lock, stop, [this] { return !waiting_.empty(); });
+    if (waiting_.empty()) return;  // stopped with nothing left
+    Batch batch = std::move(waiting_.front());
+    waiting_.erase(waiting_.begin());
+    writing_ = true;
+    lock.unlock();
+    for (const Entry& entry : batch) cache_.Remember(entry.key, entry.digest, entry.read_started_ns);
+    // One transaction for the whole batch.
+    cache_.Flush();
+    lock.lock();
+    writing_ = false;
+    changed_.notify_all();
+  }
 }
 
 std::shared_ptr<SearchDigestMemory> OpenUserDigestMemory(const std::string& user_cache_folder,

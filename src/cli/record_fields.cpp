@@ -82,7 +82,7 @@ Fields SearchedRowFields(const SearchFileRow& row) {
   const TSearchFilesData& d = row.Data;
   Fields fields{{"Marked", row.Marked},
                 {"Number", std::int64_t{d.Number}},
-                {"FullPath", d.FullPath},
+                {"FullPath", d.FullPath.str()},
                 {"FileName", std::string(d.FileName())}};
   AppendFileFields(fields, d);
   fields.push_back({"InGroup", d.InGroup});
@@ -93,7 +93,7 @@ Fields SearchedRowFields(const SearchFileRow& row) {
 Fields DuplicateRowFields(const DuplicateFileRow& row) {
   const TDuplicateFilesData& d = row.Data;
   Fields fields{
-      {"Marked", row.Marked}, {"GroupNumber", std::int64_t{d.GroupNumber}}, {"FullPath", d.FullPath}};
+      {"Marked", row.Marked}, {"GroupNumber", std::int64_t{d.GroupNumber}}, {"FullPath", d.FullPath.str()}};
   AppendFileFields(fields, d);
   AppendFateFields(fields, d);
   return fields;

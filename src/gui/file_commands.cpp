@@ -164,7 +164,7 @@ void FileCommands::DeleteFile(std::size_t duplicate_row) {
   if (duplicate_row >= duplicates_.size()) return;
   Call(hooks_.clear_preview);
   Trash trash = Trash::ForCurrentUser();
-  const std::string path = duplicates_[duplicate_row].Data.FullPath;
+  const std::string path = duplicates_[duplicate_row].Data.FullPath.str();
   const SingleFileOutcome outcome =
       TrashFocusedFile(duplicates_, duplicate_row, searched_, trash,
                        {Preferences().verify_contents, Preferences().protected_folders});
@@ -180,8 +180,8 @@ void FileCommands::CopyOrMoveOne(ResultSide list, std::size_t row, FileOperation
   if (row >= size) return;
   if (list == ResultSide::kDuplicates) Call(hooks_.clear_preview);
   const bool move = kind == FileOperationKind::kMove;
-  const std::string path =
-      list == ResultSide::kSearched ? searched_[row].Data.FullPath : duplicates_[row].Data.FullPath;
+  const std::string path = list == ResultSide::kSearched ? searched_[row].Data.FullPath.str()
+                                                         : duplicates_[row].Data.FullPath.str();
   if (!IsRegularFile(path)) {
     if (move) Call(hooks_.set_project_modified);
     return;
@@ -201,7 +201,7 @@ void FileCommands::CopyOrMoveOne(ResultSide list, std::size_t row, FileOperation
 void FileCommands::RenameFile(std::size_t duplicate_row) {
   if (duplicate_row >= duplicates_.size()) return;
   Call(hooks_.clear_preview);
-  const std::string old_path = duplicates_[duplicate_row].Data.FullPath;
+  const std::string old_path = duplicates_[duplicate_row].Data.FullPath.str();
   if (IsRegularFile(old_path)) {
     // The name is edited in its exact form (PathQString), so keeping a
     // name that is not UTF-8 renames nothing to a look-alike.

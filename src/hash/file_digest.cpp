@@ -47,13 +47,18 @@ std::int64_t FileSizeOf(const std::string& path) {
 }
 
 FileDigest DigestFile(const std::string& path, const FileDigestRequest& request) {
-  FileDigest result;
   std::uint64_t size = 0;
   const FileHandle file(OpenRegularFile(path, size));
   if (file.fd() < 0) {
+    FileDigest result;
     result.status = HashStatus::kOpenFailed;
     return result;
   }
+  return DigestOpenFile(file.fd(), size, request);
+}
+
+FileDigest DigestOpenFile(int fd, std::uint64_t size, const FileDigestRequest& request) {
+  FileDigest result;
   HashContext context;
   result.status = HashInit(&context, request.algorithm);
   if (result.status != HashStatus::kOk) return result;
@@ -76,7 +81,7 @@ FileDigest DigestFile(const std::string& path, const FileDigestRequest& request)
   std::optional<VerificationDigest> verification;
   if (request.want_verification) verification.emplace();
   const BlockReadResult read = ReadBlocks(
-      file.fd(), start, count, request.stop,
+      fd, start, count, request.stop,
       [&](const std::uint8_t* bytes, std::size_t length) {
         HashUpdate(&context, bytes, length);
         if (verification) verification->Update(bytes, length);

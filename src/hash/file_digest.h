@@ -50,6 +50,11 @@ struct FileDigest {
 // read from its start gives the digest of empty input.
 FileDigest DigestFile(const std::string& path, const FileDigestRequest& request);
 
+// The same for a regular file the caller has open (`fd`, left open) and
+// whose size it read (`size`), for callers that open files relative to their
+// folder or need the descriptor's status around the read.
+FileDigest DigestOpenFile(int fd, std::uint64_t size, const FileDigestRequest& request);
+
 // Opens `path` for reading when it names a regular file, and sets `size`;
 // -1 otherwise. A FIFO swapped in after the status was read does not block
 // the open (O_NONBLOCK changes nothing for regular files).

@@ -25,7 +25,7 @@ std::size_t BufferSizeFor(std::span<const SmallFile> files) {
 
 // Bytes read into `buffer` (room for ReadLength), or -1.
 ssize_t ReadWholeFile(const SmallFile& file, std::uint8_t* buffer) {
-  const int fd = ::open(file.path->c_str(), kOpenFlags | O_CLOEXEC);
+  const int fd = ::open(file.path, kOpenFlags | O_CLOEXEC);
   if (fd < 0) return -1;
   ssize_t got;
   do got = ::read(fd, buffer, ReadLength(file));
@@ -111,7 +111,7 @@ void SmallFileReader::ReadBatch(std::span<const SmallFile> files, std::size_t fi
     buffers[k] = next;
     next += ReadLength(file);
     io_uring_sqe* open = io_uring_get_sqe(ring);
-    io_uring_prep_openat_direct(open, AT_FDCWD, file.path->c_str(), kOpenFlags, 0, slot);
+    io_uring_prep_openat_direct(open, AT_FDCWD, file.path, kOpenFlags, 0, slot);
     open->flags |= IOSQE_IO_LINK;  // a failed open cancels the rest
     io_uring_sqe_set_data64(open, kNoResult);
     io_uring_sqe* read = io_uring_get_sqe(ring);

@@ -21,7 +21,7 @@
 namespace orvalin {
 
 struct SmallFile {
-  const std::string* path;
+  const char* path;    // NUL-ended; outlives the read
   std::uint64_t size;  // as found; a file of another size now fails
 };
 

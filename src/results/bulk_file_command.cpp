@@ -18,9 +18,9 @@ std::vector<OperationEntry> ListRows(Rows& rows, OperationRows which) {
   std::vector<OperationEntry> entries;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (which == OperationRows::kMarked && !rows[i].Marked) continue;
-    if (!IsRegularFile(rows[i].Data.FullPath)) continue;
+    if (!IsRegularFile(rows[i].Data.FullPath.str())) continue;
     rows[i].Data.OperationMark = 1;
-    entries.push_back({i, rows[i].Data.FullPath, true});
+    entries.push_back({i, rows[i].Data.FullPath.str(), true});
   }
   return entries;
 }
@@ -172,7 +172,7 @@ std::size_t CountGroupsLosingEveryFile(const DuplicateFileList& duplicates,
     // link of a going file, or one path listed twice, is no copy that stays.
     std::vector<PhysicalFile> going_files, staying_files;
     for (std::size_t i = run.first; i < run.end; ++i) {
-      const std::string& path = duplicates[i].Data.FullPath;
+      const std::string path = duplicates[i].Data.FullPath.str();
       const std::optional<PhysicalFile> file = StatRegularFile(path);
       if (!file) continue;
       (going.contains(path) ? going_files : staying_files).push_back(*file);

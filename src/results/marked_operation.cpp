@@ -31,7 +31,7 @@ MarkedOperationReport ApplyToMarkedDuplicates(SearchFileList& searched, Duplicat
   for (const DuplicateFileRow& row : duplicates) {
     const TDuplicateFilesData& data = row.Data;
     if (!row.Marked || data.Deleted || data.Moved || data.Linked) continue;
-    MarkedFileOutcome outcome{data.FullPath, false, {}};
+    MarkedFileOutcome outcome{data.FullPath.str(), false, {}};
     if (next_result < results.size() && results[next_result].source == data.FullPath) {
       const FileOperationResult& result = results[next_result++];
       outcome.done = result.outcome == FileOutcome::kDone;

@@ -25,7 +25,7 @@ RemovalPlan::RemovalPlan(const DuplicateFileList& duplicates, const std::vector<
     for (std::size_t i = run.first; i < run.end; ++i) {
       const DuplicateFileRow& other = duplicates[i];
       if (i == *row || other.Marked || other.Data.FullPath == path) continue;
-      check.candidates.push_back({other.Data.FullPath, other.Data.Size, other.Data.WriteTime});
+      check.candidates.push_back({other.Data.FullPath.str(), other.Data.Size, other.Data.WriteTime});
     }
     checks_.emplace(path, std::move(check));
   }

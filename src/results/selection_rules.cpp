@@ -32,9 +32,7 @@ bool TakesFolder(SelectionRuleKind kind) {
   return kind == SelectionRuleKind::kInFolder || kind == SelectionRuleKind::kOutsideFolder;
 }
 
-double Depth(const std::string& path) {
-  return static_cast<double>(std::count(path.begin(), path.end(), '/'));
-}
+double Depth(std::string_view path) { return static_cast<double>(std::count(path.begin(), path.end(), '/')); }
 
 // Smaller is better.
 double Score(const SelectionRule& rule, const DuplicateFileList& rows, std::size_t row) {

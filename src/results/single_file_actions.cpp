@@ -13,7 +13,7 @@ SingleFileOutcome CopyOrMove(Own& own, std::size_t row, Other& other, const std:
   SingleFileOutcome outcome;
   outcome.project_modified = move;
   if (row >= own.size()) return outcome;
-  const std::string source = own[row].Data.FullPath;
+  const std::string source = own[row].Data.FullPath.str();
   if (!IsRegularFile(source)) return outcome;
   std::error_code error = CreateFolderWithParents(folder);
   if (!error) error = CopyIntoFolder(source, folder, move, outcome.target);
@@ -51,7 +51,7 @@ bool ApplyResult(Own& own, Other& other, std::size_t row, const FileOperationWor
 
 template <class Record>
 bool RefreshDeleted(Record& data) {
-  if (!IsRegularFile(data.FullPath)) return false;
+  if (!IsRegularFile(data.FullPath.str())) return false;
   data.Deleted = false;
   return true;
 }
@@ -63,7 +63,7 @@ SingleFileOutcome TrashFocusedFile(DuplicateFileList& duplicates, std::size_t ro
   SingleFileOutcome outcome;
   if (row >= duplicates.size()) return outcome;
   outcome.project_modified = true;
-  const std::string path = duplicates[row].Data.FullPath;
+  const std::string path = duplicates[row].Data.FullPath.str();
   if (!IsRegularFile(path)) return outcome;
   const RemovalPlan plan(duplicates, {path}, settings);
   const RemovalPlan::Decision decision =
@@ -108,7 +108,7 @@ SingleFileOutcome RenameFocusedFile(DuplicateFileList& duplicates, std::size_t r
   SingleFileOutcome outcome;
   if (row >= duplicates.size()) return outcome;
   outcome.project_modified = true;
-  const std::string old_path = duplicates[row].Data.FullPath;
+  const std::string old_path = duplicates[row].Data.FullPath.str();
   const std::string_view old_name = LastPathComponent(old_path);
   if (!IsRegularFile(old_path) || new_name == old_name || !IsPlainFileName(new_name)) return outcome;
 

@@ -1,5 +1,8 @@
 #include "search/content_phase.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <optional>
 #include <string_view>
@@ -34,7 +37,7 @@ void ReadTags(TSearchFilesData& record, WantedTagSources wanted, const std::atom
   if (!sources.mp3 && !sources.ogg && !sources.wma) return;
   // Strings a source does not store keep their values.
   MediaTags tags = record.MediaTags ? *record.MediaTags : MediaTags{};
-  ReadMediaTags(record.FullPath, sources, tags, &stop);
+  ReadMediaTags(record.FullPath.str(), sources, tags, &stop);
   record.MediaTags = ShareTags(std::move(tags));
 }
 
@@ -44,6 +47,9 @@ struct Job {
   bool digest;                 // false: quick mode found that no other file can match
   bool compared = false;       // proven by comparing bytes, not by a check digest
   bool pending_proof = false;  // compared, in a class too large to read side by side
+  // Another file (in the named-files mode, of the other kind) has its
+  // digested length: only then can its key be shared and need a proof.
+  bool needs_proof = true;
 };
 
 // The quick mode compares the first block of files at least this long before
@@ -83,14 +89,14 @@ void ForEachEqualRun(const std::vector<std::pair<Key, std::uint32_t>>& keyed, Ru
   }
 }
 
-// Clears `digest` of every keyed job whose key no other job can share: in
-// normal mode another scanned job, in the named-files mode a job of the other
-// kind (scanned rows are matched only against named ones). `keyed` holds
-// (key, job index) and is sorted here: a sort costs far less memory than a
-// hash table over a million files.
+// Clears `flag` (Job::digest unless said) of every keyed job whose key no
+// other job can share: in normal mode another scanned job, in the named-files
+// mode a job of the other kind (scanned rows are matched only against named
+// ones). `keyed` holds (key, job index) and is sorted here: a sort costs far
+// less memory than a hash table over a million files.
 template <class Key>
 void KeepShared(std::vector<Job>& jobs, std::size_t scanned_jobs, bool named_mode,
-                std::vector<std::pair<Key, std::uint32_t>>& keyed) {
+                std::vector<std::pair<Key, std::uint32_t>>& keyed, bool Job::*flag = &Job::digest) {
   std::sort(keyed.begin(), keyed.end());
   for (std::size_t first = 0; first < keyed.size();) {
     std::size_t last = first;
@@ -102,7 +108,7 @@ void KeepShared(std::vector<Job>& jobs, std::size_t scanned_jobs, bool named_mod
     const std::size_t named = (last - first) - scanned;
     for (std::size_t k = first; k < last; ++k) {
       const bool is_scanned = keyed[k].second < scanned_jobs;
-      jobs[keyed[k].second].digest = !named_mode ? scanned > 1 : (is_scanned ? named > 0 : scanned > 0);
+      jobs[keyed[k].second].*flag = !named_mode ? scanned > 1 : (is_scanned ? named > 0 : scanned > 0);
     }
     first = last;
   }
@@ -138,15 +144,73 @@ void SetKey(const Job& job, const FileDigest& digest) {
 // Jobs asked of the memory at once: one lookup and one write each.
 constexpr std::size_t kMemoryBatch = 8192;
 
+// Files of one folder taken together: the folder is opened once and each
+// file named relative to it, which spares the kernel a walk of the whole path
+// for every status and open (most of the system time of a search the memory
+// serves). Runs stay short, in files and in bytes, so that threads share a
+// folder of many files or of a few long ones.
+constexpr std::size_t kFolderRunFiles = 64;
+constexpr std::int64_t kFolderRunBytes = 1 << 20;
+
+struct FolderRun {
+  std::size_t first = 0, last = 0;  // batch positions [first, last)
+};
+
+std::string_view FolderPart(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string_view() : std::string_view(path).substr(0, slash + 1);
+}
+
+// The folder of a run, open for naming its files; without it (a path without
+// a folder, or one that cannot be opened) files are named by their paths.
+class RunFolder {
+ public:
+  explicit RunFolder(std::string_view folder) {
+    if (!folder.empty()) fd_ = ::open(std::string(folder).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  }
+  ~RunFolder() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  RunFolder(const RunFolder&) = delete;
+  RunFolder& operator=(const RunFolder&) = delete;
+  int fd() const { return fd_ >= 0 ? fd_ : AT_FDCWD; }
+  const char* NameOf(const SharedText& path) const {
+    return fd_ >= 0 ? path.c_str() + FolderPart(path).size() : path.c_str();
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+std::vector<FolderRun> FolderRuns(const std::vector<Job>& jobs, std::size_t first, std::size_t count) {
+  std::vector<FolderRun> runs;
+  std::string_view folder;
+  std::int64_t bytes = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    const TSearchFilesData& record = *jobs[first + k].record;
+    const std::string_view here = FolderPart(record.FullPath);
+    if (runs.empty() || here != folder || runs.back().last - runs.back().first >= kFolderRunFiles ||
+        bytes >= kFolderRunBytes) {
+      runs.push_back({k, k});
+      folder = here;
+      bytes = 0;
+    }
+    ++runs.back().last;
+    if (jobs[first + k].digest) bytes += record.Size;
+  }
+  return runs;
+}
+
 // The final digest pass with a memory of earlier digests, batch by batch: the
 // state of every file to digest is taken first and the memory asked for all of
-// them at once; a file it knows is not read; a file read is taken again after
-// its read, and its digest is remembered only when the state did not move and
-// had settled (see digest_memory.h). A stopped read remembers nothing.
+// them at once; a file it knows is not read. A file read has its state taken
+// again from the open file after the read, and its digest is remembered only
+// when that state did not move and had settled (see digest_memory.h). A
+// stopped read remembers nothing.
 template <class BeginJob>
 void DigestWithMemory(std::vector<Job>& jobs, DigestMemory& memory, FileDigestRequest request,
-                      unsigned threads, SearchMonitor& monitor, BeginJob& begin_job) {
-  request.want_verification = true;  // what the memory keeps
+                      unsigned threads, SearchMonitor& monitor, BeginJob& begin_job,
+                      ProofNumbers& proof_numbers) {
   const std::int64_t limit = request.last_position ? static_cast<std::int64_t>(*request.last_position) : 0;
   std::vector<std::optional<DigestedFileState>> states;
   std::vector<DigestQuestion> questions;
@@ -155,9 +219,18 @@ void DigestWithMemory(std::vector<Job>& jobs, DigestMemory& memory, FileDigestRe
   std::vector<DigestToRemember> to_remember;
   for (std::size_t first = 0; first < jobs.size() && !monitor.Control.ShouldStop(); first += kMemoryBatch) {
     const std::size_t count = std::min(kMemoryBatch, jobs.size() - first);
+    const std::vector<FolderRun> runs = FolderRuns(jobs, first, count);
+    // Before any state is taken: the reads of the batch begin later.
+    const std::int64_t batch_started = FileClockNanoseconds();
     states.assign(count, std::nullopt);
-    ForEachInParallel(count, threads, monitor.Control, [&](std::size_t k) {
-      if (jobs[first + k].digest) states[k] = ReadDigestedFileState(jobs[first + k].record->FullPath);
+    ForEachInParallel(runs.size(), threads, monitor.Control, [&](std::size_t r) {
+      std::optional<RunFolder> folder;
+      for (std::size_t k = runs[r].first; k < runs[r].last; ++k) {
+        if (!jobs[first + k].digest) continue;
+        const SharedText& path = jobs[first + k].record->FullPath;
+        if (!folder) folder.emplace(FolderPart(path));
+        states[k] = ReadDigestedFileStateAt(folder->fd(), folder->NameOf(path));
+      }
       return true;
     });
     questions.clear();
@@ -169,28 +242,68 @@ void DigestWithMemory(std::vector<Job>& jobs, DigestMemory& memory, FileDigestRe
     }
     const std::vector<std::optional<KnownDigest>> known = memory.Recall(questions);
     learnt.assign(count, std::nullopt);
-    ForEachInParallel(count, threads, monitor.Control, [&](std::size_t k) {
+    // False when a stop was seen inside the file.
+    auto digest_one = [&](std::size_t k, const RunFolder& folder) {
       Job& job = jobs[first + k];
-      if (!begin_job(first + k)) return true;
-      const DigestQuestion* question = asked[k] != UINT32_MAX ? &questions[asked[k]] : nullptr;
-      if (question && known[asked[k]]) {
-        FileDigest digest;
-        digest.text = known[asked[k]]->text;
-        digest.verification = known[asked[k]]->check;
+      const SharedText& path = job.record->FullPath;
+      // A proof only where another file could share the key; the key alone
+      // is remembered for the others.
+      FileDigestRequest own = request;
+      own.want_verification = job.needs_proof;
+      // Read by path: a file gone or of another kind, for its error, and one
+      // that changed while read. Nothing of such a read is remembered.
+      auto digest_by_path = [&] {
+        FileDigest digest = DigestFile(path.str(), own);
+        if (digest.stopped) return false;
+        if (!job.needs_proof) digest.verification = ProofNumbers::Digest(proof_numbers.Reserve(1));
         SetKey(job, digest);
         return true;
-      }
-      const std::int64_t read_started = FileClockNanoseconds();
-      const FileDigest digest = DigestFile(job.record->FullPath, request);
+      };
+      if (asked[k] == UINT32_MAX) return digest_by_path();
+      const DigestedFileState& before = questions[asked[k]].file;
+      const int fd = ::openat(folder.fd(), folder.NameOf(path), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+      if (fd < 0) return digest_by_path();
+      FileDigest digest = DigestOpenFile(fd, static_cast<std::uint64_t>(before.size), own);
+      // The same state as before the open, taken after the read: the file
+      // read is the one asked about, unchanged since (a write moves its
+      // status-change time), so no status is needed between open and read.
+      const std::optional<DigestedFileState> after = ReadOpenFileState(fd);
+      ::close(fd);
       if (digest.stopped) return false;  // the key stays empty, as for rows never reached
-      SetKey(job, digest);
-      if (!question || digest.status != HashStatus::kOk ||
-          static_cast<std::int64_t>(digest.bytes_read) != question->compared_length) {
-        return true;
+      if (after != before) return digest_by_path();
+      std::optional<CheckDigest> proof;
+      if (job.needs_proof) {
+        proof = digest.verification;
+      } else {
+        digest.verification = ProofNumbers::Digest(proof_numbers.Reserve(1));  // equal to nothing
       }
-      const std::optional<DigestedFileState> after = ReadDigestedFileState(job.record->FullPath);
-      if (after && DigestWorthRemembering(question->file, *after, read_started)) {
-        learnt[k] = DigestToRemember{*question, {digest.text, digest.verification}, read_started};
+      SetKey(job, digest);
+      const std::int64_t length = DigestedLength(before.size, limit);
+      if (digest.status == HashStatus::kOk && static_cast<std::int64_t>(digest.bytes_read) == length &&
+          DigestWorthRemembering(before, *after, batch_started)) {
+        learnt[k] = DigestToRemember{
+            {before, request.algorithm, length}, {std::move(digest.text), proof}, batch_started};
+      }
+      return true;
+    };
+    ForEachInParallel(runs.size(), threads, monitor.Control, [&](std::size_t r) {
+      std::optional<RunFolder> folder;
+      for (std::size_t k = runs[r].first; k < runs[r].last; ++k) {
+        if (k > runs[r].first && monitor.Control.ShouldStop()) return false;
+        if (!begin_job(first + k)) continue;
+        Job& job = jobs[first + k];
+        const std::optional<KnownDigest>* entry = asked[k] != UINT32_MAX ? &known[asked[k]] : nullptr;
+        // A key kept without its proof serves only a file that needs none.
+        if (entry && *entry && ((*entry)->check || !job.needs_proof)) {
+          FileDigest digest;
+          digest.text = (*entry)->text;
+          digest.verification =
+              (*entry)->check ? *(*entry)->check : ProofNumbers::Digest(proof_numbers.Reserve(1));
+          SetKey(job, digest);
+          continue;
+        }
+        if (!folder) folder.emplace(FolderPart(jobs[first + k].record->FullPath));
+        if (!digest_one(k, *folder)) return false;
       }
       return true;
     });
@@ -274,7 +387,7 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
     prefix_request.stop = &monitor.Control.StopFlag();
     ForEachInParallel(long_jobs.size(), threads, monitor.Control, [&](std::size_t k) {
       const std::uint32_t j = long_jobs[k];
-      const FileDigest prefix = DigestFile(jobs[j].record->FullPath, prefix_request);
+      const FileDigest prefix = DigestFile(jobs[j].record->FullPath.str(), prefix_request);
       if (prefix.stopped) return false;
       // A file whose first block cannot be read keeps its key, so it shows its error.
       if (prefix.status == HashStatus::kOk) {
@@ -294,6 +407,17 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
           candidates.push_back(std::move(keyed));
       }
     }
+  }
+
+  // A file alone in its length needs no proof: its key cannot be shared.
+  if (options.quick) {
+    for (Job& job : jobs) job.needs_proof = job.digest;
+  } else if (verify) {
+    std::vector<std::pair<std::int64_t, std::uint32_t>> lengths;
+    lengths.reserve(jobs.size());
+    for (std::size_t j = 0; j < jobs.size(); ++j)
+      lengths.emplace_back(length_of(j), static_cast<std::uint32_t>(j));
+    KeepShared(jobs, scanned_jobs, named_mode, lengths, &Job::needs_proof);
   }
 
   // Small classes are read side by side; a larger one is digested file by
@@ -355,35 +479,42 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
   if (options.memory) {
     // Every proof is a check digest here (see storable_proof): nothing is
     // left to compare side by side.
-    DigestWithMemory(jobs, *options.memory, request, threads, monitor, prepare);
+    DigestWithMemory(jobs, *options.memory, request, threads, monitor, prepare, proof_numbers);
     return;
   }
-  // Digests one file on its own; false when a stop was seen.
-  auto digest_single = [&](std::size_t j) {
-    Job& job = jobs[j];
-    FileDigestRequest own = request;
-    own.want_verification = verify && !job.compared;
-    FileDigest digest = DigestFile(job.record->FullPath, own);
-    if (digest.stopped) return false;  // the key stays empty, as for rows never reached
+  // Whether a file keyed on its own wants its check digest.
+  auto wants_proof = [&](const Job& job) { return verify && !job.compared && job.needs_proof; };
+  // The key of a file digested on its own.
+  auto key_single = [&](Job& job, const FileDigest& digest) {
     if (digest.status == HashStatus::kOk) {
       job.record->ContentKey = "$ " + AsciiUpper(digest.text);
-      // A compared file alone in its class has no equal; one of a large
-      // class is numbered once compared.
+      // A file alone in its length or compared alone in its class has no
+      // equal; one of a large class is numbered once compared.
       if (job.verification) {
-        *job.verification =
-            job.compared ? ProofNumbers::Digest(proof_numbers.Reserve(1)) : digest.verification;
+        *job.verification = job.compared || !job.needs_proof ? ProofNumbers::Digest(proof_numbers.Reserve(1))
+                                                             : digest.verification;
       }
     } else {
       job.record->ContentKey = "Error: " + std::string(HashErrorText(digest.status));
     }
+  };
+  // Digests one file on its own; false when a stop was seen.
+  auto digest_single = [&](std::size_t j) {
+    FileDigestRequest own = request;
+    own.want_verification = wants_proof(jobs[j]);
+    const FileDigest digest = DigestFile(jobs[j].record->FullPath.str(), own);
+    if (digest.stopped) return false;  // the key stays empty, as for rows never reached
+    key_single(jobs[j], digest);
     return true;
   };
   auto digest_class = [&](const std::vector<std::uint32_t>& members) {
-    std::vector<const std::string*> paths;
+    std::vector<std::string> owned_paths;
     for (std::uint32_t j : members) {
       prepare(j);
-      paths.push_back(&jobs[j].record->FullPath);
+      owned_paths.push_back(jobs[j].record->FullPath.str());
     }
+    std::vector<const std::string*> paths;
+    for (const std::string& path : owned_paths) paths.push_back(&path);
     // The quick mode keys only files that can match: one whose bytes differ
     // from all others of its class is read no further and keeps an empty key.
     const LockstepResult compared =
@@ -420,14 +551,14 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
       const std::uint32_t j = small_jobs[k];
       if (!prepare(j)) continue;
       members.push_back(j);
-      reads.push_back({{&jobs[j].record->FullPath, static_cast<std::uint64_t>(jobs[j].record->Size)},
-                       verify && !jobs[j].compared});
+      reads.push_back({{jobs[j].record->FullPath.c_str(), static_cast<std::uint64_t>(jobs[j].record->Size)},
+                       wants_proof(jobs[j])});
     }
     bool going = true;
     DigestSmallFiles(reader, reads, criteria.ContentAlgorithm, [&](std::size_t k, const FileDigest* digest) {
       if (!going) return;
       if (digest) {
-        SetKey(jobs[members[k]], *digest);
+        key_single(jobs[members[k]], *digest);
       } else {
         going = digest_single(members[k]);
       }
@@ -472,7 +603,7 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
     if (last - first > kLockstepMaxFiles) {
       for (std::size_t k = first; k < last; ++k) {
         Job& job = jobs[keyed[k].second];
-        const FileDigest digest = DigestFile(job.record->FullPath, proof_request);
+        const FileDigest digest = DigestFile(job.record->FullPath.str(), proof_request);
         if (digest.stopped) return false;
         // A file that changed since its key was made keeps the number it has, equal to nothing.
         if (digest.status == HashStatus::kOk && "$ " + AsciiUpper(digest.text) == job.record->ContentKey) {
@@ -481,8 +612,11 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
       }
       return true;
     }
+    std::vector<std::string> owned_paths;
+    for (std::size_t k = first; k < last; ++k)
+      owned_paths.push_back(jobs[keyed[k].second].record->FullPath.str());
     std::vector<const std::string*> paths;
-    for (std::size_t k = first; k < last; ++k) paths.push_back(&jobs[keyed[k].second].record->FullPath);
+    for (const std::string& path : owned_paths) paths.push_back(&path);
     const LockstepResult compared =
         CompareInLockstep(paths, static_cast<std::uint64_t>(length_of(keyed[first].second)), limit,
                           criteria.ContentAlgorithm, false, &monitor.Control.StopFlag());

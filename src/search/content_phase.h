@@ -31,7 +31,8 @@ struct ContentPassOptions {
   bool quick = false;
   // Files digested at once; 0 picks from the processor count.
   unsigned threads = 0;
-  // Back every key with a check digest (SHA-256 of the same bytes, read in
+  // Back every key that another file's could equal (the file's digested
+  // length is shared) with a check digest (SHA-256 of the same bytes, read in
   // the same pass) that proves a group on its own and can be stored, as a
   // digest cache needs. Otherwise files of 64 KB and more are proven by
   // comparing their bytes with the other candidates of their length, read side

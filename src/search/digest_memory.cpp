@@ -14,18 +14,30 @@ std::int64_t Nanoseconds(const statx_timestamp& time) {
   return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
 }
 
-}  // namespace
-
-std::optional<DigestedFileState> ReadDigestedFileState(const std::string& path) {
+std::optional<DigestedFileState> StatusOfRegularFile(int folder_fd, const char* name, int flags) {
   struct statx sx {};
   const unsigned int wanted = STATX_TYPE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_CTIME;
-  if (statx(AT_FDCWD, path.c_str(), AT_NO_AUTOMOUNT, wanted, &sx) != 0 || !S_ISREG(sx.stx_mode) ||
+  if (statx(folder_fd, name, flags | AT_NO_AUTOMOUNT, wanted, &sx) != 0 || !S_ISREG(sx.stx_mode) ||
       (sx.stx_mask & wanted) != wanted) {
     return std::nullopt;
   }
   return DigestedFileState{makedev(sx.stx_dev_major, sx.stx_dev_minor), sx.stx_ino,
                            static_cast<std::int64_t>(sx.stx_size), Nanoseconds(sx.stx_mtime),
                            Nanoseconds(sx.stx_ctime)};
+}
+
+}  // namespace
+
+std::optional<DigestedFileState> ReadDigestedFileState(const std::string& path) {
+  return StatusOfRegularFile(AT_FDCWD, path.c_str(), 0);
+}
+
+std::optional<DigestedFileState> ReadDigestedFileStateAt(int folder_fd, const char* name) {
+  return StatusOfRegularFile(folder_fd, name, 0);
+}
+
+std::optional<DigestedFileState> ReadOpenFileState(int fd) {
+  return StatusOfRegularFile(fd, "", AT_EMPTY_PATH);
 }
 
 std::int64_t FileClockNanoseconds() {

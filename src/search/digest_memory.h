@@ -35,6 +35,10 @@ struct DigestedFileState {
 // The state of the regular file `path` names, by statx with symbolic links
 // followed (as a read follows them); none when missing or not a regular file.
 std::optional<DigestedFileState> ReadDigestedFileState(const std::string& path);
+// The same for `name` in the folder open as `folder_fd` (AT_FDCWD: `name` is
+// a path), and for the file open as `fd`.
+std::optional<DigestedFileState> ReadDigestedFileStateAt(int folder_fd, const char* name);
+std::optional<DigestedFileState> ReadOpenFileState(int fd);
 
 // The current time on the clock file times use, in nanoseconds since 1970.
 std::int64_t FileClockNanoseconds();
@@ -46,8 +50,11 @@ struct DigestQuestion {
 };
 
 struct KnownDigest {
-  std::string text;   // the engine digest as DigestFile gives it
-  CheckDigest check;  // the check digest of the same bytes
+  std::string text;  // the engine digest as DigestFile gives it
+  // The check digest of the same bytes; none when the file had nothing to be
+  // proven equal to (no other file of its length) and only its key was kept:
+  // a search that needs the proof reads the file again.
+  std::optional<CheckDigest> check;
   bool operator==(const KnownDigest&) const = default;
 };
 

@@ -2,7 +2,8 @@
 // duplicates lists, and the settings a search reads.
 //
 // Records are plain values owned by their lists; a duplicates row holds copies
-// of a file record's values. A list row carries the record and its check mark.
+// of a file record's values (its path shared, not copied). A list row carries
+// the record and its check mark.
 // Texts are UTF-8; sizes are 64-bit in memory; times are local date-times.
 #pragma once
 
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "platform/date_time.h"
+#include "search/shared_text.h"
 
 namespace orvalin {
 
@@ -42,7 +44,7 @@ inline constexpr std::size_t kTagCount = 16;
 struct TSearchFilesData {
   std::int32_t Number = 0;
   std::int32_t Reserved1 = -1;
-  std::string FullPath;  // folder path ending in one "/", then the name
+  SharedText FullPath;  // folder path ending in one "/", then the name
   std::int64_t Size = 0;
   std::int32_t Reserved2 = 0;
   std::uint32_t Attributes = 0;
@@ -56,12 +58,13 @@ struct TSearchFilesData {
   // The physical file (0, 0: not known, as for rows loaded from a project).
   std::uint64_t Device = 0;
   std::uint64_t Inode = 0;
+  std::int32_t OperationMark = 0;
+  // The flags come last: a list row keeps its mark in the bytes after them.
   bool InGroup = false;
   bool Deleted = false;
   bool Copied = false;
   bool Moved = false;
   bool Linked = false;  // replaced by a link to (or a clone of) its kept copy
-  std::int32_t OperationMark = 0;
 
   // The part of FullPath after the last "/" (the whole path when it has none).
   // Derived rather than stored: it saves a string per record.
@@ -72,7 +75,7 @@ struct TSearchFilesData {
 struct TDuplicateFilesData {
   std::int32_t GroupNumber = 0;
   std::int32_t Reserved1 = -1;
-  std::string FullPath;
+  SharedText FullPath;
   std::int64_t Size = 0;
   std::int32_t Reserved2 = 0;
   std::uint32_t Attributes = 0;
@@ -83,23 +86,25 @@ struct TDuplicateFilesData {
   std::shared_ptr<const ::orvalin::MediaTags> MediaTags;
   std::uint64_t Device = 0;
   std::uint64_t Inode = 0;
+  std::int32_t OperationMark = 0;
   bool Deleted = false;
   bool Copied = false;
   bool Moved = false;
   bool Linked = false;
-  std::int32_t OperationMark = 0;
 };
 
 // A row of the searched-files or named-files list: the record and its mark.
+// The mark may sit in the record's tail padding, which saves a word a row.
 struct SearchFileRow {
-  TSearchFilesData Data;
+  [[no_unique_address]] TSearchFilesData Data;
   bool Marked = false;
 };
 // A row of the duplicates list.
 struct DuplicateFileRow {
-  TDuplicateFilesData Data;
+  [[no_unique_address]] TDuplicateFilesData Data;
   bool Marked = false;
 };
+static_assert(sizeof(SearchFileRow) == sizeof(TSearchFilesData), "the mark should fit the record's padding");
 using SearchFileList = std::vector<SearchFileRow>;
 using DuplicateFileList = std::vector<DuplicateFileRow>;
 

@@ -180,8 +180,7 @@ void RunScanPhase(const SearchCriteria& criteria, SearchFileList& files, SearchM
     SearchFileRow& row = files.emplace_back();
     TSearchFilesData& record = row.Data;
     record.Number = static_cast<std::int32_t>(number);
-    record.FullPath.reserve(file.Path.size() + file.Name.size());
-    record.FullPath.append(file.Path).append(file.Name);
+    record.FullPath = SharedText(file.Path, file.Name);
     record.Size = file.Size;
     record.Attributes = file.Attr;
     record.CreationTime = file.Created;

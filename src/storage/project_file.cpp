@@ -114,7 +114,7 @@ void SaveProjectFile(const std::string& path, const Project& project,
         std::vector<std::string> paths;
         std::vector<std::string> marks;
         for (const SearchFileRow& row : project.named) {
-          paths.push_back(row.Data.FullPath);
+          paths.push_back(row.Data.FullPath.str());
           marks.emplace_back(row.Marked ? "1" : "0");
         }
         file.WriteStrings(kMainSection, kNamedFilesKey, paths);

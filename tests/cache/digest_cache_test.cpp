@@ -6,12 +6,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
+#include <random>
 #include <thread>
 #include <vector>
 
+#include "cache/search_digest_memory.h"
 #include "support/temp_dir.h"
 
 namespace orvalin {
@@ -94,6 +98,55 @@ TEST(DigestCacheTest, RemembersAcrossOpeningsAndMissesOnEveryChangedField) {
   ASSERT_EQ(many.size(), keys.size());
   for (std::size_t i = 0; i < keys.size(); ++i)
     EXPECT_EQ(many[i], i == 1 ? DigestFor(1) : std::optional<CachedDigest>());
+  EXPECT_TRUE(folder.log.empty());
+}
+
+TEST(DigestCacheTest, ManyAtOnceAnswerAsOneAtATimeWhateverTheInodesLookLike) {
+  // Files in clusters of neighbouring inodes with gaps between, a few on
+  // another device or with inodes past the signed 64-bit range; four entries
+  // each (two algorithms, two lengths); some entries never stored.
+  CacheFolder folder;
+  std::vector<DigestCacheKey> keys;
+  std::vector<std::optional<CachedDigest>> expected;
+  {
+    auto cache = folder.Open();
+    for (std::uint64_t n = 0; n < 2000; ++n) {
+      const std::uint64_t file = n / 4;
+      DigestCacheKey key = KeyFor(n);
+      key.file.inode = file % 7 == 6 ? (std::uint64_t{1} << 63) + file : 1000 + file + file / 10 * 50;
+      key.file.device = file % 11 == 0 ? 2050 : 2049;
+      key.algorithm = 260 + n % 2;
+      key.compared_length = 42 + n / 2 % 2;
+      const bool stored = n % 5 != 3;
+      if (stored) ASSERT_TRUE(cache->Remember(key, DigestFor(n), kNow));
+      keys.push_back(key);
+      expected.push_back(stored ? std::optional(DigestFor(n)) : std::nullopt);
+      if (n % 9 == 0) {
+        key.file.size += 1;  // changed since
+        keys.push_back(key);
+        expected.push_back(std::nullopt);
+      }
+      if (n % 13 == 0) {  // asked twice
+        const DigestCacheKey again = keys.back();
+        const std::optional<CachedDigest> answer = expected.back();
+        keys.push_back(again);
+        expected.push_back(answer);
+      }
+    }
+  }
+  std::vector<std::size_t> order(keys.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::shuffle(order.begin(), order.end(), std::mt19937(5));
+  std::vector<DigestCacheKey> asked;
+  for (const std::size_t i : order) asked.push_back(keys[i]);
+
+  auto cache = folder.Open();
+  const auto many = cache->FindMany(asked);
+  ASSERT_EQ(many.size(), asked.size());
+  for (std::size_t k = 0; k < asked.size(); ++k) {
+    ASSERT_EQ(many[k], expected[order[k]]) << k;
+    ASSERT_EQ(cache->Find(asked[k]), expected[order[k]]) << k;
+  }
   EXPECT_TRUE(folder.log.empty());
 }
 
@@ -242,6 +295,7 @@ TEST(DigestCacheTest, TwoProcessesFillOneCacheAtOnce) {
 }
 
 TEST(DigestCacheTest, AProcessKilledWhileWritingLeavesOnlySoundEntries) {
+  constexpr auto kBatch = static_cast<std::int64_t>(kDigestCacheBatchEntries);
   CacheFolder folder;
   const pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
@@ -250,8 +304,8 @@ TEST(DigestCacheTest, AProcessKilledWhileWritingLeavesOnlySoundEntries) {
     for (std::uint64_t n = 0;; ++n) cache->Remember(KeyFor(n), DigestFor(n), kNow);
   }
   // Kill it once a few batches are in, in the middle of later ones.
-  for (int wait = 0; wait < 500; ++wait) {
-    if (DigestCache(folder.Settings()).Info().entries >= 5000) break;
+  for (int wait = 0; wait < 2000; ++wait) {
+    if (DigestCache(folder.Settings()).Info().entries >= 3 * kBatch) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   ::kill(pid, SIGKILL);
@@ -259,9 +313,51 @@ TEST(DigestCacheTest, AProcessKilledWhileWritingLeavesOnlySoundEntries) {
 
   auto cache = folder.Open();
   const std::int64_t entries = cache->Info().entries;
-  EXPECT_GE(entries, 5000);
-  EXPECT_EQ(entries % 1000, 0) << "a batch was written in part";
+  EXPECT_GE(entries, 3 * kBatch);
+  EXPECT_EQ(entries % kBatch, 0) << "a batch was written in part";
   for (std::uint64_t n = 0; n < static_cast<std::uint64_t>(entries); ++n) {
+    const auto found = cache->Find(KeyFor(n));
+    ASSERT_TRUE(found) << n;
+    ASSERT_EQ(*found, DigestFor(n));
+  }
+  EXPECT_TRUE(folder.log.empty());
+}
+
+TEST(DigestCacheTest, AProcessKilledWithBatchesWaitingForTheWriterLeavesOnlySoundEntries) {
+  constexpr std::uint64_t kBatch = 1000;
+  CacheFolder folder;
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // Told faster than its writer thread stores: batches always wait.
+    SearchDigestMemory memory(folder.Settings());
+    std::vector<DigestToRemember> batch(kBatch);
+    for (std::uint64_t first = 0;; first += kBatch) {
+      for (std::uint64_t n = first; n < first + kBatch; ++n) {
+        const DigestCacheKey key = KeyFor(n);
+        const CachedDigest digest = DigestFor(n);
+        DigestToRemember& entry = batch[n - first];
+        entry.question = {key.file, static_cast<HashAlgorithm>(key.algorithm), key.compared_length};
+        entry.digest.text = digest.content_key;
+        entry.digest.check.emplace();
+        std::copy(digest.check_digest.begin(), digest.check_digest.end(), entry.digest.check->bytes.begin());
+        entry.read_started_ns = kNow;
+      }
+      memory.Remember(batch);
+    }
+  }
+  for (int wait = 0; wait < 2000; ++wait) {
+    if (DigestCache(folder.Settings()).Info().entries >= static_cast<std::int64_t>(3 * kBatch)) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+
+  auto cache = folder.Open();
+  const auto entries = static_cast<std::uint64_t>(cache->Info().entries);
+  EXPECT_GE(entries, 3 * kBatch);
+  EXPECT_EQ(entries % kBatch, 0u) << "a batch was written in part";
+  for (std::uint64_t n = 0; n < entries; ++n) {
     const auto found = cache->Find(KeyFor(n));
     ASSERT_TRUE(found) << n;
     ASSERT_EQ(*found, DigestFor(n));

@@ -82,12 +82,12 @@ class SearchWithCacheTest : public ::testing::Test {
     std::set<std::string> grouped;
     for (const DuplicateFileRow& row : results.Duplicates) {
       found.groups.emplace_back(row.Data.FullPath, row.Data.GroupNumber);
-      grouped.insert(row.Data.FullPath);
+      grouped.insert(row.Data.FullPath.str());
     }
     // The quick mode reads a file only until it parts from the others of its
     // class, so it has no key then, where the cache may know one.
     for (const SearchFileRow& row : results.Files) {
-      const bool keyed = !quick || grouped.contains(row.Data.FullPath);
+      const bool keyed = !quick || grouped.contains(row.Data.FullPath.str());
       found.keys.push_back(row.Data.FullPath + " " + (keyed ? row.Data.ContentKey : ""));
     }
     std::sort(found.keys.begin(), found.keys.end());
@@ -183,6 +183,41 @@ TEST_F(SearchWithCacheTest, AFileChangedAfterCachingIsReadAgain) {
   // Only the twins, which did not change, are served.
   EXPECT_EQ(after->hits.load(), std::size(changes));
   EXPECT_EQ(without.groups.size(), 2 * std::size(changes));  // every changed file matches its twin now
+}
+
+TEST_F(SearchWithCacheTest, AFileAloneInItsLengthIsKeptWithoutProofAndReadAgainOnceItNeedsOne) {
+  const std::string kAlone = "the only file of this length";
+  tree_.WriteFile("alone", kAlone);
+  tree_.WriteFile("d/twin1", "twins");
+  tree_.WriteFile("d/twin2", "twins");
+  LetSettle();
+  auto filling = Memory();
+  Search(filling);
+  ASSERT_EQ(filling->told.load(), 3u);
+  auto entry = [&](const std::string& name) {
+    const auto state = ReadDigestedFileState(tree_.Join(name));
+    return filling->Cache().Find({*state, static_cast<std::uint32_t>(HashAlgorithm::kCrc32), state->size});
+  };
+  ASSERT_TRUE(entry("alone"));
+  EXPECT_TRUE(entry("alone")->check_digest.empty());
+  EXPECT_EQ(entry("d/twin1")->check_digest.size(), CheckDigest{}.bytes.size());
+
+  auto alone = Memory();
+  Search(alone);
+  EXPECT_EQ(alone->told.load(), 0u);  // its key serves while nothing shares its length
+
+  // A copy of it appears: the key alone proves nothing, so the file is read
+  // again and its proof kept; the copy is too new to be kept.
+  tree_.WriteFile("copy", kAlone);
+  const Found without = Search(nullptr);
+  ASSERT_EQ(without.groups.size(), 4u);
+  auto needing = Memory();
+  EXPECT_EQ(Search(needing), without);
+  EXPECT_EQ(needing->told.load(), 1u);
+  EXPECT_EQ(entry("alone")->check_digest.size(), CheckDigest{}.bytes.size());
+  auto served = Memory();
+  EXPECT_EQ(Search(served), without);
+  EXPECT_EQ(served->told.load(), 0u);
 }
 
 TEST_F(SearchWithCacheTest, AnotherAlgorithmOrComparedLengthMisses) {

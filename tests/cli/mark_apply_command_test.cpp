@@ -138,7 +138,7 @@ TEST(FindKeep, MarksByRulesAtSearchTimeAndSavesTheProtectedFolders) {
   // A group with a protected file keeps that one, so the rule only decides among protected files.
   ASSERT_EQ(saved.duplicates.size(), 3u);
   for (const DuplicateFileRow& row : saved.duplicates) {
-    const bool in_c = row.Data.FullPath.find("/c/") != std::string::npos;
+    const bool in_c = row.Data.FullPath.view().find("/c/") != std::string::npos;
     EXPECT_EQ(row.Marked, !in_c) << row.Data.FullPath;
   }
   const CliRun unprotected =

@@ -141,7 +141,7 @@ TEST_F(FileCommandsTest, DeletingAllFilesWithTwoUntickedTrashesOnlyTheTickedOnes
   EXPECT_EQ(progress_title_, QStringLiteral("Delete All Files"));
   const bool expected_deleted[] = {false, true, false, true};
   for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(fs::exists(duplicates_[i].Data.FullPath), !expected_deleted[i]) << i;
+    EXPECT_EQ(fs::exists(duplicates_[i].Data.FullPath.view()), !expected_deleted[i]) << i;
     EXPECT_EQ(duplicates_[i].Data.Deleted, expected_deleted[i]) << i;
     EXPECT_EQ(searched_[i].Data.Deleted, expected_deleted[i]) << i;
     EXPECT_EQ(duplicates_[i].Data.OperationMark, 0) << i;
@@ -158,7 +158,7 @@ TEST_F(FileCommandsTest, AKeptFileWhoseCopyIsMarkedIsSkippedWithItsReason) {
     confirm.files_list()->item(1)->setCheckState(Qt::Unchecked);  // b stays, but it is marked
   });
   commands_.DeleteFiles(ResultSide::kDuplicates, OperationRows::kAll);
-  EXPECT_TRUE(fs::exists(duplicates_[0].Data.FullPath));
+  EXPECT_TRUE(fs::exists(duplicates_[0].Data.FullPath.view()));
   EXPECT_FALSE(duplicates_[0].Data.Deleted);
   EXPECT_TRUE(problems_.contains(QStringLiteral("no kept copy left"))) << problems_.toStdString();
 }
@@ -189,7 +189,7 @@ TEST_F(FileCommandsTest, PermanentDeleteNeedsTheBoxUntickedAndAYes) {
   ASSERT_EQ(prompts_.questions.size(), 1u);
   EXPECT_TRUE(prompts_.questions[0].text.contains(QStringLiteral("deleted permanently")));
   for (int row : {1, 3}) {
-    EXPECT_FALSE(fs::exists(searched_[row].Data.FullPath));
+    EXPECT_FALSE(fs::exists(searched_[row].Data.FullPath.view()));
     EXPECT_TRUE(searched_[row].Data.Deleted);
   }
   EXPECT_FALSE(fs::exists(dir_.Join("xdg/Trash")));
@@ -240,7 +240,7 @@ TEST_F(FileCommandsTest, CancellingAnyStepTouchesNoFileAndNoStatus) {
     if (c.kind == FileOperationKind::kMove)
       commands_.MoveFiles(ResultSide::kDuplicates, OperationRows::kMarked);
     for (const auto& row : duplicates_) {
-      EXPECT_TRUE(fs::exists(row.Data.FullPath)) << c.name;
+      EXPECT_TRUE(fs::exists(row.Data.FullPath.view())) << c.name;
       EXPECT_FALSE(row.Data.Deleted || row.Data.Copied || row.Data.Moved) << c.name;
       EXPECT_EQ(row.Data.OperationMark, 0) << c.name;
     }
@@ -286,8 +286,8 @@ TEST_F(FileCommandsTest, MoveOfSameNamesIntoANewFolderKeepsBoth) {
 
   EXPECT_TRUE(fs::exists(target + "/a.txt"));
   EXPECT_TRUE(fs::exists(target + "/Copy 1 of a.txt"));
-  EXPECT_FALSE(fs::exists(duplicates_[0].Data.FullPath));
-  EXPECT_FALSE(fs::exists(duplicates_[1].Data.FullPath));
+  EXPECT_FALSE(fs::exists(duplicates_[0].Data.FullPath.view()));
+  EXPECT_FALSE(fs::exists(duplicates_[1].Data.FullPath.view()));
   EXPECT_TRUE(duplicates_[0].Data.Moved);
   EXPECT_TRUE(searched_[1].Data.Moved);
   EXPECT_FALSE(duplicates_[2].Data.Moved);
@@ -298,11 +298,11 @@ TEST_F(FileCommandsTest, MoveOfSameNamesIntoANewFolderKeepsBoth) {
 TEST_F(FileCommandsTest, AFileThatCannotBeHandledIsReportedAndKeepsItsRow) {
   MakeGroups();
   const std::string target = dir_.MakeDir("target");
-  ConfirmWith([&](DeleteFilesDialog&) { fs::remove(duplicates_[2].Data.FullPath); });
+  ConfirmWith([&](DeleteFilesDialog&) { fs::remove(duplicates_[2].Data.FullPath.view()); });
   DestinationIs(target);
   commands_.CopyFiles(ResultSide::kDuplicates, OperationRows::kAll);
 
-  EXPECT_TRUE(problems_.contains(QString::fromStdString(duplicates_[2].Data.FullPath)));
+  EXPECT_TRUE(problems_.contains(QString::fromStdString(duplicates_[2].Data.FullPath.str())));
   EXPECT_TRUE(problems_.contains(QStringLiteral("no longer exists")));
   EXPECT_TRUE(duplicates_[0].Data.Copied);
   EXPECT_FALSE(duplicates_[2].Data.Copied);
@@ -318,7 +318,7 @@ TEST_F(FileCommandsTest, StoppingTheProgressLeavesTheRemainingFilesAndRows) {
   };
   commands_.DeleteFiles(ResultSide::kDuplicates, OperationRows::kAll);
   for (const auto& row : duplicates_) {
-    EXPECT_TRUE(fs::exists(row.Data.FullPath));
+    EXPECT_TRUE(fs::exists(row.Data.FullPath.view()));
     EXPECT_FALSE(row.Data.Deleted);
     EXPECT_EQ(row.Data.OperationMark, 0);
   }

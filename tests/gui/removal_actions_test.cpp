@@ -45,7 +45,7 @@ class RemovalActionsTest : public ::testing::Test {
       row.Data.WriteTime = 100 + i;
       row.Marked = i == 1;
       dupes.push_back(row);
-      paths_.push_back(row.Data.FullPath);
+      paths_.push_back(row.Data.FullPath.str());
     }
     window_.Results()->ReloadLists();
   }

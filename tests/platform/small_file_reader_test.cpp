@@ -78,7 +78,7 @@ TEST_P(SmallFileReaderTest, ReadsEveryFileWholeOrFailsIt) {
     }
   }
   std::vector<SmallFile> files;
-  for (std::size_t i = 0; i < cases.size(); ++i) files.push_back({&paths[i], cases[i].announced});
+  for (std::size_t i = 0; i < cases.size(); ++i) files.push_back({paths[i].c_str(), cases[i].announced});
 
   SmallFileReader reader(GetParam());
   const std::vector<Seen> seen = ReadAll(reader, files);

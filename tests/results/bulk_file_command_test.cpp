@@ -79,7 +79,7 @@ TEST_F(BulkFileCommandTest, DeleteOnlyTickedFilesAndMarkTheirTwins) {
   EXPECT_EQ(worker->Results()[0].error, "no kept copy left");
   for (int i = 0; i < 5; ++i) {
     const bool deleted = i == 2 || i == 4;
-    EXPECT_EQ(fs::exists(searched[i].Data.FullPath), !deleted) << i;
+    EXPECT_EQ(fs::exists(searched[i].Data.FullPath.view()), !deleted) << i;
     EXPECT_EQ(searched[i].Data.Deleted, deleted) << i;
     EXPECT_EQ(duplicates[i].Data.Deleted, deleted) << i;
     EXPECT_EQ(searched[i].Data.OperationMark, 0);

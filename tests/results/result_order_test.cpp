@@ -19,7 +19,7 @@ template <class Rows>
 std::vector<std::string> ShownPaths(const Rows& rows, const ResultOrder& order) {
   const ShownRows shown(rows, order);
   std::vector<std::string> paths;
-  for (std::size_t i = 0; i < shown.size(); ++i) paths.push_back(rows[shown.ListRow(i)].Data.FullPath);
+  for (std::size_t i = 0; i < shown.size(); ++i) paths.push_back(rows[shown.ListRow(i)].Data.FullPath.str());
   return paths;
 }
 

@@ -69,7 +69,9 @@ TEST_F(ContentPhaseTest, SmallFilesReadInBatchesKeyAsFilesReadAlone) {
   SearchFileList files;
   std::vector<std::string> contents;
   for (int i = 0; i < 150; ++i) {
-    contents.push_back(std::string(static_cast<std::size_t>(i * 97 % 5000), static_cast<char>('a' + i % 26)));
+    // Pairs of one length, so each file needs its check digest.
+    contents.push_back(
+        std::string(static_cast<std::size_t>(i / 2 * 97 % 5000), static_cast<char>('a' + i % 26)));
     files.push_back(Row(dir_.WriteFile("f" + std::to_string(i), contents.back())));
   }
   contents[70] += "grown after the scan";

@@ -133,17 +133,21 @@ TEST_F(ContentPassWithMemoryTest, TellsSettledReadsOnlyAndServesWhatItKnowsWitho
     EXPECT_EQ(files[i].Data.ContentKey, first[i].Data.ContentKey);
     const DigestToRemember& told = memory_->told[i];
     EXPECT_EQ(told.question.algorithm, HashAlgorithm::kMd5);
-    EXPECT_EQ(told.question.file, *ReadDigestedFileState(files[i].Data.FullPath));
+    EXPECT_EQ(told.question.file, *ReadDigestedFileState(files[i].Data.FullPath.str()));
     EXPECT_EQ(told.question.compared_length, i == 2 ? ContentLimitOfIndex(1) + 1 : 10);
     EXPECT_EQ(files[i].Data.ContentKey, "$ " + AsciiUpper(told.digest.text));
-    EXPECT_EQ(told.digest.check, first_checks.files[i]);
+    if (i < 2) {
+      EXPECT_EQ(told.digest.check, first_checks.files[i]);
+    } else {
+      EXPECT_FALSE(told.digest.check);  // alone in its length: nothing to prove
+    }
   }
 
   // What the memory knows is served as it is: a planted answer shows.
   for (const DigestToRemember& told : memory_->told)
     memory_->known[MapMemory::EntryOf(told.question)] = told.digest;
   KnownDigest planted{"00112233445566778899aabbccddeeff", {}};
-  planted.check.bytes.fill(7);
+  planted.check.emplace().bytes.fill(7);
   memory_->known[MapMemory::EntryOf(memory_->told[2].question)] = planted;
   memory_->told.clear();
   Run(criteria, files);
@@ -151,7 +155,7 @@ TEST_F(ContentPassWithMemoryTest, TellsSettledReadsOnlyAndServesWhatItKnowsWitho
   EXPECT_EQ(files[0].Data.ContentKey, first[0].Data.ContentKey);
   EXPECT_EQ(verification_.files[0], first_checks.files[0]);
   EXPECT_EQ(files[2].Data.ContentKey, "$ 00112233445566778899AABBCCDDEEFF");
-  EXPECT_EQ(verification_.files[2], planted.check);
+  EXPECT_EQ(verification_.files[2], *planted.check);
   EXPECT_EQ(files[3].Data.ContentKey, "Error: Could not open file");
   EXPECT_EQ(monitor_.ContentBar.Position.load(), 4);
 

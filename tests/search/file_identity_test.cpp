@@ -38,7 +38,7 @@ class FileIdentityTest : public ::testing::Test {
 
   static std::vector<std::string> Paths(const SearchFileList& files) {
     std::vector<std::string> paths;
-    for (const SearchFileRow& row : files) paths.push_back(row.Data.FullPath);
+    for (const SearchFileRow& row : files) paths.push_back(row.Data.FullPath.str());
     std::sort(paths.begin(), paths.end());
     return paths;
   }

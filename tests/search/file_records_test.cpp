@@ -51,6 +51,8 @@ TEST(Records, DuplicateRowCopiesTheShownValues) {
   const TDuplicateFilesData row = MakeDuplicateRow(file, 3);
   EXPECT_EQ(row.GroupNumber, 3);
   EXPECT_EQ(row.FullPath, file.FullPath);
+  // Shared, not copied: a duplicates row costs no second path.
+  EXPECT_EQ(row.FullPath.c_str(), file.FullPath.c_str());
   EXPECT_EQ(row.Size, 5'000'000'000);
   EXPECT_EQ(row.Reserved1, -1);
   EXPECT_EQ(row.Attributes, 0u);

@@ -66,9 +66,10 @@ TEST_F(ScanPhaseTest, WalksBreadthFirstAndNumbersTheRows) {
     EXPECT_EQ(record.Reserved1, -1);
     EXPECT_FALSE(files[i].Marked);
     EXPECT_TRUE(record.ContentKey.empty());
-    EXPECT_EQ(record.FullPath.find("//"), std::string::npos) << record.FullPath;
+    EXPECT_EQ(record.FullPath.view().find("//"), std::string::npos) << record.FullPath;
   }
-  EXPECT_EQ(files[0].Data.FullPath.substr(0, dir_.path().string().size() + 1), dir_.path().string() + "/");
+  EXPECT_EQ(files[0].Data.FullPath.view().substr(0, dir_.path().string().size() + 1),
+            dir_.path().string() + "/");
   const SearchCountersSnapshot counters = monitor_.Counters.Snapshot();
   EXPECT_EQ(counters.FoldersScanned, 5);  // root, b, c, deep, deep/er
   EXPECT_EQ(counters.FilesScanned, 5);
@@ -321,7 +322,7 @@ TEST_F(ScanPhaseTest, NamesKeepTheirBytesAndShowEscaped) {
   for (const std::string& name : names) dir_.WriteFile("n\x01/" + name, name);
   const SearchFileList files = Scan(CriteriaFor({dir_.path().string()}));
   std::vector<std::string> paths;
-  for (const SearchFileRow& row : files) paths.push_back(row.Data.FullPath);
+  for (const SearchFileRow& row : files) paths.push_back(row.Data.FullPath.str());
   std::vector<std::string> expected;
   for (const std::string& name : names) expected.push_back(dir_.Join("n\x01/" + name));
   EXPECT_EQ(Sorted(paths), Sorted(expected));

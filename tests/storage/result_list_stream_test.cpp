@@ -113,7 +113,7 @@ TEST(ResultListStream, DuplicatesRoundTripGroupsMarksAndFlags) {
     for (int member = 0; member < 3; ++member) {
       DuplicateFileRow row;
       row.Data = MakeDuplicateRow(FullSearchRecord(), member == 0 ? group : 0);
-      row.Data.FullPath += std::to_string(group * 10 + member);
+      row.Data.FullPath = row.Data.FullPath + std::to_string(group * 10 + member);
       row.Data.Attributes = 0x01;
       row.Data.Reserved2 = member;
       row.Data.Deleted = member == 1;
