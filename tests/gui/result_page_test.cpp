@@ -264,7 +264,7 @@ TEST_F(ResultPageTest, APreviewThatReappearsShowsTheCurrentRow) {
   QApplication::processEvents();
   FileViewer* viewer = page_.Preview()->Viewer();
   page_.ShowCurrentFile(true, 0);
-  ASSERT_EQ(viewer->FilePath(), QString::fromStdString(duplicates_[0].Data.FullPath));
+  ASSERT_EQ(viewer->FilePath(), QString::fromStdString(duplicates_[0].Data.FullPath.str()));
 
   // Collapsed by the splitter: a row chosen meanwhile shows when dragged open.
   page_.Splitter()->setSizes({150, 550, 0});
@@ -273,7 +273,7 @@ TEST_F(ResultPageTest, APreviewThatReappearsShowsTheCurrentRow) {
   EXPECT_FALSE(viewer->IsOpen());
   page_.Splitter()->setSizes({150, 300, 250});
   QApplication::processEvents();
-  EXPECT_EQ(viewer->FilePath(), QString::fromStdString(duplicates_[2].Data.FullPath));
+  EXPECT_EQ(viewer->FilePath(), QString::fromStdString(duplicates_[2].Data.FullPath.str()));
   EXPECT_TRUE(viewer->ShowsPicture());
   EXPECT_TRUE(page_.Preview()->ModeButtonsEnabled());
 
@@ -286,7 +286,7 @@ TEST_F(ResultPageTest, APreviewThatReappearsShowsTheCurrentRow) {
   EXPECT_FALSE(viewer->IsOpen());
   page_.show();
   QApplication::processEvents();
-  EXPECT_EQ(viewer->FilePath(), QString::fromStdString(duplicates_[0].Data.FullPath));
+  EXPECT_EQ(viewer->FilePath(), QString::fromStdString(duplicates_[0].Data.FullPath.str()));
 
   // A file forgotten (its row cleared) does not come back.
   page_.Splitter()->setSizes({150, 700, 0});
