@@ -5,6 +5,7 @@
 #include "results/bulk_file_command.h"
 #include "results/marking.h"
 #include "results/path_index.h"
+#include "results/result_totals.h"
 
 namespace orvalin {
 namespace {
@@ -54,6 +55,35 @@ void BM_Totals(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(CountMarked(rows));
 }
 BENCHMARK(BM_Totals)->Unit(benchmark::kMillisecond);
+
+// The summary line and the marked totals after one mark click: a full count
+// against the update by the row clicked and its group.
+void BM_SummaryFullRecount(benchmark::State& state) {
+  const DuplicateFileList rows = MakeDuplicates();
+  const SearchFileList none;
+  ResultTotals totals;
+  for (auto _ : state) {
+    totals.Recount(none, rows);
+    benchmark::DoNotOptimize(totals.Summary());
+  }
+}
+BENCHMARK(BM_SummaryFullRecount)->Unit(benchmark::kMillisecond);
+
+void BM_SummaryAfterOneClick(benchmark::State& state) {
+  DuplicateFileList rows = MakeDuplicates();
+  const SearchFileList none;
+  ResultTotals totals;
+  totals.Recount(none, rows);
+  std::size_t row = 0;
+  for (auto _ : state) {
+    row = (row + 7919) % kRows;
+    rows[row].Marked = !rows[row].Marked;
+    const std::size_t changed[] = {row};
+    totals.DuplicatesRowsChanged(rows, changed);
+    benchmark::DoNotOptimize(totals.Summary());
+  }
+}
+BENCHMARK(BM_SummaryAfterOneClick)->Unit(benchmark::kMicrosecond);
 
 // Finding twin rows for a whole list: the index is built once per operation.
 void BM_PathIndexBuildAndLookUpAll(benchmark::State& state) {

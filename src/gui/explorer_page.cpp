@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileIconProvider>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -16,6 +17,7 @@
 #include "folder_tree_model.h"
 #include "path_text.h"
 #include "platform/file_ops.h"
+#include "platform/folder_listing.h"
 
 namespace orvalin::gui {
 namespace {
@@ -60,6 +62,7 @@ ExplorerPage::ExplorerPage(QWidget* parent) : QWidget(parent) {
   tree_->setAcceptDrops(false);
   tree_->setDragDropMode(QAbstractItemView::NoDragDrop);
   tree_->header()->hide();
+  tree_->installEventFilter(this);
 
   layout->addWidget(volumes_);
   layout->addWidget(places_);
@@ -102,16 +105,32 @@ void ExplorerPage::SelectFolders(const QStringList& folders) {
 QString ExplorerPage::PathText() const { return path_box_->currentText(); }
 
 void ExplorerPage::SetPathText(const QString& path) {
-  path_box_->setEditText(path);
-  if (!path.isEmpty() && IsDirectory(PathBytes(path))) GoTo(path);
+  const QString start = PathQString(BrowseStartFolder(PathBytes(path), PathBytes(QDir::homePath())));
+  path_box_->setEditText(start);
+  GoTo(start);
 }
 
 void ExplorerPage::GoTo(const QString& path) {
   const QModelIndex index = model_->IndexOf(PathBytes(QDir::cleanPath(path)));
   if (!index.isValid()) return;
-  tree_->setCurrentIndex(index);
-  tree_->scrollTo(index);
+  // A hidden tree does not expand the way down when it scrolls: done here.
+  for (QModelIndex above = index.parent(); above.isValid(); above = above.parent()) tree_->expand(above);
   tree_->expand(index);
+  tree_->setCurrentIndex(index);
+  reveal_pending_ = true;
+  Reveal();
+}
+
+void ExplorerPage::Reveal() {
+  // A tree not shown yet has no height to scroll in; it scrolls when shown.
+  if (!reveal_pending_ || !tree_->isVisible() || !tree_->currentIndex().isValid()) return;
+  reveal_pending_ = false;
+  tree_->scrollTo(tree_->currentIndex(), QAbstractItemView::PositionAtCenter);
+}
+
+bool ExplorerPage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == tree_ && (event->type() == QEvent::Show || event->type() == QEvent::Resize)) Reveal();
+  return QWidget::eventFilter(watched, event);
 }
 
 void ExplorerPage::RebuildBars() {
@@ -127,7 +146,7 @@ void ExplorerPage::RebuildBars() {
     QAction* action =
         volumes_->addAction(icons.icon(QFileIconProvider::Drive), VolumeName(volume.name(), root));
     action->setToolTip(root);
-    connect(action, &QAction::triggered, this, [this, root] { SetPathText(root); });
+    connect(action, &QAction::triggered, this, [this, root] { GoTo(root); });
   }
   places_->clear();
   const QStandardPaths::StandardLocation kPlaces[] = {
@@ -138,7 +157,7 @@ void ExplorerPage::RebuildBars() {
     if (path.isEmpty() || !QFileInfo(path).isDir()) continue;
     QAction* action = places_->addAction(icons.icon(QFileInfo(path)), QStandardPaths::displayName(place));
     action->setToolTip(path);
-    connect(action, &QAction::triggered, this, [this, path] { SetPathText(path); });
+    connect(action, &QAction::triggered, this, [this, path] { GoTo(path); });
   }
 }
 

@@ -30,7 +30,10 @@ class ExplorerPage : public QWidget {
   // Selects exactly these folders (those that exist).
   void SelectFolders(const QStringList& folders);
   QString PathText() const;
-  // Puts a path into the path box and shows it in the tree.
+  // Opens the tree at a remembered folder as a file manager does: the folder
+  // BrowseStartFolder makes of `path` (the home folder for none) is expanded
+  // down to, selected, put in the path box and scrolled into view (once the
+  // tree is shown, when it is hidden now).
   void SetPathText(const QString& path);
   // Rebuilds the volume and special-folder bars (mounts come and go).
   void RebuildBars();
@@ -41,8 +44,15 @@ class ExplorerPage : public QWidget {
   // The selection changed; `path` is the folder last selected.
   void FolderSelected(const QString& path);
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  // Expands the tree down to `path` and makes it the current, selected row.
   void GoTo(const QString& path);
+  // Scrolls the current row into view once the tree is shown and sized.
+  void Reveal();
+  bool reveal_pending_ = false;
 
   QToolBar* volumes_;
   QToolBar* places_;

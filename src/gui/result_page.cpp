@@ -116,6 +116,7 @@ ResultPage::ResultPage(const LanguageTable& table, SearchFileList& searched, Dup
   preview_->setMinimumHeight(0);
   splitter_->addWidget(preview_);
   splitter_->setCollapsible(2, true);
+  preview_->installEventFilter(this);
   splitter_->setSizes({160, 300, 162});
   splitter_->setStretchFactor(1, 1);
   layout->addWidget(splitter_);
@@ -132,8 +133,9 @@ ResultPage::ResultPage(const LanguageTable& table, SearchFileList& searched, Dup
             });
     connect(view, &ResultListView::RowReleased, this,
             [this, dupes](int row) { ShowCurrentFile(dupes, row); });
-    connect(view->Model(), &ResultTableModel::MarkChanged, this, [this] {
-      if (!bulk_change_) RecountTotals();
+    connect(view->Model(), &ResultTableModel::MarkChanged, this, [this, dupes](int row) {
+      const std::size_t changed[] = {static_cast<std::size_t>(row)};
+      if (!bulk_change_) RowsChanged(dupes, changed);
       emit Modified();
     });
     connect(view->horizontalHeader(), &QHeaderView::sectionResized, this, &ResultPage::Modified);
@@ -505,14 +507,42 @@ void ResultPage::RefreshOpenItems(bool duplicates_list) {
 }
 
 void ResultPage::RecountTotals() {
-  searched_totals_->setText(QString::fromStdString(SearchedTotalsText(CountMarked(searched_), table_)));
-  duplicates_totals_->setText(QString::fromStdString(DuplicatesTotalsText(CountMarked(duplicates_), table_)));
-  summary_->setText(QString::fromStdString(DuplicatesSummaryText(SummarizeDuplicates(duplicates_), table_)));
+  totals_.Recount(searched_, duplicates_);
+  ShowTotals();
+}
+
+void ResultPage::RowsChanged(bool dupes, std::span<const std::size_t> rows) {
+  if (dupes)
+    totals_.DuplicatesRowsChanged(duplicates_, rows);
+  else
+    totals_.SearchedRowsChanged(searched_, rows);
+  ShowTotals();
+}
+
+void ResultPage::ShowTotals() {
+  searched_totals_->setText(QString::fromStdString(SearchedTotalsText(totals_.Searched(), table_)));
+  duplicates_totals_->setText(QString::fromStdString(DuplicatesTotalsText(totals_.Duplicates(), table_)));
+  summary_->setText(QString::fromStdString(DuplicatesSummaryText(totals_.Summary(), table_)));
 }
 
 void ResultPage::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   KeepListsReadable();
+}
+
+bool ResultPage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == preview_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+    CatchUpPreview();
+  return QWidget::eventFilter(watched, event);
+}
+
+bool ResultPage::PreviewHasRoom() const { return preview_->isVisible() && preview_->height() > 50; }
+
+void ResultPage::CatchUpPreview() {
+  if (!preview_behind_ || !PreviewHasRoom()) return;
+  preview_behind_ = false;
+  const QString path = current_file_->property(kPathProperty).toString();
+  if (!path.isEmpty() && IsRegularFile(PathBytes(path))) preview_->Load(path);
 }
 
 void ResultPage::KeepListsReadable() {
@@ -559,6 +589,8 @@ void ResultPage::ClearResult() {
 }
 
 void ResultPage::ForgetCurrentFile() {
+  preview_behind_ = false;
+  current_file_->setProperty(kPathProperty, QString());
   current_file_->setToolTip(QString());
   current_file_->clear();
   emit StatusText(QString());
@@ -577,7 +609,7 @@ void ResultPage::ApplyLanguage(const LanguageTable& table) {
   const QString path = current_file_->property(kPathProperty).toString();
   if (!path.isEmpty())
     current_file_->setText(QString::fromStdString(CurrentFileLabelText(PathBytes(path), table)));
-  RecountTotals();
+  ShowTotals();
 }
 
 void ResultPage::HandleKey(bool dupes, int key, Qt::KeyboardModifiers modifiers, const QString& text) {
@@ -630,7 +662,7 @@ void ResultPage::ToggleSelectedMarks(bool dupes) {
     view->Model()->RowsChanged(int(rows.front()), int(rows.front()));
   else
     view->Model()->RowsChanged(0, view->Model()->rowCount() - 1);
-  RecountTotals();
+  RowsChanged(dupes, rows);
   emit Modified();
 }
 
@@ -692,13 +724,16 @@ void ResultPage::ShowCurrentFile(bool dupes, int row) {
   current_file_->setToolTip(PathDisplay(bytes));
   current_file_->setProperty(kPathProperty, path);
   current_file_->setText(QString::fromStdString(CurrentFileLabelText(bytes, table_)));
-  if (preview_->height() > 50 && IsRegularFile(bytes)) {
-    // The file is there again (restored from the trash, say).
-    if (dupes)
-      duplicates_[row].Data.Deleted = false;
-    else
-      searched_[row].Data.Deleted = false;
-    view->Model()->RowsChanged(row, row);
+  preview_behind_ = !PreviewHasRoom();
+  if (!preview_behind_ && IsRegularFile(bytes)) {
+    // The file is there again (restored from the trash, say): its group counts it again.
+    bool& deleted = dupes ? duplicates_[row].Data.Deleted : searched_[row].Data.Deleted;
+    if (deleted) {
+      deleted = false;
+      view->Model()->RowsChanged(row, row);
+      const std::size_t changed[] = {static_cast<std::size_t>(row)};
+      RowsChanged(dupes, changed);
+    }
     preview_->Load(path);
   } else {
     preview_->Clear();
@@ -715,12 +750,7 @@ void ResultPage::GoToGroup(bool forward) {
   if (!found) return;
   const int target = duplicates_model_->ListRow(static_cast<int>(*found));
   duplicates_view_->FocusRow(target);
-  const QString path = duplicates_model_->FullPath(target);
-  emit StatusText(PathDisplay(path));
-  if (IsRegularFile(PathBytes(path)))
-    preview_->Load(path);
-  else
-    preview_->Clear();
+  ShowCurrentFile(true, target);
 }
 
 }  // namespace orvalin::gui

@@ -9,8 +9,10 @@
 #pragma once
 
 #include <QWidget>
+#include <span>
 
 #include "results/protected_folders.h"
+#include "results/result_totals.h"
 #include "results/row_scope.h"
 #include "search/file_records.h"
 
@@ -79,8 +81,10 @@ class ResultPage : public QWidget {
   // While set (a search or a bulk command), mark changes do not recount.
   void SetBulkChange(bool on) { bulk_change_ = on; }
   bool BulkChange() const { return bulk_change_; }
-  // The marked totals and the summary line, from the rows as they are now.
+  // The marked totals and the summary line, counted over every row as they
+  // are now: after a command that changed many rows or the lists themselves.
   void RecountTotals();
+  const ResultTotals& Totals() const { return totals_; }
   // The models re-read their vectors (after a search or a project load).
   void ReloadLists();
   // After a search: the columns of numbers, sizes and dates fit their texts.
@@ -106,12 +110,19 @@ class ResultPage : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // On a short page the preview gives up height before the duplicates list
   // drops below a few rows.
   void KeepListsReadable();
-  int preview_wanted_ = 0;  // the preview's height as last set or dragged; 0: none
+  // Whether the preview is tall enough to be worth loading a file into.
+  bool PreviewHasRoom() const;
+  // A preview that had no room when the current file changed shows that
+  // file once it has room again (dragged open, or the page grew).
+  void CatchUpPreview();
+  bool preview_behind_ = false;  // the current file was chosen while the preview had no room
+  int preview_wanted_ = 0;       // the preview's height as last set or dragged; 0: none
   QAction* MakeAction(const char* name, const QString& shortcut_hint = {});
   void BuildActions();
   QWidget* BuildSearchedPanel();
@@ -126,6 +137,9 @@ class ResultPage : public QWidget {
   void BulkMarkCommand(bool duplicates_list, BulkMark rule);
   void ClearDeleted(bool duplicates_list);
   void OpenFocusedFile(bool duplicates_list, bool folder);
+  // The figures after a change of these rows only (a click), then the labels.
+  void RowsChanged(bool duplicates_list, std::span<const std::size_t> rows);
+  void ShowTotals();
 
   const LanguageTable& table_;
   SearchFileList& searched_;
@@ -149,6 +163,7 @@ class ResultPage : public QWidget {
   QAction* open_folder_[2];
   QAction* open_file_[2];
   bool bulk_change_ = false;
+  ResultTotals totals_;
 };
 
 }  // namespace orvalin::gui

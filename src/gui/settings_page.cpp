@@ -31,6 +31,7 @@
 #include "storage/project_from_search.h"
 #include "ui_text.h"
 #include "user_prompts.h"
+#include "wrapping_columns_layout.h"
 
 namespace orvalin::gui {
 
@@ -117,26 +118,41 @@ SettingsPage::SettingsPage(const LanguageTable& table, UserPrompts& prompts, Sea
   named_model_ = new ResultTableModel(ResultListKind::kNamed, table, this);
   named_model_->SetRows(&named_files_);
 
-  auto* layout = new QGridLayout(this);
+  auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
   layout->setSpacing(4);
-  auto* left = new QVBoxLayout;
-  left->addWidget(BuildMatchBox());
-  left->addWidget(BuildIncludeFilesBox());
-  left->addStretch(1);
-  auto* right = new QVBoxLayout;
-  right->addWidget(BuildDateBox());
-  right->addWidget(BuildSizeBox());
-  right->addWidget(BuildAttributesBox());
-  right->addStretch(1);
-  layout->addLayout(left, 0, 0);
-  layout->addLayout(right, 0, 1);
-  layout->addWidget(BuildNamedFilesArea(), 1, 0, 1, 2);
-  layout->addWidget(BuildStartBox(), 2, 0, 1, 2);
-  layout->setRowStretch(1, 1);
-  layout->setColumnStretch(0, 1);
-  layout->setColumnStretch(1, 1);
+  // Two columns of boxes side by side; on a narrow page the filters go below
+  // the match choices rather than out of reach to the right.
+  const auto column = [this](std::initializer_list<QWidget*> boxes) {
+    auto* widget = new QWidget(this);
+    auto* stack = new QVBoxLayout(widget);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(4);
+    for (QWidget* box : boxes) stack->addWidget(box);
+    stack->addStretch(1);
+    return widget;
+  };
+  auto* columns = new WrappingColumnsLayout;
+  columns->setSpacing(4);
+  columns->addWidget(column({BuildMatchBox(), BuildIncludeFilesBox()}));
+  columns->addWidget(column({BuildDateBox(), BuildSizeBox(), BuildAttributesBox()}));
+  layout->addLayout(columns);
+  layout->addWidget(BuildNamedFilesArea(), 1);
+  layout->addWidget(BuildStartBox());
   WatchChanges();
+}
+
+int SettingsPage::heightForWidth(int width) const {
+  const QLayout* stack = layout();
+  const QMargins margins = stack->contentsMargins();
+  const int inner = width - margins.left() - margins.right();
+  int height = margins.top() + margins.bottom();
+  for (int i = 0; i < stack->count(); ++i) {
+    const QLayoutItem* item = stack->itemAt(i);
+    height += item->hasHeightForWidth() ? item->heightForWidth(inner) : item->minimumSize().height();
+    if (i > 0) height += stack->spacing();
+  }
+  return height;
 }
 
 QWidget* SettingsPage::BuildMatchBox() {
@@ -174,10 +190,12 @@ QWidget* SettingsPage::BuildMatchBox() {
     }
     tabs->addTab(page, QString::fromLatin1(kTagTabs[source]));
   }
-  controls_.tags_reset = Named(new QPushButton(box), "btnTagsReset");
+  // The reset button sits beside the tabs, so the long "every criterion"
+  // line below has the box's whole width.
+  controls_.tags_reset = Named(new QPushButton(tabs), "btnTagsReset");
+  tabs->setCornerWidget(controls_.tags_reset, Qt::TopRightCorner);
   grid->addWidget(tabs, 3, 0, 1, 3);
-  grid->addWidget(controls_.match_all, 4, 0, 1, 2);
-  grid->addWidget(controls_.tags_reset, 4, 2, Qt::AlignRight);
+  grid->addWidget(controls_.match_all, 4, 0, 1, 3);
   connect(controls_.tags_reset, &QPushButton::clicked, this, [this] {
     for (QCheckBox* box : controls_.tags) box->setChecked(false);
   });
@@ -307,8 +325,12 @@ QWidget* SettingsPage::BuildNamedFilesArea() {
 
 QWidget* SettingsPage::BuildStartBox() {
   auto* box = Named(new QGroupBox(this), "GroupBoxStartSearch");
-  auto* row = new QHBoxLayout(box);
-  auto* checks = new QVBoxLayout;
+  // The button goes below the check boxes when the page is narrow.
+  auto* row = new WrappingColumnsLayout(box);
+  row->setSpacing(6);
+  auto* checks_column = new QWidget(box);
+  auto* checks = new QVBoxLayout(checks_column);
+  checks->setContentsMargins(0, 0, 0, 0);
   controls_.subfolders = Named(new QCheckBox(box), "cbProcessSubfolders");
   controls_.skip_zero = Named(new QCheckBox(box), "cbSkipZeroLengthFiles");
   checks->addWidget(controls_.subfolders);
@@ -316,7 +338,7 @@ QWidget* SettingsPage::BuildStartBox() {
   controls_.remember_digests->setChecked(true);
   checks->addWidget(controls_.skip_zero);
   checks->addWidget(controls_.remember_digests);
-  row->addLayout(checks);
+  row->addWidget(checks_column);
   controls_.start = Named(new QPushButton(box), "btnStartSearch");
   QFont big = controls_.start->font();
   big.setBold(true);
@@ -324,7 +346,8 @@ QWidget* SettingsPage::BuildStartBox() {
   controls_.start->setFont(big);
   controls_.start->setMinimumHeight(40);
   controls_.start->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-  row->addWidget(controls_.start, 1);
+  row->addWidget(controls_.start);
+  row->setAlignment(controls_.start, Qt::AlignVCenter);
   connect(controls_.start, &QPushButton::clicked, this, &SettingsPage::StartRequested);
   return box;
 }

@@ -79,6 +79,11 @@ class SettingsPage : public QWidget {
   // The named-files rows were replaced in the vector.
   void NamedFilesReplaced();
 
+  // The least height the page needs at `width`, which a scroll area gives
+  // it: the named-files list then takes what is left rather than asking for
+  // its preferred height and a scroll bar.
+  int heightForWidth(int width) const override;
+
   SearchFileList& NamedFiles() { return named_files_; }
   ResultTableModel* NamedFilesModel() const { return named_model_; }
   ResultListView* NamedFilesView() const { return named_view_; }

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/file_ops.h"
+
 namespace orvalin {
 
 std::vector<FolderEntry> ListFolder(const std::string& folder, std::error_code& error) {
@@ -44,6 +46,17 @@ std::vector<FolderEntry> ListFolder(const std::string& folder, std::error_code& 
 std::string JoinPath(const std::string& folder, const std::string& name) {
   if (folder.empty()) return name;
   return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+std::string BrowseStartFolder(const std::string& last, const std::string& home) {
+  if (last.empty() || last.front() != '/') return home;
+  std::string folder = last;
+  while (true) {
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    if (folder == "/") return home;
+    if (IsDirectory(folder)) return folder;
+    folder.erase(folder.rfind('/') + 1);
+  }
 }
 
 }  // namespace orvalin

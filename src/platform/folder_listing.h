@@ -21,4 +21,10 @@ std::vector<FolderEntry> ListFolder(const std::string& folder, std::error_code& 
 // The joined path `folder` + "/" + `name` with one slash between them.
 std::string JoinPath(const std::string& folder, const std::string& name);
 
+// Where a folder browser opens: `last` when it still is a folder, else the
+// nearest folder above it, else `home`. Never the root: "/" is what a browser
+// showed before any folder was chosen, and a path that is not absolute names
+// no folder. Trailing slashes are dropped; other bytes are kept as they are.
+std::string BrowseStartFolder(const std::string& last, const std::string& home);
+
 }  // namespace orvalin

@@ -19,36 +19,46 @@ long long AsNumber(std::size_t value) { return static_cast<long long>(value); }
 
 }  // namespace
 
+GroupSummary SummarizeGroup(const DuplicateFileList& rows, std::size_t first, std::size_t end) {
+  GroupSummary group;
+  std::size_t left = 0;
+  std::set<FileIdentity> kept;
+  bool keeps_a_file = false;
+  for (std::size_t i = first; i < end; ++i) {
+    const TDuplicateFilesData& data = rows[i].Data;
+    if (Gone(data)) continue;
+    ++left;
+    if (rows[i].Marked) continue;
+    keeps_a_file = true;
+    if (data.Inode != 0) kept.emplace(data.Device, data.Inode);
+  }
+  if (left >= 2) group.files = left;
+  if (!keeps_a_file) return group;
+  std::set<FileIdentity> freed;
+  for (std::size_t i = first; i < end; ++i) {
+    const TDuplicateFilesData& data = rows[i].Data;
+    if (!rows[i].Marked || Gone(data) || data.Linked || data.Size <= 0) continue;
+    if (data.Inode != 0) {
+      const FileIdentity identity{data.Device, data.Inode};
+      if (kept.count(identity) != 0 || !freed.insert(identity).second) continue;
+    }
+    group.freed_bytes += static_cast<std::uint64_t>(data.Size);
+  }
+  return group;
+}
+
+void AddGroupSummary(DuplicatesSummary& summary, const GroupSummary& group, int sign) {
+  // Unsigned sums: taking away what was added wraps back exactly.
+  const auto step = static_cast<std::size_t>(sign);
+  if (group.files != 0) summary.groups += step;
+  summary.files += step * group.files;
+  summary.freed_bytes += static_cast<std::uint64_t>(static_cast<std::int64_t>(sign)) * group.freed_bytes;
+}
+
 DuplicatesSummary SummarizeDuplicates(const DuplicateFileList& rows) {
   DuplicatesSummary summary;
-  for (const GroupRun& run : DuplicateGroupRuns(rows)) {
-    std::size_t left = 0;
-    std::set<FileIdentity> kept;
-    bool keeps_a_file = false;
-    for (std::size_t i = run.first; i < run.end; ++i) {
-      const TDuplicateFilesData& data = rows[i].Data;
-      if (Gone(data)) continue;
-      ++left;
-      if (rows[i].Marked) continue;
-      keeps_a_file = true;
-      if (data.Inode != 0) kept.emplace(data.Device, data.Inode);
-    }
-    if (left >= 2) {
-      ++summary.groups;
-      summary.files += left;
-    }
-    if (!keeps_a_file) continue;
-    std::set<FileIdentity> freed;
-    for (std::size_t i = run.first; i < run.end; ++i) {
-      const TDuplicateFilesData& data = rows[i].Data;
-      if (!rows[i].Marked || Gone(data) || data.Linked || data.Size <= 0) continue;
-      if (data.Inode != 0) {
-        const FileIdentity identity{data.Device, data.Inode};
-        if (kept.count(identity) != 0 || !freed.insert(identity).second) continue;
-      }
-      summary.freed_bytes += static_cast<std::uint64_t>(data.Size);
-    }
-  }
+  for (const GroupRun& run : DuplicateGroupRuns(rows))
+    AddGroupSummary(summary, SummarizeGroup(rows, run.first, run.end));
   return summary;
 }
 

@@ -27,6 +27,17 @@ struct DuplicatesSummary {
 
 DuplicatesSummary SummarizeDuplicates(const DuplicateFileList& rows);
 
+// What one group (the rows [first, end)) adds to the summary: its files when
+// two or more are left, else none; and the bytes its marked rows free.
+// SummarizeDuplicates is the sum over every group.
+struct GroupSummary {
+  std::size_t files = 0;
+  std::uint64_t freed_bytes = 0;
+};
+GroupSummary SummarizeGroup(const DuplicateFileList& rows, std::size_t first, std::size_t end);
+// Adds (or with `sign` -1 takes away) a group's share.
+void AddGroupSummary(DuplicatesSummary& summary, const GroupSummary& group, int sign = 1);
+
 // "3 groups, 12 duplicate files. Removing the marked files frees 1.5 MB".
 std::string DuplicatesSummaryText(const DuplicatesSummary& summary, const LanguageTable& texts);
 

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QSignalSpy>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -68,6 +71,60 @@ TEST(ExplorerPage, SelectionAndCurrentFolderKeepTheBytes) {
   ASSERT_EQ(chosen.size(), 1);
   EXPECT_EQ(PathBytes(chosen.front().front().toString()), odd);
   EXPECT_EQ(page.Tree()->currentIndex().data().toString(), QStringLiteral("bad\\xFF"));
+}
+
+// The folders from the top of the tree down to `index`'s parent.
+std::vector<QModelIndex> Above(QModelIndex index) {
+  std::vector<QModelIndex> above;
+  for (index = index.parent(); index.isValid(); index = index.parent()) above.push_back(index);
+  return above;
+}
+
+// As a file manager opens: the remembered folder expanded down to, selected
+// and in view, even when the tree was hidden when it was set; the home folder
+// when there is none.
+TEST(ExplorerPage, OpensAtTheRememberedFolderExpandedSelectedAndInView) {
+  App();
+  orvalin::testing::TempDir dir;
+  for (int i = 0; i < 60; ++i) dir.MakeDir("many/s" + std::to_string(10 + i));
+  const std::string target = dir.MakeDir("many/s65/deep/bad\xff");
+  dir.MakeDir("many/s65/deep/bad\xff/inside");
+
+  ExplorerPage page;
+  page.resize(260, 260);
+  page.SetPathText(PathQString(target));  // not shown yet
+  page.show();
+  QApplication::processEvents();
+  QTreeView* tree = page.Tree();
+  const auto* model = static_cast<const FolderTreeModel*>(tree->model());
+  const QModelIndex current = tree->currentIndex();
+  ASSERT_EQ(model->PathOf(current), target);
+  EXPECT_EQ(tree->selectionModel()->selectedRows(), QModelIndexList{current});
+  EXPECT_EQ(PathBytes(page.PathText()), target);
+  EXPECT_TRUE(tree->isExpanded(current));
+  for (const QModelIndex& above : Above(current)) EXPECT_TRUE(tree->isExpanded(above));
+  EXPECT_TRUE(tree->viewport()->rect().contains(tree->visualRect(current))) << "not scrolled into view";
+
+  // A folder typed into the path box while the tree is shown.
+  const std::string typed = dir.Join("many/s12");
+  auto* box = page.findChild<QComboBox*>(QStringLiteral("VEC1"));
+  box->setEditText(PathQString(typed));
+  QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+  EXPECT_EQ(model->PathOf(tree->currentIndex()), typed);
+  EXPECT_TRUE(tree->viewport()->rect().contains(tree->visualRect(tree->currentIndex())));
+
+  // No remembered folder, or one that is gone: the home folder, or the
+  // nearest folder above the one that went.
+  const QByteArray old_home = qgetenv("HOME");
+  const std::string home = dir.MakeDir("home");
+  qputenv("HOME", QByteArray::fromStdString(home));
+  ExplorerPage fresh;
+  fresh.SetPathText(QString());
+  EXPECT_EQ(static_cast<const FolderTreeModel*>(fresh.Tree()->model())->PathOf(fresh.Tree()->currentIndex()),
+            home);
+  fresh.SetPathText(PathQString(target + "/gone"));
+  EXPECT_EQ(PathBytes(fresh.PathText()), target);
+  qputenv("HOME", old_home);
 }
 
 TEST(ExplorerPage, VolumeButtonsShowTheVolumeName) {

@@ -10,14 +10,20 @@
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPalette>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <set>
 
 #include "explorer_page.h"
@@ -317,23 +323,67 @@ TEST_F(MainWindowTest, TagResetAndSettingsChangesMarkTheProject) {
   EXPECT_TRUE(criteria.MatchByContents);
 }
 
-// The window does not shrink below a usable size; the Settings page then
-// scrolls rather than squeezing its boxes, and keeps its tab caption.
-TEST_F(MainWindowTest, ASmallWindowScrollsTheSettingsInsteadOfSqueezingThem) {
+// Every control of the Settings page is reachable without scrolling
+// sideways: inside the page's width, at least its minimum size, and no group
+// box lies over another.
+void ExpectSettingsFitTheirWidth(MainWindow& window, const char* where) {
+  SCOPED_TRACE(where);
+  auto* scroll = window.findChild<QScrollArea*>(QStringLiteral("SettingsScroll"));
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << "a sideways scroll";
+  SettingsPage* page = window.Settings();
+  const SettingsControls& c = page->Controls();
+  QWidget* const controls[] = {c.match_name, c.match_contents, c.algorithm,  c.content_limit, c.tags[0],
+                               c.tags[3],    c.match_all,      c.tags_reset, c.mask,          c.presets,
+                               c.use_date,   c.date_access,    c.date_kind,  c.date1,         c.date2,
+                               c.use_size,   c.size_relation,  c.size_limit, c.read_only,     c.system,
+                               c.only_named, c.subfolders,     c.start};
+  for (QWidget* control : controls) {
+    SCOPED_TRACE(control->objectName().toStdString());
+    const QRect shown(control->mapTo(page, QPoint(0, 0)), control->size());
+    EXPECT_GE(shown.left(), 0);
+    EXPECT_LE(shown.right(), scroll->viewport()->width());
+    EXPECT_GE(control->width(), control->minimumSizeHint().width());
+    EXPECT_GE(control->height(), control->minimumSizeHint().height());
+  }
+  const QList<QGroupBox*> boxes = page->findChildren<QGroupBox*>();
+  for (QGroupBox* a : boxes)
+    for (QGroupBox* b : boxes) {
+      if (a == b || a->isAncestorOf(b) || b->isAncestorOf(a)) continue;
+      const QRect ra(a->mapTo(page, QPoint(0, 0)), a->size());
+      const QRect rb(b->mapTo(page, QPoint(0, 0)), b->size());
+      EXPECT_FALSE(ra.intersects(rb))
+          << a->objectName().toStdString() << " over " << b->objectName().toStdString();
+    }
+}
+
+// At 800x600 the Settings page needs at most a vertical scroll; narrower (a
+// wide folder pane, or the window at its smallest) its boxes go below each
+// other. It keeps its tab captions.
+TEST_F(MainWindowTest, TheSettingsFitTheWidthOfSmallWindows) {
   MainWindow window(&prompts_);
   window.show();
+  window.resize(800, 600);
+  QApplication::processEvents();
+  EXPECT_EQ(window.RightTabs()->tabText(0), QStringLiteral("Settings"));
+  EXPECT_EQ(window.RightTabs()->tabText(1), QStringLiteral("Result"));
+  ExpectSettingsFitTheirWidth(window, "800x600");
+  auto* splitter = window.findChild<QSplitter*>(QStringLiteral("MainSplitter"));
+  splitter->setSizes({400, 400});
+  QApplication::processEvents();
+  ExpectSettingsFitTheirWidth(window, "a wide folder pane");
   window.resize(640, 480);
   QApplication::processEvents();
   EXPECT_GT(window.width(), 640);  // held at its minimum (as far as the screen allows)
   EXPECT_GT(window.height(), 480);
-  EXPECT_EQ(window.RightTabs()->tabText(0), QStringLiteral("Settings"));
-  EXPECT_EQ(window.RightTabs()->tabText(1), QStringLiteral("Result"));
-  const SettingsControls& controls = window.Settings()->Controls();
-  QWidget* const boxes[] = {controls.date1, controls.date_kind, controls.tags[0]};
-  for (QWidget* box : boxes) {
-    EXPECT_GE(box->width(), box->minimumSizeHint().width()) << box->objectName().toStdString();
-    EXPECT_GE(box->height(), box->minimumSizeHint().height()) << box->objectName().toStdString();
-  }
+  ExpectSettingsFitTheirWidth(window, "640x480");
+  window.resize(1280, 800);
+  splitter->setSizes({280, 1000});
+  QApplication::processEvents();
+  ExpectSettingsFitTheirWidth(window, "1280x800");
+  EXPECT_EQ(window.findChild<QScrollArea*>(QStringLiteral("SettingsScroll"))->verticalScrollBar()->maximum(),
+            0)
+      << "a large window scrolls";
 }
 
 // In the dark "Night" look the tinted Size and Hash columns and the coloured

@@ -9,9 +9,11 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTest>
+#include <functional>
 
 #include "file_viewer.h"
 #include "gui_test_support.h"
@@ -19,6 +21,8 @@
 #include "preview_panel.h"
 #include "result_list_view.h"
 #include "result_table_model.h"
+#include "results/duplicates_summary.h"
+#include "results/marking.h"
 #include "support/result_rows.h"
 
 namespace orvalin::gui {
@@ -130,6 +134,71 @@ TEST_F(ResultPageTest, KeysAndCheckBoxesChangeOneMarkAndRecount) {
   EXPECT_EQ(modified.count(), 3);  // "m", Insert and the check box; "U" changed nothing
 }
 
+// Clicks update the figures by the rows they change; after every command the
+// labels read as a count over every row would make them.
+TEST_F(ResultPageTest, TheFiguresAfterEachCommandMatchAFullCount) {
+  ResultListView* dupes = page_.DuplicatesView();
+  ResultListView* files = page_.SearchedView();
+  ResultTableModel* model = dupes->Model();
+  const std::pair<const char*, std::function<void()>> commands[] = {
+      {"mark dupes", [&] { Trigger("ac_MarkDupes"); }},
+      {"key m on a kept row",
+       [&] {
+         dupes->FocusRow(0);
+         QTest::keyClicks(dupes, "m");
+       }},
+      {"check box", [&] { model->setData(model->index(5, 0), Qt::Checked, Qt::CheckStateRole); }},
+      {"uncheck box", [&] { model->setData(model->index(3, 0), Qt::Unchecked, Qt::CheckStateRole); }},
+      {"space on two selected rows",
+       [&] {
+         dupes->FocusRow(1);
+         dupes->selectionModel()->select(model->index(4, 0),
+                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+         QTest::keyClick(dupes, Qt::Key_Space);
+       }},
+      {"filter, then unmark what it shows",
+       [&] {
+         page_.FilterBox(true)->setText(QStringLiteral("/g2/"));
+         page_.ApplyFilters();
+         Trigger("ac_UnmarkAllFiles");
+       }},
+      {"invert through the filter", [&] { Trigger("ac_InvertMarkers"); }},
+      {"filter off, key u",
+       [&] {
+         page_.FilterBox(true)->clear();
+         page_.ApplyFilters();
+         dupes->FocusRow(4);
+         QTest::keyClicks(dupes, "u");
+       }},
+      {"searched file marked by key",
+       [&] {
+         files->FocusRow(3);
+         QTest::keyClicks(files, "m");
+       }},
+      {"searched files inverted", [&] { Trigger("ac_1InvertMarkers"); }},
+      {"clear deleted",
+       [&] {
+         duplicates_[2].Data.Deleted = true;
+         Trigger("ac_ClearDeletedItems2");
+       }},
+      {"mark after clearing",
+       [&] {
+         dupes->FocusRow(1);
+         QTest::keyClick(dupes, Qt::Key_Insert);
+       }},
+  };
+  for (const auto& [name, run] : commands) {
+    SCOPED_TRACE(name);
+    run();
+    EXPECT_EQ(page_.Summary()->text().toStdString(),
+              DuplicatesSummaryText(SummarizeDuplicates(duplicates_), table_));
+    EXPECT_EQ(page_.DuplicatesTotals()->text().toStdString(),
+              DuplicatesTotalsText(CountMarked(duplicates_), table_));
+    EXPECT_EQ(page_.SearchedTotals()->text().toStdString(),
+              SearchedTotalsText(CountMarked(searched_), table_));
+  }
+}
+
 TEST_F(ResultPageTest, ClearDeletedItemsRenumbersTheSearchedFiles) {
   searched_[2].Data.Deleted = true;
   searched_[5].Data.Moved = true;
@@ -174,6 +243,58 @@ TEST_F(ResultPageTest, CurrentFileShowsInTheLabelAndThePreview) {
   QApplication::processEvents();
   page_.ShowCurrentFile(true, 0);
   EXPECT_TRUE(duplicates_[0].Data.Deleted);
+  EXPECT_FALSE(viewer->IsOpen());
+}
+
+// A preview that had no room when a row was chosen (collapsed by the user,
+// or lent to the lists of a short page) shows that row once it has room.
+TEST_F(ResultPageTest, APreviewThatReappearsShowsTheCurrentRow) {
+  testing::ScopedDataHome home;
+  QImage picture(40, 30, QImage::Format_RGB32);
+  for (const char* name : {"first.png", "second.png"}) {
+    picture.fill(name[0] == 'f' ? Qt::red : Qt::green);
+    ASSERT_TRUE(picture.save(QString::fromStdString(home.Dir().Join(name))));
+  }
+  duplicates_[0].Data.FullPath = home.Dir().Join("first.png");
+  duplicates_[2].Data.FullPath = home.Dir().Join("second.png");
+  page_.ReloadLists();
+  page_.resize(900, 700);
+  page_.show();
+  page_.SetPanelHeights(150, 250);
+  QApplication::processEvents();
+  FileViewer* viewer = page_.Preview()->Viewer();
+  page_.ShowCurrentFile(true, 0);
+  ASSERT_EQ(viewer->FilePath(), QString::fromStdString(duplicates_[0].Data.FullPath.str()));
+
+  // Collapsed by the splitter: a row chosen meanwhile shows when dragged open.
+  page_.Splitter()->setSizes({150, 550, 0});
+  QApplication::processEvents();
+  page_.ShowCurrentFile(true, 2);
+  EXPECT_FALSE(viewer->IsOpen());
+  page_.Splitter()->setSizes({150, 300, 250});
+  QApplication::processEvents();
+  EXPECT_EQ(viewer->FilePath(), QString::fromStdString(duplicates_[2].Data.FullPath.str()));
+  EXPECT_TRUE(viewer->ShowsPicture());
+  EXPECT_TRUE(page_.Preview()->ModeButtonsEnabled());
+
+  // Hidden (another tab in front) while group navigation chooses the row;
+  // shown again.
+  page_.hide();
+  page_.DuplicatesView()->FocusRow(2);
+  Trigger("ac_PrevDupes");
+  EXPECT_EQ(page_.CurrentFileLabel()->text(), QStringLiteral("File: \"first.png\""));
+  EXPECT_FALSE(viewer->IsOpen());
+  page_.show();
+  QApplication::processEvents();
+  EXPECT_EQ(viewer->FilePath(), QString::fromStdString(duplicates_[0].Data.FullPath.str()));
+
+  // A file forgotten (its row cleared) does not come back.
+  page_.Splitter()->setSizes({150, 700, 0});
+  QApplication::processEvents();
+  page_.ShowCurrentFile(true, 2);
+  page_.ForgetCurrentFile();
+  page_.Splitter()->setSizes({150, 450, 250});
+  QApplication::processEvents();
   EXPECT_FALSE(viewer->IsOpen());
 }
 
