@@ -44,7 +44,7 @@ struct DigestCacheKey {
 };
 
 struct CachedDigest {
-  std::string content_key;   // the algorithm's digest as the search keeps it
+  std::string content_key;  // the algorithm's digest as the search keeps it
   // The bytes of the digest that proves groups; empty when only the key was
   // kept (the file had no other of its length to be proven equal to).
   std::string check_digest;
