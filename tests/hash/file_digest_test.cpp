@@ -10,6 +10,7 @@
 #include <string>
 
 #include "hash/hash_engine.h"
+#include "support/digest_of.h"
 #include "support/temp_dir.h"
 
 namespace orvalin {
@@ -17,14 +18,7 @@ namespace {
 
 using testing::TempDir;
 
-std::string MemoryDigest(HashAlgorithm algorithm, std::string_view bytes) {
-  HashContext context;
-  HashInit(&context, algorithm);
-  HashUpdate(&context, bytes.data(), bytes.size());
-  std::string text;
-  HashFinal(&context, text);
-  return text;
-}
+using testing::DigestOf;
 
 std::string PatternBytes(std::size_t size) {
   std::string bytes(size, '\0');
@@ -50,7 +44,7 @@ TEST_F(FileDigestTest, WholeFileEqualsMemoryDigestForEveryAlgorithm) {
   for (HashAlgorithm algorithm : kHashAlgorithmsInListOrder) {
     std::string text;
     ASSERT_EQ(HashFile(algorithm, path, text), HashStatus::kOk) << HashAlgorithmName(algorithm);
-    EXPECT_EQ(text, MemoryDigest(algorithm, bytes)) << HashAlgorithmName(algorithm);
+    EXPECT_EQ(text, DigestOf(algorithm, bytes)) << HashAlgorithmName(algorithm);
   }
 }
 
@@ -62,19 +56,18 @@ TEST_F(FileDigestTest, PiecesOnRequestGiveTheSameDigests) {
   for (HashAlgorithm algorithm : kHashAlgorithmsInListOrder) {
     const FileDigest digest = DigestFile(path, {.algorithm = algorithm, .read_in_pieces = true});
     ASSERT_EQ(digest.status, HashStatus::kOk) << HashAlgorithmName(algorithm);
-    EXPECT_EQ(digest.text, MemoryDigest(algorithm, bytes)) << HashAlgorithmName(algorithm);
+    EXPECT_EQ(digest.text, DigestOf(algorithm, bytes)) << HashAlgorithmName(algorithm);
     EXPECT_EQ(digest.bytes_read, bytes.size());
   }
   const FileDigest verified = DigestFile(
       path, {.algorithm = HashAlgorithm::kCrc32b, .want_verification = true, .read_in_pieces = true});
-  EXPECT_EQ(verified.text, MemoryDigest(HashAlgorithm::kCrc32b, bytes));
+  EXPECT_EQ(verified.text, DigestOf(HashAlgorithm::kCrc32b, bytes));
   EXPECT_EQ(CheckDigestHex(verified.verification), CheckDigestHex(VerificationOf(bytes)));
   const FileDigest range = DigestFile(path, {.algorithm = HashAlgorithm::kCrc32,
                                              .offset = 3,
                                              .last_position = (5 << 20) - 2,
                                              .read_in_pieces = true});
-  EXPECT_EQ(range.text,
-            MemoryDigest(HashAlgorithm::kCrc32, std::string_view(bytes).substr(3, (5 << 20) - 4)));
+  EXPECT_EQ(range.text, DigestOf(HashAlgorithm::kCrc32, std::string_view(bytes).substr(3, (5 << 20) - 4)));
 }
 
 TEST_F(FileDigestTest, MultiBlockFileWithVerification) {
@@ -85,7 +78,7 @@ TEST_F(FileDigestTest, MultiBlockFileWithVerification) {
   request.want_verification = true;
   const FileDigest digest = DigestFile(path, request);
   ASSERT_EQ(digest.status, HashStatus::kOk);
-  EXPECT_EQ(digest.text, MemoryDigest(HashAlgorithm::kCrc32b, bytes));
+  EXPECT_EQ(digest.text, DigestOf(HashAlgorithm::kCrc32b, bytes));
   VerificationDigest expected;
   expected.Update(bytes.data(), bytes.size());
   EXPECT_EQ(digest.verification, expected.Final());
@@ -99,7 +92,7 @@ TEST_F(FileDigestTest, RangeUpToPosition10240) {
     const std::size_t covered = std::min<std::size_t>(size, 10241);
     std::string text;
     ASSERT_EQ(HashFileRange(HashAlgorithm::kCrc32, path, 0, 10240, text), HashStatus::kOk) << size;
-    EXPECT_EQ(text, MemoryDigest(HashAlgorithm::kCrc32, std::string_view(bytes).substr(0, covered))) << size;
+    EXPECT_EQ(text, DigestOf(HashAlgorithm::kCrc32, std::string_view(bytes).substr(0, covered))) << size;
     const FileDigest digest = DigestFile(path, {.algorithm = HashAlgorithm::kMd5, .last_position = 10240});
     EXPECT_EQ(digest.bytes_read, covered);
   }
@@ -110,9 +103,9 @@ TEST_F(FileDigestTest, RangesWithOffsets) {
   const std::string path = dir_.WriteFile("offsets.bin", bytes);
   std::string text;
   ASSERT_EQ(HashFileRange(HashAlgorithm::kSha1, path, 100, 199, text), HashStatus::kOk);
-  EXPECT_EQ(text, MemoryDigest(HashAlgorithm::kSha1, std::string_view(bytes).substr(100, 100)));
+  EXPECT_EQ(text, DigestOf(HashAlgorithm::kSha1, std::string_view(bytes).substr(100, 100)));
   ASSERT_EQ(HashFileRange(HashAlgorithm::kSha1, path, 4999, 4999, text), HashStatus::kOk);
-  EXPECT_EQ(text, MemoryDigest(HashAlgorithm::kSha1, std::string_view(bytes).substr(4999, 1)));
+  EXPECT_EQ(text, DigestOf(HashAlgorithm::kSha1, std::string_view(bytes).substr(4999, 1)));
   // Empty ranges read nothing and fail like a read at the end of the file.
   text = "kept";
   EXPECT_EQ(HashFileRange(HashAlgorithm::kSha1, path, 200, 100, text), HashStatus::kReadFailed);
@@ -126,7 +119,7 @@ TEST_F(FileDigestTest, EmptyFileGivesTheDigestOfEmptyInput) {
     std::string whole, range;
     EXPECT_EQ(HashFile(algorithm, path, whole), HashStatus::kOk);
     EXPECT_EQ(HashFileRange(algorithm, path, 0, 10240, range), HashStatus::kOk);
-    EXPECT_EQ(whole, MemoryDigest(algorithm, ""));
+    EXPECT_EQ(whole, DigestOf(algorithm, ""));
     EXPECT_EQ(range, whole);
   }
   std::string text;
@@ -192,7 +185,7 @@ TEST_F(FileDigestTest, VerificationDigestCoversTheSameBytes) {
   VerificationDigest expected;
   expected.Update(bytes.data(), 100000);
   EXPECT_EQ(digest.verification, expected.Final());
-  EXPECT_EQ(digest.text, MemoryDigest(HashAlgorithm::kCrc32, std::string_view(bytes).substr(0, 100000)));
+  EXPECT_EQ(digest.text, DigestOf(HashAlgorithm::kCrc32, std::string_view(bytes).substr(0, 100000)));
   EXPECT_FALSE(digest.stopped);
 }
 
@@ -222,7 +215,7 @@ TEST_F(FileDigestTest, PositionsBeyondFourGibibytes) {
   EXPECT_EQ(FileSizeOf(path), static_cast<std::int64_t>(kFour + 10));
   std::string text;
   ASSERT_EQ(HashFileRange(HashAlgorithm::kMd5, path, kFour + 5, kFour + 100, text), HashStatus::kOk);
-  EXPECT_EQ(text, MemoryDigest(HashAlgorithm::kMd5, "hello"));
+  EXPECT_EQ(text, DigestOf(HashAlgorithm::kMd5, "hello"));
 }
 
 // A range across the 4 GiB mark, copied and mapped: 64-bit offsets.
@@ -242,7 +235,7 @@ TEST_F(FileDigestTest, RangeAcrossFourGibibytes) {
                                                 .last_position = kFour + 1000000,
                                                 .read_method = method});
     ASSERT_EQ(digest.status, HashStatus::kOk);
-    EXPECT_EQ(digest.text, MemoryDigest(HashAlgorithm::kCrc32b, head + tail));
+    EXPECT_EQ(digest.text, DigestOf(HashAlgorithm::kCrc32b, head + tail));
   }
 }
 
@@ -270,7 +263,7 @@ TEST(FileDigestLargeFile, FileOfFourGibibytesIsDigestedWhole) {
   std::filesystem::remove(path);
   ASSERT_EQ(digest.status, HashStatus::kOk);
   EXPECT_EQ(digest.bytes_read, kFour + 4);
-  EXPECT_EQ(digest.text, MemoryDigest(HashAlgorithm::kAdler32, std::string(225, '\0') + "tail"));
+  EXPECT_EQ(digest.text, DigestOf(HashAlgorithm::kAdler32, std::string(225, '\0') + "tail"));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "hash/adler32.h"
 #include "hash/crc32.h"
 #include "hash/hash_engine.h"
+#include "support/digest_of.h"
 #include "support/temp_dir.h"
 
 namespace orvalin {
@@ -31,15 +32,6 @@ std::string RandomBytes(std::size_t size, unsigned seed) {
 
 const std::uint8_t* Bytes(std::string_view text) {
   return reinterpret_cast<const std::uint8_t*>(text.data());
-}
-
-std::string OneStreamDigest(HashAlgorithm algorithm, std::string_view bytes) {
-  HashContext context;
-  HashInit(&context, algorithm);
-  HashUpdate(&context, bytes.data(), bytes.size());
-  std::string text;
-  HashFinal(&context, text);
-  return text;
 }
 
 std::string StateText(HashState& state) {
@@ -74,7 +66,7 @@ TEST(PieceJoin, JoinedPiecesEqualOneStream) {
           }
           from = to;
         }
-        EXPECT_EQ(StateText(*whole), OneStreamDigest(algorithm, bytes))
+        EXPECT_EQ(StateText(*whole), testing::DigestOf(algorithm, bytes))
             << HashAlgorithmName(algorithm) << " cut at " << at.front() << " of " << bytes.size();
       }
     }
@@ -169,7 +161,7 @@ TEST_F(PieceReaderTest, PiecesGiveTheOneStreamDigest) {
       EXPECT_EQ(bytes, count);
       std::string text;
       HashFinal(&context, text);
-      EXPECT_EQ(text, OneStreamDigest(algorithm, std::string_view(contents).substr(start, count)))
+      EXPECT_EQ(text, testing::DigestOf(algorithm, std::string_view(contents).substr(start, count)))
           << HashAlgorithmName(algorithm) << " " << processors << " " << start << "+" << count;
     }
   }

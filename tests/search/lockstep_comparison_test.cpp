@@ -7,6 +7,7 @@
 #include <random>
 
 #include "hash/hash_engine.h"
+#include "support/digest_of.h"
 #include "support/temp_dir.h"
 
 namespace orvalin {
@@ -19,14 +20,7 @@ std::string RandomBytes(std::size_t length, unsigned seed) {
   return bytes;
 }
 
-std::string DigestOf(std::string_view bytes) {
-  HashContext context;
-  EXPECT_EQ(HashInit(&context, HashAlgorithm::kCrc32), HashStatus::kOk);
-  HashUpdate(&context, bytes.data(), bytes.size());
-  std::string text;
-  HashFinal(&context, text);
-  return text;
-}
+std::string DigestOf(std::string_view bytes) { return testing::DigestOf(HashAlgorithm::kCrc32, bytes); }
 
 TEST(LockstepComparison, SplitsIntoRunsAndStopsReadingFilesLeftAlone) {
   // Three blocks of the side-by-side read, so files part at different blocks.

@@ -7,19 +7,13 @@
 
 #include "hash/hash_engine.h"
 #include "search/search_run.h"
+#include "support/digest_of.h"
 #include "support/temp_dir.h"
 
 namespace orvalin {
 namespace {
 
-std::string DigestOf(HashAlgorithm algorithm, std::string_view bytes) {
-  HashContext context;
-  EXPECT_EQ(HashInit(&context, algorithm), HashStatus::kOk);
-  HashUpdate(&context, bytes.data(), bytes.size());
-  std::string text;
-  HashFinal(&context, text);
-  return text;
-}
+using testing::DigestOf;
 
 std::uint32_t CrcValue(HashAlgorithm algorithm, std::string_view bytes) {
   return static_cast<std::uint32_t>(std::stoul(DigestOf(algorithm, bytes), nullptr, 16));
