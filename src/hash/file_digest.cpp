@@ -7,26 +7,9 @@
 #include "hash/block_reader.h"
 #include "hash/hash_engine.h"
 #include "hash/piece_reader.h"
+#include "platform/unique_fd.h"
 
 namespace orvalin {
-namespace {
-
-// Closes the descriptor on every way out.
-class FileHandle {
- public:
-  explicit FileHandle(int fd) : fd_(fd) {}
-  ~FileHandle() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-}  // namespace
 
 int OpenRegularFile(const std::string& path, std::uint64_t& size) {
   struct stat info;
@@ -43,19 +26,19 @@ int OpenRegularFile(const std::string& path, std::uint64_t& size) {
 
 std::int64_t FileSizeOf(const std::string& path) {
   std::uint64_t size = 0;
-  const FileHandle file(OpenRegularFile(path, size));
-  return file.fd() < 0 ? -1 : static_cast<std::int64_t>(size);
+  const UniqueFd file(OpenRegularFile(path, size));
+  return file.get() < 0 ? -1 : static_cast<std::int64_t>(size);
 }
 
 FileDigest DigestFile(const std::string& path, const FileDigestRequest& request) {
   std::uint64_t size = 0;
-  const FileHandle file(OpenRegularFile(path, size));
-  if (file.fd() < 0) {
+  const UniqueFd file(OpenRegularFile(path, size));
+  if (file.get() < 0) {
     FileDigest result;
     result.status = HashStatus::kOpenFailed;
     return result;
   }
-  return DigestOpenFile(file.fd(), size, request);
+  return DigestOpenFile(file.get(), size, request);
 }
 
 FileDigest DigestOpenFile(int fd, std::uint64_t size, const FileDigestRequest& request) {

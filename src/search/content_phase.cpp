@@ -10,6 +10,7 @@
 
 #include "hash/file_digest.h"
 #include "hash/hash_status.h"
+#include "platform/unique_fd.h"
 #include "search/digest_memory.h"
 #include "search/lockstep_comparison.h"
 #include "search/small_file_digests.h"
@@ -165,21 +166,15 @@ std::string_view FolderPart(std::string_view path) {
 // a folder, or one that cannot be opened) files are named by their paths.
 class RunFolder {
  public:
-  explicit RunFolder(std::string_view folder) {
-    if (!folder.empty()) fd_ = ::open(std::string(folder).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  }
-  ~RunFolder() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  RunFolder(const RunFolder&) = delete;
-  RunFolder& operator=(const RunFolder&) = delete;
-  int fd() const { return fd_ >= 0 ? fd_ : AT_FDCWD; }
+  explicit RunFolder(std::string_view folder)
+      : fd_(folder.empty() ? -1 : ::open(std::string(folder).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
+  int fd() const { return fd_.get() >= 0 ? fd_.get() : AT_FDCWD; }
   const char* NameOf(const SharedText& path) const {
-    return fd_ >= 0 ? path.c_str() + FolderPart(path).size() : path.c_str();
+    return fd_.get() >= 0 ? path.c_str() + FolderPart(path).size() : path.c_str();
   }
 
  private:
-  int fd_ = -1;
+  UniqueFd fd_;
 };
 
 std::vector<FolderRun> FolderRuns(const std::vector<Job>& jobs, std::size_t first, std::size_t count) {
