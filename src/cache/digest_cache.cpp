@@ -3,10 +3,12 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <numeric>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -286,7 +288,7 @@ class DigestCache::Store {
   std::int64_t Today() const { return settings_.clock() / kNanosecondsPerDay; }
 
   void Open() {
-    int code = OpenDatabase();
+    int code = OpenDatabaseWhenFree();
     if (code == kOtherVersion) {
       // Another version's entries may mean something else; its file is kept
       // for that version's program rather than emptied under it.
@@ -295,7 +297,7 @@ class DigestCache::Store {
       MoveAside(aside);
       Say("Digest cache " + file_ + " was made by another version (" + std::to_string(other_version_) +
           "); set aside as " + aside + " and started anew");
-      code = OpenDatabase();
+      code = OpenDatabaseWhenFree();
     }
     if (IsDamagedCode(code)) {
       SetAside(db_.LastError());
@@ -304,6 +306,21 @@ class DigestCache::Store {
     if (code != SQLITE_OK) {
       Say("Digest cache not used: " + file_ + ": " + db_.LastError());
       CloseDatabase();
+    }
+  }
+
+  // Two processes making the same new file can each wait for the other's
+  // lock while switching it to WAL; SQLite answers one of them "busy" at once
+  // rather than deadlock, without calling the busy handler. That one starts
+  // over after a pause, within the same bound as any other wait.
+  int OpenDatabaseWhenFree() {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyMilliseconds);
+    for (int attempt = 1;; ++attempt) {
+      const int code = OpenDatabase();
+      if ((code & 0xff) != SQLITE_BUSY && (code & 0xff) != SQLITE_LOCKED) return code;
+      if (std::chrono::steady_clock::now() >= give_up) return code;
+      CloseDatabase();
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::min(attempt, 20) * 5));
     }
   }
 
@@ -379,7 +396,7 @@ class DigestCache::Store {
     MoveAside(damaged);
     Say("Digest cache " + file_ + " was damaged (" + reason + "); set aside as " + damaged +
         " and started anew");
-    if (OpenDatabase() != SQLITE_OK) CloseDatabase();
+    if (OpenDatabaseWhenFree() != SQLITE_OK) CloseDatabase();
   }
 
   void MoveAside(const std::string& aside) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <numeric>
@@ -118,7 +119,9 @@ TEST(DigestCacheTest, ManyAtOnceAnswerAsOneAtATimeWhateverTheInodesLookLike) {
       key.algorithm = 260 + n % 2;
       key.compared_length = 42 + n / 2 % 2;
       const bool stored = n % 5 != 3;
-      if (stored) ASSERT_TRUE(cache->Remember(key, DigestFor(n), kNow));
+      if (stored) {
+        ASSERT_TRUE(cache->Remember(key, DigestFor(n), kNow));
+      }
       keys.push_back(key);
       expected.push_back(stored ? std::optional(DigestFor(n)) : std::nullopt);
       if (n % 9 == 0) {
@@ -268,6 +271,10 @@ TEST(DigestCacheTest, TwoProcessesFillOneCacheAtOnce) {
         if (n % 3000 == 0) cache->Find(KeyFor(n));  // readers and writers mixed
       }
       cache.reset();
+      // The child's log says why it could not write; the parent's shows nothing.
+      for (const std::string& line : folder.log)
+        std::fprintf(stderr, "child %d: %s\n", int(child), line.c_str());
+      if (!ok) std::fprintf(stderr, "child %d: an entry was not taken\n", int(child));
       ::_exit(ok ? 0 : 1);
     }
     children.push_back(pid);
