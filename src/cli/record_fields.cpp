@@ -51,7 +51,7 @@ void AppendJsonValue(std::string& out, const FieldValue& value) {
   }
 }
 
-std::vector<std::string> TagList(const std::shared_ptr<const MediaTags>& tags) {
+std::vector<std::string> TagList(const SharedTags& tags) {
   if (!tags) return std::vector<std::string>(kMediaTagCount);
   return {tags->strings.begin(), tags->strings.end()};
 }
@@ -66,7 +66,7 @@ void AppendFileFields(Fields& fields, const Data& d) {
                                {"CreationTime", DateValue{d.CreationTime}},
                                {"AccessTime", DateValue{d.AccessTime}},
                                {"WriteTime", DateValue{d.WriteTime}},
-                               {"ContentKey", d.ContentKey},
+                               {"ContentKey", d.ContentKey.str()},
                                {"MediaTags", TagList(d.MediaTags)}});
 }
 

@@ -81,7 +81,7 @@ std::string CommonCellText(const Record& data, ColumnContent content, int tag_in
     case C::kWriteTime:
       return context.dates.Format(data.WriteTime);
     case C::kHash:
-      return data.ContentKey;
+      return data.ContentKey.str();
     case C::kTag:
       return data.MediaTags ? (*data.MediaTags)[static_cast<std::size_t>(tag_index)] : std::string();
     case C::kNumber:

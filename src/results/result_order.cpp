@@ -43,7 +43,7 @@ int StatusRank(const DuplicateFileRow& row) {
 
 int StatusRank(const SearchFileRow& row) { return row.Marked ? 1 : 0; }
 
-std::string_view TagText(const std::shared_ptr<const MediaTags>& tags, int index) {
+std::string_view TagText(const SharedTags& tags, int index) {
   if (!tags || index < 0 || static_cast<std::size_t>(index) >= kMediaTagCount) return {};
   return (*tags)[static_cast<std::size_t>(index)];
 }

@@ -170,7 +170,7 @@ std::vector<Buckets> BuildAllBuckets(const SearchCriteria& criteria, const Searc
     all.push_back(BuildBuckets<ContentClassKey, ContentClassKeyHash>(
         files, named, named_mode,
         [&](const SearchFileList& list, std::size_t i) -> std::optional<ContentClassKey> {
-          const std::string& key = list[i].Data.ContentKey;
+          const std::string_view key = list[i].Data.ContentKey;
           if (!IsComparableContentKey(key)) return std::nullopt;
           const std::vector<CheckDigest>& digests = &list == &files ? verification.files : verification.named;
           return ContentClassKey{key, i < digests.size() ? &digests[i] : nullptr};
@@ -270,7 +270,7 @@ bool HoldsTwoPhysicalFiles(const TSearchFilesData& anchor, const std::vector<std
 
 }  // namespace
 
-bool IsComparableContentKey(const std::string& key) { return key.starts_with("$ "); }
+bool IsComparableContentKey(std::string_view key) { return key.starts_with("$ "); }
 
 void RunDuplicatePhase(const SearchCriteria& criteria, SearchFileList& files, SearchFileList& named,
                        ContentVerification& verification, DuplicateFileList& duplicates,

@@ -36,7 +36,7 @@ struct ContentVerification {
 // True when a key says the contents were digested ("$ ..."). Empty keys
 // (contents not compared, or skipped by the quick mode) and "Error: " keys
 // never match: unreadable files are not known to be equal.
-bool IsComparableContentKey(const std::string& key);
+bool IsComparableContentKey(std::string_view key);
 
 // Sets InGroup, appends the groups to `duplicates` (all at the end of the
 // phase, so the list is allocated once), releases `verification` once read, counts them in

@@ -59,12 +59,7 @@ std::vector<std::string> SplitFileMasks(std::string_view mask_text) {
   return masks;
 }
 
-std::shared_ptr<const MediaTags> ShareTags(MediaTags tags) {
-  for (const std::string& text : tags.strings) {
-    if (!text.empty()) return std::make_shared<const MediaTags>(std::move(tags));
-  }
-  return nullptr;
-}
+SharedTags ShareTags(MediaTags tags) { return SharedTags::Make(std::move(tags)); }
 
 std::span<const ContentLimitEntry> ContentLimitTable() { return kContentLimits; }
 

@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "platform/date_time.h"
+#include "search/compact_text.h"
+#include "search/shared_tags.h"
 #include "search/shared_text.h"
 
 namespace orvalin {
@@ -51,14 +53,14 @@ struct TSearchFilesData {
   DateTime CreationTime = 0;
   DateTime AccessTime = 0;
   DateTime WriteTime = 0;
-  std::string ContentKey;  // "" / "$ " + upper hex / "Error: " + engine text
+  CompactText ContentKey;  // "" / "$ " + upper hex / "Error: " + engine text
   // Null means all sixteen strings are empty. Shared read-only, so copying a
   // record into a duplicates row copies the values without copying strings.
-  std::shared_ptr<const ::orvalin::MediaTags> MediaTags;
+  SharedTags MediaTags;
   // The physical file (0, 0: not known, as for rows loaded from a project).
   std::uint64_t Device = 0;
   std::uint64_t Inode = 0;
-  std::int32_t OperationMark = 0;
+  std::int8_t OperationMark = 0;  // 0 or 1
   // The flags come last: a list row keeps its mark in the bytes after them.
   bool InGroup = false;
   bool Deleted = false;
@@ -82,11 +84,11 @@ struct TDuplicateFilesData {
   DateTime CreationTime = 0;
   DateTime AccessTime = 0;
   DateTime WriteTime = 0;
-  std::string ContentKey;
-  std::shared_ptr<const ::orvalin::MediaTags> MediaTags;
+  CompactText ContentKey;
+  SharedTags MediaTags;
   std::uint64_t Device = 0;
   std::uint64_t Inode = 0;
-  std::int32_t OperationMark = 0;
+  std::int8_t OperationMark = 0;
   bool Deleted = false;
   bool Copied = false;
   bool Moved = false;
@@ -105,6 +107,8 @@ struct DuplicateFileRow {
   bool Marked = false;
 };
 static_assert(sizeof(SearchFileRow) == sizeof(TSearchFilesData), "the mark should fit the record's padding");
+static_assert(sizeof(SearchFileRow) <= 104 && sizeof(DuplicateFileRow) <= 104,
+              "a million rows of each are held");
 using SearchFileList = std::vector<SearchFileRow>;
 using DuplicateFileList = std::vector<DuplicateFileRow>;
 
@@ -198,7 +202,7 @@ inline constexpr int kDefaultContentLimitIndex = 12;  // "2 MB"
 std::int64_t ContentLimitOfIndex(int index);
 
 // Tags as a record keeps them: null when all sixteen strings are empty.
-std::shared_ptr<const MediaTags> ShareTags(MediaTags tags);
+SharedTags ShareTags(MediaTags tags);
 
 // The last component of a path ("" for a path ending in "/").
 std::string_view LastPathComponent(std::string_view path);

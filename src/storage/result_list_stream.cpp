@@ -28,7 +28,7 @@ void PutNarrow(std::string& out, std::string_view bytes) {
   out.append(bytes);
 }
 
-void PutTags(std::string& out, const std::shared_ptr<const MediaTags>& tags) {
+void PutTags(std::string& out, const SharedTags& tags) {
   for (std::size_t i = 0; i < kMediaTagCount; ++i) {
     if (tags) {
       PutWide(out, (*tags)[i]);
@@ -51,7 +51,7 @@ class RecordReader {
   bool Flag() { return Take(1)[0] != 0; }
   std::string Narrow() { return std::string(Take(U32())); }
   std::string Wide() { return Utf16BytesToUtf8(Take(U32())); }
-  std::shared_ptr<const MediaTags> Tags() {
+  SharedTags Tags() {
     MediaTags tags;
     for (std::size_t i = 0; i < kMediaTagCount; ++i) tags[i] = Wide();
     return ShareTags(std::move(tags));

@@ -26,10 +26,10 @@ TEST_F(ResultColumnsTest, SearchedCellTexts) {
   row.Data.Number = 0;
   row.Data.WriteTime = EncodeDateTime({2024, 3, 5, 14, 7, 9, 0});
   row.Data.ContentKey = "$ C2412435";
-  auto tags = std::make_shared<MediaTags>();
-  (*tags)[0] = "Artist1";
-  (*tags)[15] = "Ogg comment";
-  row.Data.MediaTags = tags;
+  MediaTags tags;
+  tags[0] = "Artist1";
+  tags[15] = "Ogg comment";
+  row.Data.MediaTags = ShareTags(tags);
 
   EXPECT_EQ(SearchedCellText(row, 0, context), "0");
   EXPECT_EQ(SearchedCellText(row, 1, context), "/data/a.mp3");
@@ -54,9 +54,9 @@ TEST_F(ResultColumnsTest, DateTimesOutsideTheCalendarShowNothing) {
 
 TEST_F(ResultColumnsTest, DuplicateCellTextsShiftTagsPastTheStatus) {
   DuplicateFileRow row = DuplicateRow("/data/a.mp3", 0, true, 1023);
-  auto tags = std::make_shared<MediaTags>();
-  (*tags)[0] = "Artist1";
-  row.Data.MediaTags = tags;
+  MediaTags tags;
+  tags[0] = "Artist1";
+  row.Data.MediaTags = ShareTags(tags);
   EXPECT_EQ(DuplicateCellText(row, 0, context), "");
   EXPECT_EQ(DuplicateCellText(DuplicateRow("/x", 12), 0, context), "12");
   EXPECT_EQ(DuplicateCellText(row, 2, context), "1023 bytes");

@@ -18,10 +18,10 @@ TSearchFilesData Record(std::string path, std::int64_t size, std::string key = "
   return r;
 }
 
-std::shared_ptr<const MediaTags> Tags(std::size_t index, std::string value) {
+SharedTags Tags(std::size_t index, std::string value) {
   MediaTags tags;
   tags[index] = std::move(value);
-  return std::make_shared<const MediaTags>(std::move(tags));
+  return ShareTags(std::move(tags));
 }
 
 // Rows of the duplicates list as "path" / "*path" lines, a group number before each group.
@@ -275,7 +275,7 @@ TEST(GroupingMatchesPairwiseRule, OnRandomRecordSets) {
       if (pick(2) == 0) {
         MediaTags tags;
         for (std::size_t t : {kId3v1Artist, kId3v2Title, kOggComment}) tags[t] = tag_values[pick(3)];
-        r.MediaTags = std::make_shared<const MediaTags>(tags);
+        r.MediaTags = ShareTags(tags);
       }
       files.push_back({r, false});
       if (verify) verification.files.push_back(CheckDigest{{static_cast<std::uint8_t>(pick(2))}});

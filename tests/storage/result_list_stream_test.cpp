@@ -12,7 +12,7 @@ namespace {
 
 namespace ts = tree_stream_format;
 
-std::shared_ptr<const MediaTags> SomeTags() {
+SharedTags SomeTags() {
   MediaTags tags;
   for (std::size_t i = 0; i < kMediaTagCount; ++i) tags[i] = "tag " + std::to_string(i);
   tags[kOggComment] = "Kommentar \xC3\xA4 \xF0\x9F\x8E\xB5";
