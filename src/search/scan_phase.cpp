@@ -174,13 +174,15 @@ void RunScanPhase(const SearchCriteria& criteria, SearchFileList& files, SearchM
     }
     return true;
   };
+  // A million paths in shared chunks spare a million allocator headers.
+  SharedText::Arena paths;
   walker.OnFileFound = [&](const TFileInformations& file) {
     const std::int64_t number = counters.FilesScanned.fetch_add(1, std::memory_order_relaxed) + 1;
     monitor.ContentBar.Maximum.fetch_add(1, std::memory_order_relaxed);
     SearchFileRow& row = files.emplace_back();
     TSearchFilesData& record = row.Data;
     record.Number = static_cast<std::int32_t>(number);
-    record.FullPath = SharedText(file.Path, file.Name);
+    record.FullPath = SharedText(file.Path, file.Name, paths);
     record.Size = file.Size;
     record.Attributes = file.Attr;
     record.CreationTime = file.Created;

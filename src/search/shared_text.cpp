@@ -1,6 +1,7 @@
 #include "search/shared_text.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -10,18 +11,21 @@ namespace orvalin {
 
 // A four-byte head keeps a typical path's block in the allocator's 64-byte
 // class. A text of kLongText bytes or more keeps its length in four more
-// bytes; a block whose count is full is copied instead of shared.
+// bytes; a block whose count is full is copied instead of shared. The top
+// bit of the size says the block lies in an arena chunk.
 struct SharedText::Block {
-  static constexpr std::uint16_t kLongText = 0xFFFF;
+  static constexpr std::uint16_t kLongText = 0x7FFF;
+  static constexpr std::uint16_t kInArena = 0x8000;
   static constexpr std::uint16_t kFullCount = 0xFFFF;
 
   std::atomic<std::uint16_t> references;
   std::uint16_t short_size;
 
-  bool IsLong() const { return short_size == kLongText; }
+  bool IsLong() const { return (short_size & kLongText) == kLongText; }
+  bool InArena() const { return (short_size & kInArena) != 0; }
   char* Text() { return reinterpret_cast<char*>(this + 1) + (IsLong() ? sizeof(std::uint32_t) : 0); }
   std::size_t Size() {
-    if (!IsLong()) return short_size;
+    if (!IsLong()) return short_size & kLongText;
     std::uint32_t size;
     std::memcpy(&size, this + 1, sizeof size);
     return size;
@@ -37,22 +41,78 @@ struct SharedText::Block {
 };
 static_assert(sizeof(std::atomic<std::uint16_t>) == 2 && std::atomic<std::uint16_t>::is_always_lock_free);
 
-SharedText::Block* SharedText::MakeBlock(std::string_view head, std::string_view tail) {
+// Chunks are aligned to their size, so a block finds its chunk by masking its
+// address. `live` counts the blocks in use plus one while the arena fills it.
+struct SharedText::Arena::Chunk {
+  static constexpr std::size_t kSize = 256 * 1024;
+  static constexpr std::size_t kFirstBlock = 8;
+
+  std::atomic<std::uint32_t> live;
+
+  static Chunk* Of(const void* block) {
+    return reinterpret_cast<Chunk*>(reinterpret_cast<std::uintptr_t>(block) & ~(kSize - 1));
+  }
+  void Release() {
+    if (live.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+      this->~Chunk();
+      ::operator delete (static_cast<void*>(this), std::align_val_t{kSize});
+    }
+  }
+};
+
+SharedText::Arena::~Arena() {
+  if (chunk_) chunk_->Release();
+}
+
+void* SharedText::Arena::Allocate(std::size_t bytes) {
+  bytes = (bytes + 1) & ~std::size_t{1};  // the next block's count stays aligned
+  if (bytes > Chunk::kSize / 8) return nullptr;
+  if (!chunk_ || used_ + bytes > Chunk::kSize) {
+    if (chunk_) chunk_->Release();
+    chunk_ = ::new (::operator new (Chunk::kSize, std::align_val_t{Chunk::kSize})) Chunk{{1}};
+    used_ = Chunk::kFirstBlock;
+  }
+  void* block = reinterpret_cast<char*>(chunk_) + used_;
+  used_ += bytes;
+  chunk_->live.fetch_add(1, std::memory_order_relaxed);
+  return block;
+}
+
+namespace {
+
+// Fills a block: the head, the long size if any, the bytes and a NUL.
+template <class Block>
+Block* FillBlock(void* memory, std::uint16_t size_field, std::string_view head, std::string_view tail) {
+  Block* block = ::new (memory) Block{{1}, size_field};
   const std::size_t size = head.size() + tail.size();
-  if (size == 0) return nullptr;
-  if (size >= std::numeric_limits<std::uint32_t>::max()) throw std::length_error("text too long");
-  const bool is_long = size >= Block::kLongText;
-  void* memory = ::operator new(sizeof(Block) + (is_long ? sizeof(std::uint32_t) : 0) + size + 1);
-  Block* block = ::new (memory) Block{{1}, is_long ? Block::kLongText : static_cast<std::uint16_t>(size)};
-  if (is_long) {
+  if (block->IsLong()) {
     const auto long_size = static_cast<std::uint32_t>(size);
-    std::memcpy(block + 1, &long_size, sizeof long_size);
+    std::memcpy(reinterpret_cast<char*>(block + 1), &long_size, sizeof long_size);
   }
   char* text = block->Text();
   if (!head.empty()) std::memcpy(text, head.data(), head.size());
   if (!tail.empty()) std::memcpy(text + head.size(), tail.data(), tail.size());
   text[size] = '\0';
   return block;
+}
+
+}  // namespace
+
+SharedText::Block* SharedText::MakeBlock(std::string_view head, std::string_view tail) {
+  const std::size_t size = head.size() + tail.size();
+  if (size == 0) return nullptr;
+  if (size >= std::numeric_limits<std::uint32_t>::max()) throw std::length_error("text too long");
+  const bool is_long = size >= Block::kLongText;
+  void* memory = ::operator new(sizeof(Block) + (is_long ? sizeof(std::uint32_t) : 0) + size + 1);
+  return FillBlock<Block>(memory, is_long ? Block::kLongText : static_cast<std::uint16_t>(size), head, tail);
+}
+
+SharedText::SharedText(std::string_view head, std::string_view tail, Arena& arena) {
+  const std::size_t size = head.size() + tail.size();
+  if (size == 0) return;
+  void* memory = size < Block::kLongText ? arena.Allocate(sizeof(Block) + size + 1) : nullptr;
+  block_ = memory ? FillBlock<Block>(memory, static_cast<std::uint16_t>(size | Block::kInArena), head, tail)
+                  : MakeBlock(head, tail);
 }
 
 std::string_view SharedText::view() const noexcept {
@@ -67,8 +127,13 @@ SharedText::SharedText(const SharedText& other) : block_(other.block_) {
 
 void SharedText::Release() noexcept {
   if (block_ && block_->references.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-    block_->~Block();
-    ::operator delete(block_);
+    if (block_->InArena()) {
+      block_->~Block();
+      Arena::Chunk::Of(block_)->Release();
+    } else {
+      block_->~Block();
+      ::operator delete(block_);
+    }
   }
   block_ = nullptr;
 }

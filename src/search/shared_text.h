@@ -6,7 +6,8 @@
 // Copies share one reference-counted block (thread-safe counting); assigning
 // a new text makes a new block and leaves other holders as they were. The
 // bytes are kept exactly (followed by a NUL, so c_str() suits system calls);
-// the empty text owns no block.
+// the empty text owns no block. Texts made through an Arena (a search's
+// paths) sit side by side in large chunks instead of one allocation each.
 #pragma once
 
 #include <compare>
@@ -19,12 +20,16 @@ namespace orvalin {
 
 class SharedText {
  public:
+  class Arena;
+
   SharedText() noexcept = default;
   SharedText(std::string_view text) : block_(MakeBlock(text, {})) {}
   SharedText(const std::string& text) : SharedText(std::string_view(text)) {}
   SharedText(const char* text) : SharedText(std::string_view(text)) {}
   // `head` followed by `tail`, made in one block (a folder and a name).
   SharedText(std::string_view head, std::string_view tail) : block_(MakeBlock(head, tail)) {}
+  // The same, its block carved from `arena` (a long text gets its own).
+  SharedText(std::string_view head, std::string_view tail, Arena& arena);
   SharedText(const SharedText& other);
   SharedText(SharedText&& other) noexcept : block_(other.block_) { other.block_ = nullptr; }
   SharedText& operator=(const SharedText& other);
@@ -66,6 +71,27 @@ class SharedText {
   void Release() noexcept;
 
   Block* block_ = nullptr;
+};
+
+// Carves the blocks of many texts made by one thread from large chunks,
+// which saves the allocator's header and rounding per text. A chunk goes
+// back to the system once the arena has moved on and its last text is
+// released (by any thread); texts may outlive the arena.
+class SharedText::Arena {
+ public:
+  Arena() = default;
+  Arena(const Arena&) = delete;
+  Arena& operator=(const Arena&) = delete;
+  ~Arena();
+
+ private:
+  friend class SharedText;
+  struct Chunk;
+  // A block of `bytes` in the current chunk, or null when the text is too long for one.
+  void* Allocate(std::size_t bytes);
+
+  Chunk* chunk_ = nullptr;
+  std::size_t used_ = 0;
 };
 
 }  // namespace orvalin

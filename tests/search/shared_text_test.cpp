@@ -92,5 +92,40 @@ TEST(SharedText, CountsCopiesAcrossThreads) {
   EXPECT_EQ(original, "/shared/by/many");
 }
 
+// Texts made through an arena fill several chunks, outlive the arena and are
+// dropped in an order unlike the one they were made in, half on another
+// thread (the sanitizer builds watch that each chunk is freed once, at its end).
+TEST(SharedText, ArenaTextsKeepTheirBytesAndOutliveTheArena) {
+  std::vector<SharedText> texts;
+  std::vector<std::string> expected;
+  {
+    SharedText::Arena arena;
+    for (int i = 0; i < 30'000; ++i) {
+      const std::string folder = "/d" + std::to_string(i % 97) + "/\xff";
+      const std::string name = "name" + std::string(static_cast<std::size_t>(i % 23), 'n');
+      texts.emplace_back(folder, name, arena);
+      expected.push_back(folder + name);
+    }
+    texts.emplace_back("", "", arena);
+    expected.emplace_back();
+    // Too long for a chunk: a block of its own.
+    texts.emplace_back(std::string(70'000, 'x'), "/y", arena);
+    expected.push_back(std::string(70'000, 'x') + "/y");
+  }
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    ASSERT_EQ(texts[i], expected[i]) << i;
+    ASSERT_EQ(texts[i].c_str()[texts[i].size()], '\0');
+  }
+  EXPECT_TRUE(texts[30'000].empty());
+
+  std::vector<SharedText> copies(texts.begin(), texts.begin() + 100);
+  std::vector<SharedText> odd;
+  for (std::size_t i = 1; i < texts.size(); i += 2) odd.push_back(std::move(texts[i]));
+  std::thread other([&odd] { odd.clear(); });
+  for (std::size_t i = texts.size(); i-- > 0;) texts[i] = SharedText();
+  other.join();
+  for (std::size_t i = 0; i < copies.size(); ++i) ASSERT_EQ(copies[i], expected[i]);
+}
+
 }  // namespace
 }  // namespace orvalin
