@@ -20,6 +20,11 @@ class UniqueFd {
   UniqueFd& operator=(const UniqueFd&) = delete;
 
   int get() const { return fd_; }
+  // Closes what it owns and takes `fd` instead.
+  void Reset(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
 
   // Closes now and reports a failed close: it can carry a late write error,
   // which a writer must not miss.

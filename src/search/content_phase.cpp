@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <mutex>
 #include <optional>
 #include <string_view>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "hash/file_digest.h"
 #include "hash/hash_status.h"
 #include "platform/unique_fd.h"
+#include "search/comparison_token.h"
 #include "search/digest_memory.h"
 #include "search/lockstep_comparison.h"
 #include "search/small_file_digests.h"
@@ -51,6 +53,7 @@ struct Job {
   // Another file (in the named-files mode, of the other kind) has its
   // digested length: only then can its key be shared and need a proof.
   bool needs_proof = true;
+  bool done = false;  // keyed by an earlier step of the pass
 };
 
 // The quick mode compares the first block of files at least this long before
@@ -221,7 +224,7 @@ void DigestWithMemory(std::vector<Job>& jobs, DigestMemory& memory, FileDigestRe
     ForEachInParallel(runs.size(), threads, monitor.Control, [&](std::size_t r) {
       std::optional<RunFolder> folder;
       for (std::size_t k = runs[r].first; k < runs[r].last; ++k) {
-        if (!jobs[first + k].digest) continue;
+        if (!jobs[first + k].digest || jobs[first + k].done) continue;
         const SharedText& path = jobs[first + k].record->FullPath;
         if (!folder) folder.emplace(FolderPart(path));
         states[k] = ReadDigestedFileStateAt(folder->fd(), folder->NameOf(path));
@@ -285,7 +288,7 @@ void DigestWithMemory(std::vector<Job>& jobs, DigestMemory& memory, FileDigestRe
       std::optional<RunFolder> folder;
       for (std::size_t k = runs[r].first; k < runs[r].last; ++k) {
         if (k > runs[r].first && monitor.Control.ShouldStop()) return false;
-        if (!begin_job(first + k)) continue;
+        if (jobs[first + k].done || !begin_job(first + k)) continue;
         Job& job = jobs[first + k];
         const std::optional<KnownDigest>* entry = asked[k] != UINT32_MAX ? &known[asked[k]] : nullptr;
         // A key kept without its proof serves only a file that needs none.
@@ -309,6 +312,122 @@ void DigestWithMemory(std::vector<Job>& jobs, DigestMemory& memory, FileDigestRe
     if (!to_remember.empty()) memory.Remember(to_remember);
   }
   memory.Flush();
+}
+
+// Long files of small candidate classes, with a memory. A class is served
+// without reading when the memory knows every member with a proof, and equal
+// keys always come with equal proofs. Any other class is compared side by
+// side and read to the end, so that every member's key can be kept, and each
+// run of equal files is remembered under a token of its own (see
+// comparison_token.h): far cheaper than a SHA-256 of every file. A file is
+// remembered only when its state after the read is the one taken before and
+// had settled, as in DigestWithMemory. Every member is left `done`.
+template <class BeginJob>
+void CompareClassesWithMemory(std::vector<Job>& jobs, const std::vector<std::vector<std::uint32_t>>& classes,
+                              DigestMemory& memory, const FileDigestRequest& request, unsigned threads,
+                              SearchMonitor& monitor, BeginJob& begin_job, ProofNumbers& proof_numbers) {
+  if (classes.empty()) return;
+  const std::int64_t limit = request.last_position ? static_cast<std::int64_t>(*request.last_position) : 0;
+  // The members of class c are members[offsets[c]] to members[offsets[c + 1] - 1].
+  std::vector<std::size_t> offsets{0};
+  std::vector<std::uint32_t> members;
+  for (const std::vector<std::uint32_t>& of_class : classes) {
+    members.insert(members.end(), of_class.begin(), of_class.end());
+    offsets.push_back(members.size());
+  }
+  // Before any state is taken: the reads begin later.
+  const std::int64_t started = FileClockNanoseconds();
+  std::vector<std::optional<DigestedFileState>> states(members.size());
+  ForEachInParallel(classes.size(), threads, monitor.Control, [&](std::size_t c) {
+    for (std::size_t m = offsets[c]; m < offsets[c + 1]; ++m)
+      states[m] = ReadDigestedFileStateAt(AT_FDCWD, jobs[members[m]].record->FullPath.c_str());
+    return true;
+  });
+  if (monitor.Control.StopRequested()) return;
+  auto length_of = [&](std::size_t m) { return DigestedLength(states[m]->size, limit); };
+  std::vector<std::optional<KnownDigest>> known(members.size());
+  std::vector<DigestQuestion> questions;
+  std::vector<std::size_t> asked;
+  for (std::size_t first = 0; first < members.size(); first += kMemoryBatch) {
+    questions.clear();
+    asked.clear();
+    for (std::size_t m = first; m < std::min(first + kMemoryBatch, members.size()); ++m) {
+      if (!states[m]) continue;
+      asked.push_back(m);
+      questions.push_back({*states[m], request.algorithm, length_of(m)});
+    }
+    std::vector<std::optional<KnownDigest>> answers = memory.Recall(questions);
+    for (std::size_t q = 0; q < asked.size(); ++q) known[asked[q]] = std::move(answers[q]);
+  }
+  auto served = [&](std::size_t first, std::size_t last) {
+    for (std::size_t m = first; m < last; ++m) {
+      if (!known[m] || !known[m]->check) return false;
+      for (std::size_t other = first; other < m; ++other) {
+        if (known[other]->text == known[m]->text && known[other]->check != known[m]->check) return false;
+      }
+    }
+    return true;
+  };
+
+  std::mutex learnt_mutex;
+  std::vector<DigestToRemember> learnt;
+  ForEachInParallel(classes.size(), threads, monitor.Control, [&](std::size_t c) {
+    const std::size_t first = offsets[c], last = offsets[c + 1];
+    for (std::size_t m = first; m < last; ++m) {
+      jobs[members[m]].done = true;
+      begin_job(members[m]);
+    }
+    if (served(first, last)) {
+      for (std::size_t m = first; m < last; ++m) {
+        FileDigest digest;
+        digest.text = known[m]->text;
+        digest.verification = *known[m]->check;
+        SetKey(jobs[members[m]], digest);
+      }
+      return true;
+    }
+    std::vector<std::string> owned_paths;
+    for (std::size_t m = first; m < last; ++m) owned_paths.push_back(jobs[members[m]].record->FullPath.str());
+    std::vector<const std::string*> paths;
+    for (const std::string& path : owned_paths) paths.push_back(&path);
+    const std::int64_t length = DigestedLength(jobs[members[first]].record->Size, limit);
+    const LockstepResult compared = CompareInLockstep(paths, static_cast<std::uint64_t>(length), limit,
+                                                      request.algorithm, true, request.stop,
+                                                      /*stop_unmatched=*/false, /*want_states=*/true);
+    if (compared.stopped) return false;
+    std::vector<std::optional<CheckDigest>> tokens(last - first);  // by run
+    std::vector<DigestToRemember> ours;
+    for (std::size_t m = first; m < last; ++m) {
+      Job& job = jobs[members[m]];
+      const LockstepFile& file = compared.files[m - first];
+      if (file.size_changed) {
+        // Changed since the scan: its own key, equal to nothing, and not remembered.
+        FileDigest digest = DigestFile(job.record->FullPath.str(), request);
+        if (digest.stopped) return false;
+        digest.verification = ProofNumbers::Digest(proof_numbers.Reserve(1));
+        SetKey(job, digest);
+        continue;
+      }
+      if (file.status != HashStatus::kOk) {
+        job.record->ContentKey = "Error: " + std::string(HashErrorText(file.status));
+        continue;
+      }
+      std::optional<CheckDigest>& token = tokens[file.run];
+      if (!token) token = NewComparisonToken();
+      FileDigest digest;
+      digest.text = file.text;
+      digest.verification = *token;
+      SetKey(job, digest);
+      if (states[m] && file.state && DigestWorthRemembering(*states[m], *file.state, started))
+        ours.push_back({{*states[m], request.algorithm, length}, {file.text, *token}, started});
+    }
+    const std::lock_guard lock(learnt_mutex);
+    learnt.insert(learnt.end(), std::make_move_iterator(ours.begin()), std::make_move_iterator(ours.end()));
+    return true;
+  });
+  for (std::size_t first = 0; first < learnt.size(); first += kMemoryBatch) {
+    memory.Remember(std::span(learnt).subspan(first, std::min(kMemoryBatch, learnt.size() - first)));
+  }
 }
 
 }  // namespace
@@ -350,7 +469,7 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
 
   // Long files proven by comparing bytes, each in its class of candidates:
   // files of one length that (in the quick mode) also share their first block.
-  const bool compare_bytes = verify && !options.storable_proof && !options.memory;
+  const bool compare_bytes = verify && (options.memory || !options.storable_proof);
   std::vector<std::pair<std::string, std::uint32_t>> candidates;
   if (compare_bytes && !options.quick) {
     for (std::size_t j = 0; j < jobs.size(); ++j) {
@@ -472,8 +591,10 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
     return job.digest;
   };
   if (options.memory) {
-    // Every proof is a check digest here (see storable_proof): nothing is
-    // left to compare side by side.
+    // Proofs are stored: comparison tokens for the classes read side by side,
+    // check digests for every other file that needs one.
+    CompareClassesWithMemory(jobs, lockstep_classes, *options.memory, request, threads, monitor, prepare,
+                             proof_numbers);
     DigestWithMemory(jobs, *options.memory, request, threads, monitor, prepare, proof_numbers);
     return;
   }

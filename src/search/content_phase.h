@@ -37,7 +37,9 @@ struct ContentPassOptions {
   // digest cache needs. Otherwise files of 64 KB and more are proven by
   // comparing their bytes with the other candidates of their length, read side
   // by side (see lockstep_comparison.h): several times faster, but what proves
-  // them lives only in this search. A memory (above) implies it.
+  // them lives only in this search. With a memory (above) both are stored:
+  // a run of files compared equal keeps a random token as its proof (see
+  // comparison_token.h).
   bool storable_proof = false;
 };
 

@@ -11,6 +11,7 @@
 
 #include "hash/file_digest.h"
 #include "hash/hash_engine.h"
+#include "platform/unique_fd.h"
 
 namespace orvalin {
 namespace {
@@ -21,13 +22,10 @@ namespace {
 constexpr std::size_t kBlockSize = std::size_t{512} << 10;
 
 struct Member {
-  int fd = -1;
+  UniqueFd fd{-1};
   std::uint8_t* buffer = nullptr;  // a kBlockSize buffer of the thread's
   HashContext context;
   bool active = false;  // opened, read without fault so far
-  ~Member() {
-    if (fd >= 0) ::close(fd);
-  }
 };
 
 bool ReadFully(int fd, std::uint8_t* buffer, std::size_t length, std::uint64_t position) {
@@ -46,7 +44,7 @@ bool ReadFully(int fd, std::uint8_t* buffer, std::size_t length, std::uint64_t p
 
 LockstepResult CompareInLockstep(const std::vector<const std::string*>& paths, std::uint64_t length,
                                  std::int64_t content_limit, HashAlgorithm algorithm, bool want_keys,
-                                 const std::atomic<bool>* stop, bool stop_unmatched) {
+                                 const std::atomic<bool>* stop, bool stop_unmatched, bool want_states) {
   const std::size_t count = paths.size();
   LockstepResult result;
   result.files.resize(count);
@@ -58,8 +56,8 @@ LockstepResult CompareInLockstep(const std::vector<const std::string*>& paths, s
     LockstepFile& file = result.files[i];
     Member& member = members[i];
     std::uint64_t size = 0;
-    member.fd = OpenRegularFile(*paths[i], size);
-    if (member.fd < 0) {
+    member.fd.Reset(OpenRegularFile(*paths[i], size));
+    if (member.fd.get() < 0) {
       file.status = HashStatus::kOpenFailed;
       continue;
     }
@@ -74,7 +72,7 @@ LockstepResult CompareInLockstep(const std::vector<const std::string*>& paths, s
       file.status = HashInit(&member.context, algorithm);
       if (file.status != HashStatus::kOk) continue;
     }
-    ::posix_fadvise(member.fd, 0, static_cast<off_t>(length), POSIX_FADV_SEQUENTIAL);
+    ::posix_fadvise(member.fd.get(), 0, static_cast<off_t>(length), POSIX_FADV_SEQUENTIAL);
     member.buffer = buffers[i].get();
     member.active = true;
   }
@@ -94,7 +92,7 @@ LockstepResult CompareInLockstep(const std::vector<const std::string*>& paths, s
     for (std::size_t i = 0; i < count; ++i) {
       Member& member = members[i];
       if (!member.active) continue;
-      if (!ReadFully(member.fd, member.buffer, block, position)) {
+      if (!ReadFully(member.fd.get(), member.buffer, block, position)) {
         member.active = false;
         result.files[i].status = HashStatus::kReadFailed;
         continue;
@@ -144,8 +142,9 @@ LockstepResult CompareInLockstep(const std::vector<const std::string*>& paths, s
     if (active == 0) break;
   }
   for (std::size_t i = 0; i < count; ++i) {
-    if (members[i].active && want_keys)
-      result.files[i].status = HashFinal(&members[i].context, result.files[i].text);
+    if (!members[i].active) continue;
+    if (want_keys) result.files[i].status = HashFinal(&members[i].context, result.files[i].text);
+    if (want_states) result.files[i].state = ReadOpenFileState(members[i].fd.get());
   }
   return result;
 }

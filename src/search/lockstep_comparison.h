@@ -12,11 +12,13 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "hash/hash_algorithm.h"
 #include "hash/hash_status.h"
+#include "search/digest_memory.h"
 
 namespace orvalin {
 
@@ -36,6 +38,10 @@ struct LockstepFile {
   // Left unread once its bytes differed from every other file's (see
   // `stop_unmatched`): equal to none of them, and without a key.
   bool unmatched = false;
+  // The open file's state once read to the end (see `want_states`): a caller
+  // that took the state before compares the two to know the bytes compared
+  // are those of that state.
+  std::optional<DigestedFileState> state;
 };
 
 struct LockstepResult {
@@ -49,11 +55,13 @@ struct LockstepResult {
 // size now gives another length is left to the caller. `want_keys`: also
 // digest the bytes with `algorithm` (otherwise `text` stays empty).
 // `stop_unmatched`: a file alone in its run after a block is read no further
-// (for a search that needs keys only of files that can match). Statuses as
+// (for a search that needs keys only of files that can match). `want_states`:
+// take each file's state from the open file after its last read. Statuses as
 // DigestFile's: kOpenFailed for a missing, unreadable or not regular file,
 // kReadFailed when a read fails.
 LockstepResult CompareInLockstep(const std::vector<const std::string*>& paths, std::uint64_t length,
                                  std::int64_t content_limit, HashAlgorithm algorithm, bool want_keys,
-                                 const std::atomic<bool>* stop, bool stop_unmatched = false);
+                                 const std::atomic<bool>* stop, bool stop_unmatched = false,
+                                 bool want_states = false);
 
 }  // namespace orvalin

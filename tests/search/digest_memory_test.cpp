@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "hash/hash_engine.h"
+#include "hash/verification_digest.h"
 #include "search/content_phase.h"
 #include "support/temp_dir.h"
 #include "text/ascii_case.h"
@@ -164,6 +165,65 @@ TEST_F(ContentPassWithMemoryTest, TellsSettledReadsOnlyAndServesWhatItKnowsWitho
   Run(criteria, files);
   EXPECT_EQ(memory_->told.size(), 3u);
   EXPECT_NE(files[2].Data.ContentKey, "$ 00112233445566778899AABBCCDDEEFF");
+}
+
+TEST_F(ContentPassWithMemoryTest, LongFilesComparedSideBySideKeepOneTokenPerRunUntilTheClassChanges) {
+  std::string bytes(100'000, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7919 % 251);
+  std::string trap = bytes;
+  trap.back() ^= 1;  // same length, same first block
+  const std::string a = dir_.WriteFile("a.bin", bytes);
+  const std::string b = dir_.WriteFile("b.bin", bytes);
+  const std::string c = dir_.WriteFile("c.bin", trap);
+  SearchCriteria criteria;
+  criteria.ContentAlgorithm = HashAlgorithm::kCrc32;
+  criteria.ContentLimit = 0;
+  std::this_thread::sleep_for(2100ms);
+
+  SearchFileList files = Rows({a, b, c});
+  Run(criteria, files);
+  ASSERT_EQ(memory_->told.size(), 3u);
+  VerificationDigest sha256;
+  sha256.Update(bytes.data(), bytes.size());
+  const CheckDigest token = verification_.files[0];
+  EXPECT_EQ(verification_.files[1], token);
+  EXPECT_NE(verification_.files[2], token);
+  EXPECT_NE(token, sha256.Final());  // no file was hashed for its proof
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(memory_->told[i].digest.check, verification_.files[i]);
+    EXPECT_EQ("$ " + AsciiUpper(memory_->told[i].digest.text), files[i].Data.ContentKey);
+  }
+  EXPECT_NE(files[1].Data.ContentKey, files[2].Data.ContentKey);
+
+  // Known with their tokens: nothing is read.
+  for (const DigestToRemember& told : memory_->told)
+    memory_->known[MapMemory::EntryOf(told.question)] = told.digest;
+  const SearchFileList first = files;
+  memory_->told.clear();
+  Run(criteria, files);
+  EXPECT_TRUE(memory_->told.empty());
+  EXPECT_EQ(verification_.files[0], token);
+  EXPECT_EQ(verification_.files[1], token);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(files[i].Data.ContentKey, first[i].Data.ContentKey);
+
+  // Equal keys proven in different runs prove nothing: the class is compared again.
+  const DigestQuestion b_question = {*ReadDigestedFileState(b), HashAlgorithm::kCrc32, 100'000};
+  memory_->known[MapMemory::EntryOf(b_question)].check = sha256.Final();
+  Run(criteria, files);
+  EXPECT_EQ(memory_->told.size(), 3u);
+  EXPECT_EQ(verification_.files[0], verification_.files[1]);
+  EXPECT_NE(verification_.files[0], verification_.files[2]);
+
+  // So is a class with a member the memory does not know: a new copy joins the run.
+  for (const DigestToRemember& told : memory_->told)
+    memory_->known[MapMemory::EntryOf(told.question)] = told.digest;
+  const std::string d = dir_.WriteFile("d.bin", bytes);
+  files = Rows({a, b, c, d});
+  Run(criteria, files);
+  EXPECT_EQ(verification_.files[3], verification_.files[0]);
+  EXPECT_EQ(verification_.files[1], verification_.files[0]);
+  EXPECT_NE(verification_.files[2], verification_.files[0]);
+  EXPECT_EQ(files[3].Data.ContentKey, files[0].Data.ContentKey);
 }
 
 TEST_F(ContentPassWithMemoryTest, ManyFilesAreAskedInFewBatches) {
