@@ -727,9 +727,13 @@ void ResultPage::ShowCurrentFile(bool dupes, int row) {
   preview_behind_ = !PreviewHasRoom();
   if (!preview_behind_ && IsRegularFile(bytes)) {
     // The file is there again (restored from the trash, say): its group counts it again.
-    bool& deleted = dupes ? duplicates_[row].Data.Deleted : searched_[row].Data.Deleted;
+    const bool deleted = dupes ? duplicates_[row].Data.Deleted : searched_[row].Data.Deleted;
     if (deleted) {
-      deleted = false;
+      if (dupes) {
+        duplicates_[row].Data.Deleted = false;
+      } else {
+        searched_[row].Data.Deleted = false;
+      }
       view->Model()->RowsChanged(row, row);
       const std::size_t changed[] = {static_cast<std::size_t>(row)};
       RowsChanged(dupes, changed);

@@ -18,6 +18,7 @@
 
 #include "platform/date_time.h"
 #include "search/compact_text.h"
+#include "search/device_number.h"
 #include "search/shared_tags.h"
 #include "search/shared_text.h"
 
@@ -58,15 +59,15 @@ struct TSearchFilesData {
   // record into a duplicates row copies the values without copying strings.
   SharedTags MediaTags;
   // The physical file (0, 0: not known, as for rows loaded from a project).
-  std::uint64_t Device = 0;
   std::uint64_t Inode = 0;
+  DeviceNumber Device = 0;
   std::int8_t OperationMark = 0;  // 0 or 1
-  // The flags come last: a list row keeps its mark in the bytes after them.
-  bool InGroup = false;
-  bool Deleted = false;
-  bool Copied = false;
-  bool Moved = false;
-  bool Linked = false;  // replaced by a link to (or a clone of) its kept copy
+  // The flags come last, as bits: a list row keeps its mark in the bytes after them.
+  bool InGroup : 1 = false;
+  bool Deleted : 1 = false;
+  bool Copied : 1 = false;
+  bool Moved : 1 = false;
+  bool Linked : 1 = false;  // replaced by a link to (or a clone of) its kept copy
 
   // The part of FullPath after the last "/" (the whole path when it has none).
   // Derived rather than stored: it saves a string per record.
@@ -86,13 +87,13 @@ struct TDuplicateFilesData {
   DateTime WriteTime = 0;
   CompactText ContentKey;
   SharedTags MediaTags;
-  std::uint64_t Device = 0;
   std::uint64_t Inode = 0;
+  DeviceNumber Device = 0;
   std::int8_t OperationMark = 0;
-  bool Deleted = false;
-  bool Copied = false;
-  bool Moved = false;
-  bool Linked = false;
+  bool Deleted : 1 = false;
+  bool Copied : 1 = false;
+  bool Moved : 1 = false;
+  bool Linked : 1 = false;
 };
 
 // A row of the searched-files or named-files list: the record and its mark.
@@ -107,7 +108,7 @@ struct DuplicateFileRow {
   bool Marked = false;
 };
 static_assert(sizeof(SearchFileRow) == sizeof(TSearchFilesData), "the mark should fit the record's padding");
-static_assert(sizeof(SearchFileRow) <= 104 && sizeof(DuplicateFileRow) <= 104,
+static_assert(sizeof(SearchFileRow) <= 96 && sizeof(DuplicateFileRow) <= 96,
               "a million rows of each are held");
 using SearchFileList = std::vector<SearchFileRow>;
 using DuplicateFileList = std::vector<DuplicateFileRow>;
