@@ -145,6 +145,12 @@ void SetKey(const Job& job, const FileDigest& digest) {
   }
 }
 
+// The small-file reader of this thread: one ring each, made once.
+SmallFileReader& ThreadSmallFileReader() {
+  thread_local SmallFileReader reader;
+  return reader;
+}
+
 // Jobs asked of the memory at once: one lookup and one write each.
 constexpr std::size_t kMemoryBatch = 8192;
 
@@ -240,52 +246,79 @@ void DigestWithMemory(std::vector<Job>& jobs, DigestMemory& memory, FileDigestRe
     }
     const std::vector<std::optional<KnownDigest>> known = memory.Recall(questions);
     learnt.assign(count, std::nullopt);
-    // False when a stop was seen inside the file.
+    // Read by path: a file gone or of another kind, for its error, and one
+    // that changed while read. Nothing of such a read is remembered. False
+    // when a stop was seen inside the file.
+    auto digest_by_path = [&](std::size_t k) {
+      Job& job = jobs[first + k];
+      FileDigestRequest own = request;
+      own.want_verification = job.needs_proof;
+      FileDigest digest = DigestFile(job.record->FullPath.str(), own);
+      if (digest.stopped) return false;
+      if (!job.needs_proof) digest.verification = ProofNumbers::Digest(proof_numbers.Reserve(1));
+      SetKey(job, digest);
+      return true;
+    };
+    // Keeps the key of a file read, and remembers it, when the state taken
+    // after the read is the one asked about: the file read is that one,
+    // unchanged since (a write moves its status-change time), so no status
+    // is needed between open and read. Otherwise it is read again by path.
+    auto keep_read = [&](std::size_t k, FileDigest* digest, const std::optional<DigestedFileState>& after) {
+      Job& job = jobs[first + k];
+      const DigestedFileState& before = questions[asked[k]].file;
+      if (!digest || after != before) return digest_by_path(k);
+      std::optional<CheckDigest> proof;
+      if (job.needs_proof) {
+        proof = digest->verification;
+      } else {
+        digest->verification = ProofNumbers::Digest(proof_numbers.Reserve(1));  // equal to nothing
+      }
+      SetKey(job, *digest);
+      const std::int64_t length = DigestedLength(before.size, limit);
+      if (digest->status == HashStatus::kOk && static_cast<std::int64_t>(digest->bytes_read) == length &&
+          DigestWorthRemembering(before, *after, batch_started)) {
+        learnt[k] = DigestToRemember{
+            {before, request.algorithm, length}, {std::move(digest->text), proof}, batch_started};
+      }
+      return true;
+    };
+    // One file read on its own; false when a stop was seen inside it.
     auto digest_one = [&](std::size_t k, const RunFolder& folder) {
       Job& job = jobs[first + k];
-      const SharedText& path = job.record->FullPath;
+      if (asked[k] == UINT32_MAX) return digest_by_path(k);
+      const DigestedFileState& before = questions[asked[k]].file;
+      const int fd = ::openat(folder.fd(), folder.NameOf(job.record->FullPath),
+                              O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+      if (fd < 0) return digest_by_path(k);
       // A proof only where another file could share the key; the key alone
       // is remembered for the others.
       FileDigestRequest own = request;
       own.want_verification = job.needs_proof;
-      // Read by path: a file gone or of another kind, for its error, and one
-      // that changed while read. Nothing of such a read is remembered.
-      auto digest_by_path = [&] {
-        FileDigest digest = DigestFile(path.str(), own);
-        if (digest.stopped) return false;
-        if (!job.needs_proof) digest.verification = ProofNumbers::Digest(proof_numbers.Reserve(1));
-        SetKey(job, digest);
-        return true;
-      };
-      if (asked[k] == UINT32_MAX) return digest_by_path();
-      const DigestedFileState& before = questions[asked[k]].file;
-      const int fd = ::openat(folder.fd(), folder.NameOf(path), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-      if (fd < 0) return digest_by_path();
       FileDigest digest = DigestOpenFile(fd, static_cast<std::uint64_t>(before.size), own);
-      // The same state as before the open, taken after the read: the file
-      // read is the one asked about, unchanged since (a write moves its
-      // status-change time), so no status is needed between open and read.
       const std::optional<DigestedFileState> after = ReadOpenFileState(fd);
       ::close(fd);
       if (digest.stopped) return false;  // the key stays empty, as for rows never reached
-      if (after != before) return digest_by_path();
-      std::optional<CheckDigest> proof;
-      if (job.needs_proof) {
-        proof = digest.verification;
-      } else {
-        digest.verification = ProofNumbers::Digest(proof_numbers.Reserve(1));  // equal to nothing
-      }
-      SetKey(job, digest);
-      const std::int64_t length = DigestedLength(before.size, limit);
-      if (digest.status == HashStatus::kOk && static_cast<std::int64_t>(digest.bytes_read) == length &&
-          DigestWorthRemembering(before, *after, batch_started)) {
-        learnt[k] = DigestToRemember{
-            {before, request.algorithm, length}, {std::move(digest.text), proof}, batch_started};
-      }
-      return true;
+      return keep_read(k, &digest, after);
+    };
+    // Small files of a folder run read whole together (see
+    // small_file_digests.h), each with its state after the read.
+    auto read_together = [&](std::span<const std::size_t> batched, std::span<const SmallDigestJob> reads) {
+      bool going = true;
+      DigestSmallFiles(ThreadSmallFileReader(), reads, request.algorithm, true,
+                       [&](std::size_t i, const FileDigest* digest, const struct statx* status) {
+                         if (!going) return;
+                         std::optional<DigestedFileState> after;
+                         if (status) after = DigestedFileStateOf(*status);
+                         std::optional<FileDigest> own;
+                         if (digest) own = *digest;
+                         going = keep_read(batched[i], own ? &*own : nullptr, after);
+                       });
+      return going;
     };
     ForEachInParallel(runs.size(), threads, monitor.Control, [&](std::size_t r) {
       std::optional<RunFolder> folder;
+      std::vector<std::size_t> batched;
+      std::vector<SmallDigestJob> reads;
       for (std::size_t k = runs[r].first; k < runs[r].last; ++k) {
         if (k > runs[r].first && monitor.Control.ShouldStop()) return false;
         if (jobs[first + k].done || !begin_job(first + k)) continue;
@@ -300,10 +333,20 @@ void DigestWithMemory(std::vector<Job>& jobs, DigestMemory& memory, FileDigestRe
           SetKey(job, digest);
           continue;
         }
-        if (!folder) folder.emplace(FolderPart(jobs[first + k].record->FullPath));
+        if (!folder) folder.emplace(FolderPart(job.record->FullPath));
+        if (entry) {
+          const std::int64_t size = questions[asked[k]].file.size;
+          if (static_cast<std::uint64_t>(size) <= kSmallFileBytes && DigestedLength(size, limit) == size) {
+            batched.push_back(k);
+            reads.push_back(
+                {{folder->NameOf(job.record->FullPath), static_cast<std::uint64_t>(size), folder->fd()},
+                 job.needs_proof});
+            continue;
+          }
+        }
         if (!digest_one(k, *folder)) return false;
       }
-      return true;
+      return reads.empty() || read_together(batched, reads);
     });
     to_remember.clear();
     for (std::optional<DigestToRemember>& entry : learnt) {
@@ -658,7 +701,6 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
   // Keys a batch of small files; a file the batch could not read is digested
   // on its own, which names its error.
   auto digest_small = [&](std::size_t batch) {
-    thread_local SmallFileReader reader;
     const std::size_t first = batch * SmallFileReader::kBatchSize;
     const std::size_t last = std::min(first + SmallFileReader::kBatchSize, small_jobs.size());
     std::vector<std::uint32_t> members;
@@ -671,14 +713,15 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
                        wants_proof(jobs[j])});
     }
     bool going = true;
-    DigestSmallFiles(reader, reads, criteria.ContentAlgorithm, [&](std::size_t k, const FileDigest* digest) {
-      if (!going) return;
-      if (digest) {
-        key_single(jobs[members[k]], *digest);
-      } else {
-        going = digest_single(members[k]);
-      }
-    });
+    DigestSmallFiles(ThreadSmallFileReader(), reads, criteria.ContentAlgorithm, false,
+                     [&](std::size_t k, const FileDigest* digest, const struct statx*) {
+                       if (!going) return;
+                       if (digest) {
+                         key_single(jobs[members[k]], *digest);
+                       } else {
+                         going = digest_single(members[k]);
+                       }
+                     });
     return going;
   };
 

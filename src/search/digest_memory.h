@@ -19,6 +19,8 @@
 #include "hash/hash_algorithm.h"
 #include "hash/verification_digest.h"
 
+struct statx;
+
 namespace orvalin {
 
 // The state of one physical file that a digest belongs to: its identity and
@@ -39,6 +41,9 @@ std::optional<DigestedFileState> ReadDigestedFileState(const std::string& path);
 // a path), and for the file open as `fd`.
 std::optional<DigestedFileState> ReadDigestedFileStateAt(int folder_fd, const char* name);
 std::optional<DigestedFileState> ReadOpenFileState(int fd);
+// The same from a status already taken; none unless it is of a regular file
+// and holds every field of the state.
+std::optional<DigestedFileState> DigestedFileStateOf(const struct statx& status);
 
 // The current time on the clock file times use, in nanoseconds since 1970.
 std::int64_t FileClockNanoseconds();
