@@ -206,15 +206,17 @@ std::vector<FolderRun> FolderRuns(const std::vector<Job>& jobs, std::size_t firs
 }
 
 // The final digest pass with a memory of earlier digests, batch by batch: the
-// state of every file to digest is taken first and the memory asked for all of
-// them at once; a file it knows is not read. A file read has its state taken
-// again from the open file after the read, and its digest is remembered only
-// when that state did not move and had settled (see digest_memory.h). A
-// stopped read remembers nothing.
+// state of every file to digest is taken first (from the scan's times where
+// given: `scanned_times` holds those of the first jobs) and the memory asked
+// for all of them at once; a file it knows is not read. A file read has its
+// state taken again from the open file after the read, and its digest is
+// remembered only when that state is the one asked about and had settled (see
+// digest_memory.h): a file changed since the scan is read again by path and
+// not remembered. A stopped read remembers nothing.
 template <class BeginJob>
-void DigestWithMemory(std::vector<Job>& jobs, DigestMemory& memory, FileDigestRequest request,
-                      unsigned threads, SearchMonitor& monitor, BeginJob& begin_job,
-                      ProofNumbers& proof_numbers) {
+void DigestWithMemory(std::vector<Job>& jobs, std::span<const ScannedFileTimes> scanned_times,
+                      DigestMemory& memory, FileDigestRequest request, unsigned threads,
+                      SearchMonitor& monitor, BeginJob& begin_job, ProofNumbers& proof_numbers) {
   const std::int64_t limit = request.last_position ? static_cast<std::int64_t>(*request.last_position) : 0;
   std::vector<std::optional<DigestedFileState>> states;
   std::vector<DigestQuestion> questions;
@@ -227,16 +229,32 @@ void DigestWithMemory(std::vector<Job>& jobs, DigestMemory& memory, FileDigestRe
     // Before any state is taken: the reads of the batch begin later.
     const std::int64_t batch_started = FileClockNanoseconds();
     states.assign(count, std::nullopt);
-    ForEachInParallel(runs.size(), threads, monitor.Control, [&](std::size_t r) {
-      std::optional<RunFolder> folder;
-      for (std::size_t k = runs[r].first; k < runs[r].last; ++k) {
-        if (!jobs[first + k].digest || jobs[first + k].done) continue;
-        const SharedText& path = jobs[first + k].record->FullPath;
-        if (!folder) folder.emplace(FolderPart(path));
-        states[k] = ReadDigestedFileStateAt(folder->fd(), folder->NameOf(path));
+    std::vector<char> scanned(count, 0);
+    bool any_to_ask = false;
+    for (std::size_t k = 0; k < count; ++k) {
+      const Job& job = jobs[first + k];
+      if (!job.digest || job.done) continue;
+      const TSearchFilesData& record = *job.record;
+      const ScannedFileTimes* times = first + k < scanned_times.size() ? &scanned_times[first + k] : nullptr;
+      if (times && times->ctime_ns != 0 && (record.Device != 0 || record.Inode != 0)) {
+        states[k] =
+            DigestedFileState{record.Device, record.Inode, record.Size, times->mtime_ns, times->ctime_ns};
+        scanned[k] = 1;
+      } else {
+        any_to_ask = true;
       }
-      return true;
-    });
+    }
+    if (any_to_ask)
+      ForEachInParallel(runs.size(), threads, monitor.Control, [&](std::size_t r) {
+        std::optional<RunFolder> folder;
+        for (std::size_t k = runs[r].first; k < runs[r].last; ++k) {
+          if (!jobs[first + k].digest || jobs[first + k].done || scanned[k]) continue;
+          const SharedText& path = jobs[first + k].record->FullPath;
+          if (!folder) folder.emplace(FolderPart(path));
+          states[k] = ReadDigestedFileStateAt(folder->fd(), folder->NameOf(path));
+        }
+        return true;
+      });
     questions.clear();
     asked.assign(count, UINT32_MAX);
     for (std::size_t k = 0; k < count; ++k) {
@@ -638,7 +656,10 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
     // check digests for every other file that needs one.
     CompareClassesWithMemory(jobs, lockstep_classes, *options.memory, request, threads, monitor, prepare,
                              proof_numbers);
-    DigestWithMemory(jobs, *options.memory, request, threads, monitor, prepare, proof_numbers);
+    // The scan's times serve its rows only when they are the rows scanned.
+    std::span<const ScannedFileTimes> scanned_times = options.scanned_times;
+    if (scanned_times.size() != scanned_jobs) scanned_times = {};
+    DigestWithMemory(jobs, scanned_times, *options.memory, request, threads, monitor, prepare, proof_numbers);
     return;
   }
   // Whether a file keyed on its own wants its check digest.

@@ -34,6 +34,13 @@ struct DigestedFileState {
   auto operator<=>(const DigestedFileState&) const = default;
 };
 
+// The times of a file's state as the scan read them: with the record's
+// device, inode and size they make its state without asking again.
+struct ScannedFileTimes {
+  std::int64_t mtime_ns = 0;
+  std::int64_t ctime_ns = 0;
+};
+
 // The state of the regular file `path` names, by statx with symbolic links
 // followed (as a read follows them); none when missing or not a regular file.
 std::optional<DigestedFileState> ReadDigestedFileState(const std::string& path);
