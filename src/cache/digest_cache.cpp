@@ -19,7 +19,9 @@ namespace {
 
 // Raised with every change of the table or of what its columns mean (the
 // check digest's algorithm included); a file of another version starts anew.
-constexpr std::int64_t kSchemaVersion = 1;
+// 2: the proof may be a comparison token, which an older program would take
+// for a SHA-256 and so fail to group with a file it hashed.
+constexpr std::int64_t kSchemaVersion = 2;
 // OpenDatabase's answer for a file of another schema version; not an SQLite code.
 constexpr int kOtherVersion = -1;
 constexpr std::int64_t kNanosecondsPerDay = 86'400'000'000'000;

@@ -45,7 +45,8 @@ struct DigestCacheKey {
 
 struct CachedDigest {
   std::string content_key;  // the algorithm's digest as the search keeps it
-  // The bytes of the digest that proves groups; empty when only the key was
+  // What proves groups: a SHA-256 of the compared bytes, or the token of a
+  // run of files compared equal side by side; empty when only the key was
   // kept (the file had no other of its length to be proven equal to).
   std::string check_digest;
   bool operator==(const CachedDigest&) const = default;
