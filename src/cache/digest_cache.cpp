@@ -34,7 +34,16 @@ constexpr const char* kCreateSql =
     " content_key BLOB NOT NULL, check_digest BLOB NOT NULL, last_seen INTEGER NOT NULL, seal INTEGER NOT "
     "NULL,"
     " PRIMARY KEY(device, inode, algorithm, length)) WITHOUT ROWID;"
-    "CREATE INDEX IF NOT EXISTS digests_by_age ON digests(last_seen);";
+    "CREATE TABLE IF NOT EXISTS pruned(day INTEGER NOT NULL);";
+// Entries are pruned at the first opening of a day, by one pass over the
+// table (a tenth of a second at a million entries): an index by age, as
+// files made before kept, made every write of a search dearer instead.
+constexpr const char* kLayoutSql =
+    "SELECT (SELECT count(*) FROM sqlite_master WHERE name = 'digests_by_age') +"
+    " (SELECT count(*) = 0 FROM sqlite_master WHERE name = 'pruned')";
+constexpr const char* kRelayoutSql =
+    "BEGIN IMMEDIATE; DROP INDEX IF EXISTS digests_by_age; CREATE TABLE IF NOT EXISTS pruned(day INTEGER NOT "
+    "NULL); COMMIT;";
 
 // One entry per file, algorithm and length: a changed file replaces its old
 // entry instead of leaving it behind until it ages out.
@@ -371,11 +380,29 @@ class DigestCache::Store {
         (code = db_.Prepare(kRangeSql, range_)) != SQLITE_OK) {
       return code;
     }
-    // Pruning is one range of the age index; a busy database is pruned next time.
-    const std::string prune =
-        "DELETE FROM digests WHERE last_seen < " + std::to_string(Today() - kDigestCacheKeepDays);
-    code = db_.Execute(prune.c_str());
-    return (code & 0xff) == SQLITE_BUSY ? SQLITE_OK : code;
+    std::int64_t to_change = 0;
+    if ((code = db_.QueryInt(kLayoutSql, to_change)) != SQLITE_OK) return code;
+    if (to_change != 0 && (code = db_.Execute(kRelayoutSql)) != SQLITE_OK) {
+      // Busy: done at a later opening; the cache works meanwhile.
+      db_.Execute("ROLLBACK");
+      if (IsDamagedCode(code)) return code;
+    }
+    return PruneOncePerDay();
+  }
+
+  // A busy database, or one still of the older layout, is pruned next time.
+  int PruneOncePerDay() {
+    std::int64_t pruned_day = 0;
+    if (db_.QueryInt("SELECT max(day) FROM pruned", pruned_day) == SQLITE_OK && pruned_day >= Today())
+      return SQLITE_OK;
+    const std::string prune = "BEGIN IMMEDIATE; DELETE FROM digests WHERE last_seen < " +
+                              std::to_string(Today() - kDigestCacheKeepDays) +
+                              "; DELETE FROM pruned; INSERT INTO pruned(day) VALUES(" +
+                              std::to_string(Today()) + "); COMMIT;";
+    const int code = db_.Execute(prune.c_str());
+    if (code == SQLITE_OK) return code;
+    db_.Execute("ROLLBACK");
+    return IsDamagedCode(code) ? code : SQLITE_OK;
   }
 
   void CloseDatabase() {

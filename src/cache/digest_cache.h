@@ -14,10 +14,10 @@
 // readers never wait for a writer. Every entry carries a seal over its fields;
 // a database SQLite reports as damaged, or an entry whose seal does not match,
 // makes the cache set the file aside as digests.sqlite.damaged and start anew,
-// with one log line. Entries not seen for 90 days are pruned on opening; the
-// database never grows past its byte bound (256 MiB by default, about two
-// million entries of 32-bit keys): near the bound the least recently seen
-// quarter is dropped.
+// with one log line. Entries not seen for 90 days are pruned at the first
+// opening of a day; the database never grows past its byte bound (256 MiB by
+// default, about two million entries of 32-bit keys): near the bound the
+// least recently seen quarter is dropped.
 //
 // The cache is an aid, never a requirement: when the folder cannot be made or
 // the database opened, or another process holds the write lock too long, it

@@ -145,6 +145,12 @@ void SetKey(const Job& job, const FileDigest& digest) {
   }
 }
 
+// The small-file reader of this thread: one ring each, made once.
+SmallFileReader& ThreadSmallFileReader() {
+  thread_local SmallFileReader reader;
+  return reader;
+}
+
 // Jobs asked of the memory at once: one lookup and one write each.
 constexpr std::size_t kMemoryBatch = 8192;
 
@@ -200,15 +206,17 @@ std::vector<FolderRun> FolderRuns(const std::vector<Job>& jobs, std::size_t firs
 }
 
 // The final digest pass with a memory of earlier digests, batch by batch: the
-// state of every file to digest is taken first and the memory asked for all of
-// them at once; a file it knows is not read. A file read has its state taken
-// again from the open file after the read, and its digest is remembered only
-// when that state did not move and had settled (see digest_memory.h). A
-// stopped read remembers nothing.
+// state of every file to digest is taken first (from the scan's times where
+// given: `scanned_times` holds those of the first jobs) and the memory asked
+// for all of them at once; a file it knows is not read. A file read has its
+// state taken again from the open file after the read, and its digest is
+// remembered only when that state is the one asked about and had settled (see
+// digest_memory.h): a file changed since the scan is read again by path and
+// not remembered. A stopped read remembers nothing.
 template <class BeginJob>
-void DigestWithMemory(std::vector<Job>& jobs, DigestMemory& memory, FileDigestRequest request,
-                      unsigned threads, SearchMonitor& monitor, BeginJob& begin_job,
-                      ProofNumbers& proof_numbers) {
+void DigestWithMemory(std::vector<Job>& jobs, std::span<const ScannedFileTimes> scanned_times,
+                      DigestMemory& memory, FileDigestRequest request, unsigned threads,
+                      SearchMonitor& monitor, BeginJob& begin_job, ProofNumbers& proof_numbers) {
   const std::int64_t limit = request.last_position ? static_cast<std::int64_t>(*request.last_position) : 0;
   std::vector<std::optional<DigestedFileState>> states;
   std::vector<DigestQuestion> questions;
@@ -221,16 +229,32 @@ void DigestWithMemory(std::vector<Job>& jobs, DigestMemory& memory, FileDigestRe
     // Before any state is taken: the reads of the batch begin later.
     const std::int64_t batch_started = FileClockNanoseconds();
     states.assign(count, std::nullopt);
-    ForEachInParallel(runs.size(), threads, monitor.Control, [&](std::size_t r) {
-      std::optional<RunFolder> folder;
-      for (std::size_t k = runs[r].first; k < runs[r].last; ++k) {
-        if (!jobs[first + k].digest || jobs[first + k].done) continue;
-        const SharedText& path = jobs[first + k].record->FullPath;
-        if (!folder) folder.emplace(FolderPart(path));
-        states[k] = ReadDigestedFileStateAt(folder->fd(), folder->NameOf(path));
+    std::vector<char> scanned(count, 0);
+    bool any_to_ask = false;
+    for (std::size_t k = 0; k < count; ++k) {
+      const Job& job = jobs[first + k];
+      if (!job.digest || job.done) continue;
+      const TSearchFilesData& record = *job.record;
+      const ScannedFileTimes* times = first + k < scanned_times.size() ? &scanned_times[first + k] : nullptr;
+      if (times && times->ctime_ns != 0 && (record.Device != 0 || record.Inode != 0)) {
+        states[k] =
+            DigestedFileState{record.Device, record.Inode, record.Size, times->mtime_ns, times->ctime_ns};
+        scanned[k] = 1;
+      } else {
+        any_to_ask = true;
       }
-      return true;
-    });
+    }
+    if (any_to_ask)
+      ForEachInParallel(runs.size(), threads, monitor.Control, [&](std::size_t r) {
+        std::optional<RunFolder> folder;
+        for (std::size_t k = runs[r].first; k < runs[r].last; ++k) {
+          if (!jobs[first + k].digest || jobs[first + k].done || scanned[k]) continue;
+          const SharedText& path = jobs[first + k].record->FullPath;
+          if (!folder) folder.emplace(FolderPart(path));
+          states[k] = ReadDigestedFileStateAt(folder->fd(), folder->NameOf(path));
+        }
+        return true;
+      });
     questions.clear();
     asked.assign(count, UINT32_MAX);
     for (std::size_t k = 0; k < count; ++k) {
@@ -240,52 +264,79 @@ void DigestWithMemory(std::vector<Job>& jobs, DigestMemory& memory, FileDigestRe
     }
     const std::vector<std::optional<KnownDigest>> known = memory.Recall(questions);
     learnt.assign(count, std::nullopt);
-    // False when a stop was seen inside the file.
+    // Read by path: a file gone or of another kind, for its error, and one
+    // that changed while read. Nothing of such a read is remembered. False
+    // when a stop was seen inside the file.
+    auto digest_by_path = [&](std::size_t k) {
+      Job& job = jobs[first + k];
+      FileDigestRequest own = request;
+      own.want_verification = job.needs_proof;
+      FileDigest digest = DigestFile(job.record->FullPath.str(), own);
+      if (digest.stopped) return false;
+      if (!job.needs_proof) digest.verification = ProofNumbers::Digest(proof_numbers.Reserve(1));
+      SetKey(job, digest);
+      return true;
+    };
+    // Keeps the key of a file read, and remembers it, when the state taken
+    // after the read is the one asked about: the file read is that one,
+    // unchanged since (a write moves its status-change time), so no status
+    // is needed between open and read. Otherwise it is read again by path.
+    auto keep_read = [&](std::size_t k, FileDigest* digest, const std::optional<DigestedFileState>& after) {
+      Job& job = jobs[first + k];
+      const DigestedFileState& before = questions[asked[k]].file;
+      if (!digest || after != before) return digest_by_path(k);
+      std::optional<CheckDigest> proof;
+      if (job.needs_proof) {
+        proof = digest->verification;
+      } else {
+        digest->verification = ProofNumbers::Digest(proof_numbers.Reserve(1));  // equal to nothing
+      }
+      SetKey(job, *digest);
+      const std::int64_t length = DigestedLength(before.size, limit);
+      if (digest->status == HashStatus::kOk && static_cast<std::int64_t>(digest->bytes_read) == length &&
+          DigestWorthRemembering(before, *after, batch_started)) {
+        learnt[k] = DigestToRemember{
+            {before, request.algorithm, length}, {std::move(digest->text), proof}, batch_started};
+      }
+      return true;
+    };
+    // One file read on its own; false when a stop was seen inside it.
     auto digest_one = [&](std::size_t k, const RunFolder& folder) {
       Job& job = jobs[first + k];
-      const SharedText& path = job.record->FullPath;
+      if (asked[k] == UINT32_MAX) return digest_by_path(k);
+      const DigestedFileState& before = questions[asked[k]].file;
+      const int fd = ::openat(folder.fd(), folder.NameOf(job.record->FullPath),
+                              O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+      if (fd < 0) return digest_by_path(k);
       // A proof only where another file could share the key; the key alone
       // is remembered for the others.
       FileDigestRequest own = request;
       own.want_verification = job.needs_proof;
-      // Read by path: a file gone or of another kind, for its error, and one
-      // that changed while read. Nothing of such a read is remembered.
-      auto digest_by_path = [&] {
-        FileDigest digest = DigestFile(path.str(), own);
-        if (digest.stopped) return false;
-        if (!job.needs_proof) digest.verification = ProofNumbers::Digest(proof_numbers.Reserve(1));
-        SetKey(job, digest);
-        return true;
-      };
-      if (asked[k] == UINT32_MAX) return digest_by_path();
-      const DigestedFileState& before = questions[asked[k]].file;
-      const int fd = ::openat(folder.fd(), folder.NameOf(path), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-      if (fd < 0) return digest_by_path();
       FileDigest digest = DigestOpenFile(fd, static_cast<std::uint64_t>(before.size), own);
-      // The same state as before the open, taken after the read: the file
-      // read is the one asked about, unchanged since (a write moves its
-      // status-change time), so no status is needed between open and read.
       const std::optional<DigestedFileState> after = ReadOpenFileState(fd);
       ::close(fd);
       if (digest.stopped) return false;  // the key stays empty, as for rows never reached
-      if (after != before) return digest_by_path();
-      std::optional<CheckDigest> proof;
-      if (job.needs_proof) {
-        proof = digest.verification;
-      } else {
-        digest.verification = ProofNumbers::Digest(proof_numbers.Reserve(1));  // equal to nothing
-      }
-      SetKey(job, digest);
-      const std::int64_t length = DigestedLength(before.size, limit);
-      if (digest.status == HashStatus::kOk && static_cast<std::int64_t>(digest.bytes_read) == length &&
-          DigestWorthRemembering(before, *after, batch_started)) {
-        learnt[k] = DigestToRemember{
-            {before, request.algorithm, length}, {std::move(digest.text), proof}, batch_started};
-      }
-      return true;
+      return keep_read(k, &digest, after);
+    };
+    // Small files of a folder run read whole together (see
+    // small_file_digests.h), each with its state after the read.
+    auto read_together = [&](std::span<const std::size_t> batched, std::span<const SmallDigestJob> reads) {
+      bool going = true;
+      DigestSmallFiles(ThreadSmallFileReader(), reads, request.algorithm, true,
+                       [&](std::size_t i, const FileDigest* digest, const struct statx* status) {
+                         if (!going) return;
+                         std::optional<DigestedFileState> after;
+                         if (status) after = DigestedFileStateOf(*status);
+                         std::optional<FileDigest> own;
+                         if (digest) own = *digest;
+                         going = keep_read(batched[i], own ? &*own : nullptr, after);
+                       });
+      return going;
     };
     ForEachInParallel(runs.size(), threads, monitor.Control, [&](std::size_t r) {
       std::optional<RunFolder> folder;
+      std::vector<std::size_t> batched;
+      std::vector<SmallDigestJob> reads;
       for (std::size_t k = runs[r].first; k < runs[r].last; ++k) {
         if (k > runs[r].first && monitor.Control.ShouldStop()) return false;
         if (jobs[first + k].done || !begin_job(first + k)) continue;
@@ -300,10 +351,20 @@ void DigestWithMemory(std::vector<Job>& jobs, DigestMemory& memory, FileDigestRe
           SetKey(job, digest);
           continue;
         }
-        if (!folder) folder.emplace(FolderPart(jobs[first + k].record->FullPath));
+        if (!folder) folder.emplace(FolderPart(job.record->FullPath));
+        if (entry) {
+          const std::int64_t size = questions[asked[k]].file.size;
+          if (static_cast<std::uint64_t>(size) <= kSmallFileBytes && DigestedLength(size, limit) == size) {
+            batched.push_back(k);
+            reads.push_back(
+                {{folder->NameOf(job.record->FullPath), static_cast<std::uint64_t>(size), folder->fd()},
+                 job.needs_proof});
+            continue;
+          }
+        }
         if (!digest_one(k, *folder)) return false;
       }
-      return true;
+      return reads.empty() || read_together(batched, reads);
     });
     to_remember.clear();
     for (std::optional<DigestToRemember>& entry : learnt) {
@@ -595,7 +656,10 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
     // check digests for every other file that needs one.
     CompareClassesWithMemory(jobs, lockstep_classes, *options.memory, request, threads, monitor, prepare,
                              proof_numbers);
-    DigestWithMemory(jobs, *options.memory, request, threads, monitor, prepare, proof_numbers);
+    // The scan's times serve its rows only when they are the rows scanned.
+    std::span<const ScannedFileTimes> scanned_times = options.scanned_times;
+    if (scanned_times.size() != scanned_jobs) scanned_times = {};
+    DigestWithMemory(jobs, scanned_times, *options.memory, request, threads, monitor, prepare, proof_numbers);
     return;
   }
   // Whether a file keyed on its own wants its check digest.
@@ -658,7 +722,6 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
   // Keys a batch of small files; a file the batch could not read is digested
   // on its own, which names its error.
   auto digest_small = [&](std::size_t batch) {
-    thread_local SmallFileReader reader;
     const std::size_t first = batch * SmallFileReader::kBatchSize;
     const std::size_t last = std::min(first + SmallFileReader::kBatchSize, small_jobs.size());
     std::vector<std::uint32_t> members;
@@ -671,14 +734,15 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
                        wants_proof(jobs[j])});
     }
     bool going = true;
-    DigestSmallFiles(reader, reads, criteria.ContentAlgorithm, [&](std::size_t k, const FileDigest* digest) {
-      if (!going) return;
-      if (digest) {
-        key_single(jobs[members[k]], *digest);
-      } else {
-        going = digest_single(members[k]);
-      }
-    });
+    DigestSmallFiles(ThreadSmallFileReader(), reads, criteria.ContentAlgorithm, false,
+                     [&](std::size_t k, const FileDigest* digest, const struct statx*) {
+                       if (!going) return;
+                       if (digest) {
+                         key_single(jobs[members[k]], *digest);
+                       } else {
+                         going = digest_single(members[k]);
+                       }
+                     });
     return going;
   };
 

@@ -14,16 +14,12 @@ std::int64_t Nanoseconds(const statx_timestamp& time) {
   return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
 }
 
+constexpr unsigned int kWanted = STATX_TYPE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_CTIME;
+
 std::optional<DigestedFileState> StatusOfRegularFile(int folder_fd, const char* name, int flags) {
   struct statx sx {};
-  const unsigned int wanted = STATX_TYPE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_CTIME;
-  if (statx(folder_fd, name, flags | AT_NO_AUTOMOUNT, wanted, &sx) != 0 || !S_ISREG(sx.stx_mode) ||
-      (sx.stx_mask & wanted) != wanted) {
-    return std::nullopt;
-  }
-  return DigestedFileState{makedev(sx.stx_dev_major, sx.stx_dev_minor), sx.stx_ino,
-                           static_cast<std::int64_t>(sx.stx_size), Nanoseconds(sx.stx_mtime),
-                           Nanoseconds(sx.stx_ctime)};
+  if (statx(folder_fd, name, flags | AT_NO_AUTOMOUNT, kWanted, &sx) != 0) return std::nullopt;
+  return DigestedFileStateOf(sx);
 }
 
 }  // namespace
@@ -38,6 +34,13 @@ std::optional<DigestedFileState> ReadDigestedFileStateAt(int folder_fd, const ch
 
 std::optional<DigestedFileState> ReadOpenFileState(int fd) {
   return StatusOfRegularFile(fd, "", AT_EMPTY_PATH);
+}
+
+std::optional<DigestedFileState> DigestedFileStateOf(const struct statx& sx) {
+  if (!S_ISREG(sx.stx_mode) || (sx.stx_mask & kWanted) != kWanted) return std::nullopt;
+  return DigestedFileState{makedev(sx.stx_dev_major, sx.stx_dev_minor), sx.stx_ino,
+                           static_cast<std::int64_t>(sx.stx_size), Nanoseconds(sx.stx_mtime),
+                           Nanoseconds(sx.stx_ctime)};
 }
 
 std::int64_t FileClockNanoseconds() {

@@ -19,6 +19,8 @@
 #include "hash/hash_algorithm.h"
 #include "hash/verification_digest.h"
 
+struct statx;
+
 namespace orvalin {
 
 // The state of one physical file that a digest belongs to: its identity and
@@ -32,6 +34,13 @@ struct DigestedFileState {
   auto operator<=>(const DigestedFileState&) const = default;
 };
 
+// The times of a file's state as the scan read them: with the record's
+// device, inode and size they make its state without asking again.
+struct ScannedFileTimes {
+  std::int64_t mtime_ns = 0;
+  std::int64_t ctime_ns = 0;
+};
+
 // The state of the regular file `path` names, by statx with symbolic links
 // followed (as a read follows them); none when missing or not a regular file.
 std::optional<DigestedFileState> ReadDigestedFileState(const std::string& path);
@@ -39,6 +48,9 @@ std::optional<DigestedFileState> ReadDigestedFileState(const std::string& path);
 // a path), and for the file open as `fd`.
 std::optional<DigestedFileState> ReadDigestedFileStateAt(int folder_fd, const char* name);
 std::optional<DigestedFileState> ReadOpenFileState(int fd);
+// The same from a status already taken; none unless it is of a regular file
+// and holds every field of the state.
+std::optional<DigestedFileState> DigestedFileStateOf(const struct statx& status);
 
 // The current time on the clock file times use, in nanoseconds since 1970.
 std::int64_t FileClockNanoseconds();

@@ -184,6 +184,8 @@ bool TFileSearch::ListFolder(const std::string& folder, bool is_root, std::vecto
         info.Written = status->WriteTime;
         info.Device = status->Device;
         info.Inode = status->Inode;
+        info.WrittenNs = status->WriteTimeNs;
+        info.ChangedNs = status->ChangeTimeNs;
         std::optional<FileRefusal> refusal;
         if (!PassesAttributes(info.Attr)) {
           refusal = FileRefusal::kAttributes;

@@ -35,6 +35,8 @@ struct TFileInformations {
   DateTime Written = 0;
   std::uint64_t Device = 0;
   std::uint64_t Inode = 0;
+  std::int64_t WrittenNs = 0;  // exact times (see FileStatus)
+  std::int64_t ChangedNs = 0;
 };
 
 // Why a listed file was not offered to OnAcceptFile.

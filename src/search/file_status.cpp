@@ -37,6 +37,12 @@ std::optional<FileStatus> ReadFileStatus(int dir_fd, const char* name, LocalTime
   status.WriteTime = times.ToLocal(sx.stx_mtime.tv_sec, sx.stx_mtime.tv_nsec);
   status.Device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
   status.Inode = sx.stx_ino;
+  if ((sx.stx_mask & (STATX_MTIME | STATX_CTIME)) == (STATX_MTIME | STATX_CTIME)) {
+    status.WriteTimeNs =
+        static_cast<std::int64_t>(sx.stx_mtime.tv_sec) * 1'000'000'000 + sx.stx_mtime.tv_nsec;
+    status.ChangeTimeNs =
+        static_cast<std::int64_t>(sx.stx_ctime.tv_sec) * 1'000'000'000 + sx.stx_ctime.tv_nsec;
+  }
   return status;
 }
 

@@ -24,6 +24,10 @@ struct FileStatus {
   // The physical file: several names (hard links, bind mounts) share it.
   std::uint64_t Device = 0;
   std::uint64_t Inode = 0;
+  // Exact modification and status-change times, nanoseconds since 1970: a
+  // file's state as a digest cache knows it (0 when not known).
+  std::int64_t WriteTimeNs = 0;
+  std::int64_t ChangeTimeNs = 0;
 };
 
 // Status of `name` relative to the open folder `dir_fd` (AT_FDCWD: relative to

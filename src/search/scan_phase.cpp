@@ -97,7 +97,8 @@ std::vector<std::string> FoldersLessExcluded(const std::vector<std::string>& inc
   return kept;
 }
 
-void RunScanPhase(const SearchCriteria& criteria, SearchFileList& files, SearchMonitor& monitor) {
+void RunScanPhase(const SearchCriteria& criteria, SearchFileList& files, SearchMonitor& monitor,
+                  std::vector<ScannedFileTimes>* times) {
   std::vector<std::string> mask_errors;
   TFileSearch walker;
   walker.ApplyCriteria(criteria);
@@ -190,6 +191,7 @@ void RunScanPhase(const SearchCriteria& criteria, SearchFileList& files, SearchM
     record.WriteTime = file.Written;
     record.Device = file.Device;
     record.Inode = file.Inode;
+    if (times) times->push_back({file.WrittenNs, file.ChangedNs});
   };
   walker.StopNow = [&] { return monitor.Control.ShouldStop(); };
 

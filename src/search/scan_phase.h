@@ -8,12 +8,15 @@
 #include <string_view>
 #include <vector>
 
+#include "search/digest_memory.h"
 #include "search/file_records.h"
 #include "search/search_monitor.h"
 
 namespace orvalin {
 
-void RunScanPhase(const SearchCriteria& criteria, SearchFileList& files, SearchMonitor& monitor);
+// With `times`, the exact times of each row appended go there, in order.
+void RunScanPhase(const SearchCriteria& criteria, SearchFileList& files, SearchMonitor& monitor,
+                  std::vector<ScannedFileTimes>* times = nullptr);
 
 // Folders the scan never enters, silently and uncounted: the virtual file
 // systems /proc, /sys, /dev and /run, and trash folders. Below /run the places

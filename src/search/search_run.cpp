@@ -83,12 +83,16 @@ void SearchRun::RunPhase(SearchPhase phase) {
   std::thread worker([this, phase] {
     switch (phase) {
       case SearchPhase::kScan:
-        RunScanPhase(criteria_, results_.Files, monitor_);
+        RunScanPhase(criteria_, results_.Files, monitor_,
+                     content_options_.memory && criteria_.MatchByContents ? &scanned_times_ : nullptr);
         break;
-      case SearchPhase::kContent:
-        RunContentPhase(criteria_, content_options_, results_.Files, results_.NamedFiles, verification_,
-                        monitor_);
+      case SearchPhase::kContent: {
+        ContentPassOptions options = content_options_;
+        options.scanned_times = scanned_times_;
+        RunContentPhase(criteria_, options, results_.Files, results_.NamedFiles, verification_, monitor_);
+        scanned_times_ = {};
         break;
+      }
       case SearchPhase::kDuplicates:
         RunDuplicatePhase(criteria_, results_.Files, results_.NamedFiles, verification_, results_.Duplicates,
                           monitor_);

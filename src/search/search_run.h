@@ -94,6 +94,9 @@ class SearchRun {
   ContentPassOptions content_options_;
   SearchResults results_;
   ContentVerification verification_;
+  // The scan's exact times of each file, for the digest memory; freed once
+  // the content pass has read them.
+  std::vector<ScannedFileTimes> scanned_times_;
   SearchMonitor monitor_;
   PhaseEvent phase_event_;
   std::function<void()> finished_event_;

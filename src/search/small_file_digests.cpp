@@ -8,14 +8,15 @@
 namespace orvalin {
 
 void DigestSmallFiles(SmallFileReader& reader, std::span<const SmallDigestJob> jobs, HashAlgorithm algorithm,
-                      const std::function<void(std::size_t index, const FileDigest* digest)>& done) {
+                      bool with_status, const SmallDigestConsumer& done) {
   std::vector<SmallFile> files;
   files.reserve(jobs.size());
   for (const SmallDigestJob& job : jobs) files.push_back(job.file);
   FileDigest digest;
-  reader.Read(files, [&](std::size_t index, const std::uint8_t* bytes, std::size_t length, bool ok) {
+  auto consume = [&](std::size_t index, const std::uint8_t* bytes, std::size_t length, bool ok,
+                     const struct statx* after) {
     if (!ok) {
-      done(index, nullptr);
+      done(index, nullptr, after);
       return;
     }
     HashContext context;
@@ -31,8 +32,15 @@ void DigestSmallFiles(SmallFileReader& reader, std::span<const SmallDigestJob> j
       digest.verification = verification.Final();
     }
     digest.bytes_read = length;
-    done(index, &digest);
-  });
+    done(index, &digest, after);
+  };
+  if (with_status) {
+    reader.ReadWithStatus(files, consume);
+  } else {
+    reader.Read(files, [&](std::size_t index, const std::uint8_t* bytes, std::size_t length, bool ok) {
+      consume(index, bytes, length, ok, nullptr);
+    });
+  }
 }
 
 }  // namespace orvalin

@@ -21,11 +21,16 @@ struct SmallDigestJob {
   bool want_verification = false;
 };
 
-// Reads `jobs` with `reader` and calls `done(index, digest)` for each, in
-// order, with the file's digest under `algorithm`; `digest` is null for a file
-// the batch could not read as scanned (gone, unreadable, another size), which
-// the caller digests on its own to learn what became of it.
+using SmallDigestConsumer =
+    std::function<void(std::size_t index, const FileDigest* digest, const struct statx* after)>;
+
+// Reads `jobs` with `reader` and calls `done(index, digest, after)` for each,
+// in order, with the file's digest under `algorithm`; `digest` is null for a
+// file the batch could not read as scanned (gone, unreadable, another size),
+// which the caller digests on its own to learn what became of it. With
+// `with_status`, `after` is the open file's status taken after its read
+// (see SmallFileReader::ReadWithStatus); otherwise null.
 void DigestSmallFiles(SmallFileReader& reader, std::span<const SmallDigestJob> jobs, HashAlgorithm algorithm,
-                      const std::function<void(std::size_t index, const FileDigest* digest)>& done);
+                      bool with_status, const SmallDigestConsumer& done);
 
 }  // namespace orvalin

@@ -65,6 +65,22 @@ struct CacheFolder {
     EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     sqlite3_close(db);
   }
+  // The number of schema objects called `name`.
+  int Objects(const std::string& name) {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
+    int count = -1;
+    const std::string sql = "SELECT count(*) FROM sqlite_master WHERE name = '" + name + "'";
+    sqlite3_exec(
+        db, sql.c_str(),
+        [](void* out, int, char** values, char**) {
+          *static_cast<int*>(out) = std::atoi(values[0]);
+          return 0;
+        },
+        &count, nullptr);
+    sqlite3_close(db);
+    return count;
+  }
 };
 
 TEST(DigestCacheTest, RemembersAcrossOpeningsAndMissesOnEveryChangedField) {
@@ -381,6 +397,23 @@ TEST(DigestCacheTest, PrunesEntriesNotSeenFor90Days) {
   auto cache = folder.Open();
   EXPECT_EQ(cache->Find(KeyFor(1)), DigestFor(1));
   EXPECT_EQ(cache->Find(KeyFor(2)), std::nullopt);
+}
+
+// A file made when the cache kept an index by age and no day of pruning:
+// the index goes, the entries stay, and pruning goes on by day.
+TEST(DigestCacheTest, AFileOfTheOlderLayoutLosesItsAgeIndexAndIsStillPruned) {
+  CacheFolder folder;
+  folder.Fill(1, 2);
+  folder.Sql("CREATE INDEX digests_by_age ON digests(last_seen); DROP TABLE pruned;");
+  folder.now = kNow + 60 * kDay;
+  folder.Open()->Find(KeyFor(1));
+  EXPECT_EQ(folder.Objects("digests_by_age"), 0);
+  EXPECT_EQ(folder.Objects("pruned"), 1);
+  folder.now = kNow + 91 * kDay;
+  auto cache = folder.Open();
+  EXPECT_EQ(cache->Find(KeyFor(1)), DigestFor(1));
+  EXPECT_EQ(cache->Find(KeyFor(2)), std::nullopt);
+  EXPECT_TRUE(folder.log.empty());
 }
 
 TEST(DigestCacheTest, StaysWithinItsBoundKeepingTheRecentEntries) {

@@ -1,7 +1,9 @@
 #include "platform/small_file_reader.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -94,6 +96,47 @@ TEST_P(SmallFileReaderTest, ReadsEveryFileWholeOrFailsIt) {
       EXPECT_TRUE(seen[i].bytes == contents[i]) << i;
     }
   }
+}
+
+// Asked with status, each open file's status after its read comes along:
+// that of the file read (its inode, its size), named relative to an open
+// folder; none where the file could not be opened.
+TEST_P(SmallFileReaderTest, GivesTheStatusOfEachFileReadFromItsFolder) {
+  std::vector<std::string> names, contents;
+  for (std::size_t n = 0; n < SmallFileReader::kBatchSize + 3; ++n) {
+    names.push_back("s" + std::to_string(n));
+    contents.push_back(Bytes(n * 53 % 3000, n));
+    dir_.WriteFile(names.back(), contents.back());
+  }
+  names.push_back("missing");
+  contents.emplace_back();
+  const int folder = ::open(dir_.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folder, 0);
+  std::vector<SmallFile> files;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    files.push_back({names[i].c_str(), contents[i].size(), folder});
+
+  SmallFileReader reader(GetParam());
+  std::size_t calls = 0;
+  reader.ReadWithStatus(files, [&](std::size_t index, const std::uint8_t* bytes, std::size_t length, bool ok,
+                                   const struct statx* after) {
+    ++calls;
+    const bool missing = index + 1 == names.size();
+    EXPECT_EQ(ok, !missing) << index;
+    if (missing) {
+      EXPECT_EQ(after, nullptr);
+      return;
+    }
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), length), contents[index]) << index;
+    ASSERT_NE(after, nullptr) << index;
+    struct stat expected {};
+    ASSERT_EQ(::stat(dir_.Join(names[index]).c_str(), &expected), 0);
+    EXPECT_EQ(after->stx_ino, expected.st_ino) << index;
+    EXPECT_EQ(after->stx_size, contents[index].size()) << index;
+    EXPECT_TRUE(S_ISREG(after->stx_mode)) << index;
+  });
+  EXPECT_EQ(calls, names.size());
+  ::close(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, SmallFileReaderTest,

@@ -62,9 +62,11 @@ class MapMemory : public DigestMemory {
   std::map<Entry, KnownDigest> known;
   std::vector<DigestToRemember> told;
   std::size_t recalls = 0, flushes = 0;
+  std::function<void()> on_recall;  // runs before each answer
 
   std::vector<std::optional<KnownDigest>> Recall(std::span<const DigestQuestion> questions) override {
     ++recalls;
+    if (on_recall) on_recall();
     std::vector<std::optional<KnownDigest>> answers;
     for (const DigestQuestion& q : questions) {
       const auto found = known.find(EntryOf(q));
@@ -95,10 +97,12 @@ class ContentPassWithMemoryTest : public ::testing::Test {
     }
     return rows;
   }
-  void Run(const SearchCriteria& criteria, SearchFileList& files) {
+  void Run(const SearchCriteria& criteria, SearchFileList& files,
+           std::span<const ScannedFileTimes> scanned_times = {}) {
     SearchFileList named;
     ContentPassOptions options;
     options.memory = memory_;
+    options.scanned_times = scanned_times;
     monitor_.ContentBar.Position = 0;
     RunContentPhase(criteria, options, files, named, verification_, monitor_);
   }
@@ -224,6 +228,47 @@ TEST_F(ContentPassWithMemoryTest, LongFilesComparedSideBySideKeepOneTokenPerRunU
   EXPECT_EQ(verification_.files[1], verification_.files[0]);
   EXPECT_NE(verification_.files[2], verification_.files[0]);
   EXPECT_EQ(files[3].Data.ContentKey, files[0].Data.ContentKey);
+}
+
+// A settled file rewritten (to the same size, so its read succeeds) after its
+// state was taken: by the scan, or by the pass just before it asks. The read
+// is of the new bytes, under a state that no longer holds: the file gets the
+// key of what it holds now and is not remembered; an untouched one is.
+TEST_F(ContentPassWithMemoryTest, AFileChangedAfterItsStateWasTakenIsReadAgainAndNotRemembered) {
+  for (const bool from_scan : {true, false}) {
+    SCOPED_TRACE(from_scan ? "state from the scan" : "state taken by the pass");
+    testing::TempDir dir;
+    const std::string changed = dir.WriteFile("changed.txt", "old words");
+    const std::string kept = dir.WriteFile("kept.txt", "old words");
+    const std::string tiny = dir.WriteFile("tiny.txt", "x");  // read alone in its batch, next to the others
+    std::this_thread::sleep_for(2100ms);
+    SearchFileList files = Rows({changed, kept, tiny});
+    std::vector<ScannedFileTimes> times;
+    for (SearchFileRow& row : files) {
+      const DigestedFileState state = *ReadDigestedFileState(row.Data.FullPath.str());
+      row.Data.Device = state.device;
+      row.Data.Inode = state.inode;
+      times.push_back({state.mtime_ns, state.ctime_ns});
+    }
+    const std::uint64_t changed_inode = files[0].Data.Inode;
+    auto rewrite = [&] { dir.WriteFile("changed.txt", "new words"); };
+    memory_ = std::make_shared<MapMemory>();
+    if (from_scan) {
+      rewrite();
+    } else {
+      memory_->on_recall = rewrite;
+    }
+    Run(SearchCriteria{}, files,
+        from_scan ? std::span<const ScannedFileTimes>(times) : std::span<const ScannedFileTimes>());
+    ASSERT_EQ(memory_->told.size(), 2u);
+    for (const DigestToRemember& told : memory_->told) EXPECT_NE(told.question.file.inode, changed_inode);
+
+    SearchFileList fresh = Rows({changed, kept});
+    memory_ = std::make_shared<MapMemory>();
+    Run(SearchCriteria{}, fresh);  // nothing settled to tell: keys only
+    EXPECT_EQ(files[0].Data.ContentKey, fresh[0].Data.ContentKey);
+    EXPECT_NE(files[0].Data.ContentKey, files[1].Data.ContentKey);
+  }
 }
 
 TEST_F(ContentPassWithMemoryTest, ManyFilesAreAskedInFewBatches) {
