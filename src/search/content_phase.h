@@ -47,7 +47,7 @@ struct ContentPassOptions {
   // pass then takes no state of its own before a lookup. A read still takes
   // the state after it, so a file changed since the scan is read again and
   // not remembered. Empty: the pass asks each file.
-  std::span<const ScannedFileTimes> scanned_times;
+  std::span<const ScannedFileTimes> scanned_times = {};
 };
 
 // The number of bytes a key covers: the whole file without a limit, else at

@@ -222,7 +222,9 @@ TEST_F(SearchFlowTest, DestroyingAProgressWindowRightAfterAStop) {
     window->show();
     ASSERT_TRUE(WaitUntil([&run] { return run.Running() || run.Finished(); }));
     run.Stop();
-    if (wait_for_the_end) ASSERT_TRUE(run.WaitFor(std::chrono::seconds(20)));
+    if (wait_for_the_end) {
+      ASSERT_TRUE(run.WaitFor(std::chrono::seconds(20)));
+    }
     window.reset();
     EXPECT_TRUE(run.Finished());
     EXPECT_FALSE(run.Running());
