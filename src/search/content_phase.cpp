@@ -502,23 +502,31 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
   // Checksums can be forged and MD5 or SHA-1 collide on purpose: every key is
   // backed by a proof that the same bytes are equal.
   const bool verify = criteria.MatchByContents;
-  verification.files.assign(verify ? files.size() : 0, CheckDigest{});
-  verification.named.assign(verify && criteria.SearchOnlyForFiles ? named.size() : 0, CheckDigest{});
+  verification = {};
 
   // Work list in list order: the scanned rows, then the marked named rows.
   std::vector<Job> jobs;
   jobs.reserve(files.size());
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    jobs.push_back({&files[i].Data, verify ? &verification.files[i] : nullptr, criteria.MatchByContents});
-  }
+  for (std::size_t i = 0; i < files.size(); ++i)
+    jobs.push_back({&files[i].Data, nullptr, criteria.MatchByContents});
   const std::size_t scanned_jobs = jobs.size();
   if (criteria.SearchOnlyForFiles) {
     for (std::size_t n = 0; n < named.size(); ++n) {
-      if (named[n].Marked) {
-        jobs.push_back({&named[n].Data, verify ? &verification.named[n] : nullptr, criteria.MatchByContents});
-      }
+      if (named[n].Marked) jobs.push_back({&named[n].Data, nullptr, criteria.MatchByContents});
     }
   }
+  // The proofs are made room for once the lists that choose the files to read
+  // are gone, so that both never take memory at once.
+  auto make_room_for_proofs = [&] {
+    if (!verify) return;
+    verification.files.assign(files.size(), CheckDigest{});
+    verification.named.assign(criteria.SearchOnlyForFiles ? named.size() : 0, CheckDigest{});
+    for (std::size_t i = 0; i < files.size(); ++i) jobs[i].verification = &verification.files[i];
+    std::size_t j = scanned_jobs;
+    for (std::size_t n = 0; n < verification.named.size(); ++n) {
+      if (named[n].Marked) jobs[j++].verification = &verification.named[n];
+    }
+  };
 
   const std::int64_t limit = criteria.ContentLimit;
   const bool named_mode = criteria.SearchOnlyForFiles;
@@ -573,7 +581,10 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
       }
       return true;
     });
-    if (monitor.Control.StopRequested()) return;
+    if (monitor.Control.StopRequested()) {
+      make_room_for_proofs();
+      return;
+    }
     std::erase_if(prefixes, [](const auto& keyed) { return keyed.second == kUnreadPrefix; });
     KeepShared(jobs, scanned_jobs, named_mode, prefixes);
     if (compare_bytes) {
@@ -594,6 +605,7 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
       lengths.emplace_back(length_of(j), static_cast<std::uint32_t>(j));
     KeepShared(jobs, scanned_jobs, named_mode, lengths, &Job::needs_proof);
   }
+  make_room_for_proofs();
 
   // Small classes are read side by side; a larger one is digested file by
   // file and its files of equal keys compared afterwards.
