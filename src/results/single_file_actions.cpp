@@ -22,7 +22,14 @@ SingleFileOutcome CopyOrMove(Own& own, std::size_t row, Other& other, const std:
     return outcome;
   }
   outcome.done = true;
-  auto set = [move](auto& data) { (move ? data.Moved : data.Copied) = true; };
+  // Bit-fields: clang takes no conditional of two of them as a target.
+  auto set = [move](auto& data) {
+    if (move) {
+      data.Moved = true;
+    } else {
+      data.Copied = true;
+    }
+  };
   set(own[row].Data);
   for (std::size_t twin : PathIndex(other).All(source)) set(other[twin].Data);
   return outcome;
