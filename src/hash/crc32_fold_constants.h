@@ -33,16 +33,28 @@ struct Multipliers {
   std::uint64_t high_qword;
 };
 
+// The multipliers are worked out while compiling (consteval): x^n mod P takes a
+// step per bit of distance, thousands for a round, which every call would
+// otherwise repeat (microseconds per call, more than folding a 64 KiB block).
+
 // Most-significant-bit first, lanes byte-swapped into natural order: the upper
 // qword holds the high-degree half, and products need no correction.
-constexpr Multipliers MsbFirst(unsigned distance_bits) {
+consteval Multipliers MsbFirst(unsigned distance_bits) {
   return {XPowerModP(distance_bits), XPowerModP(distance_bits + 64)};
 }
 
 // Reflected: the lower qword holds the high-degree half, and a reflected
 // product comes out one degree short, so each exponent is one lower.
-constexpr Multipliers Reflected(unsigned distance_bits) {
+consteval Multipliers Reflected(unsigned distance_bits) {
   return {Reflect64(XPowerModP(distance_bits + 63)), Reflect64(XPowerModP(distance_bits - 1))};
 }
+
+// What a wide path folds by: a whole round of registers, one register, and one
+// 128-bit lane.
+struct WideMultipliers {
+  Multipliers round;
+  Multipliers register_step;
+  Multipliers lane;
+};
 
 }  // namespace orvalin::crc32::fold

@@ -17,6 +17,11 @@ constexpr unsigned kLanes = 8;
 constexpr unsigned kRoundBytes = kLanes * 16;
 constexpr std::size_t kMinimumLength = 2 * kRoundBytes;
 
+constexpr fold::Multipliers kMsbFirstRound = fold::MsbFirst(kRoundBytes * 8);
+constexpr fold::Multipliers kMsbFirstLane = fold::MsbFirst(128);
+constexpr fold::Multipliers kReflectedRound = fold::Reflected(kRoundBytes * 8);
+constexpr fold::Multipliers kReflectedLane = fold::Reflected(128);
+
 inline __m128i Constants(fold::Multipliers m) {
   return _mm_set_epi64x(static_cast<long long>(m.high_qword), static_cast<long long>(m.low_qword));
 }
@@ -51,9 +56,8 @@ std::uint32_t UpdateMsbFirstFolding(std::uint32_t reg, const std::uint8_t* data,
   const __m128i swap = _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
   const auto prepare = [swap](__m128i v) { return _mm_shuffle_epi8(v, swap); };
   // The register stands for the first four message bytes, at the top after the swap.
-  const __m128i value =
-      FoldAll(_mm_set_epi32(static_cast<int>(reg), 0, 0, 0), data, length,
-              Constants(fold::MsbFirst(kRoundBytes * 8)), Constants(fold::MsbFirst(128)), prepare);
+  const __m128i value = FoldAll(_mm_set_epi32(static_cast<int>(reg), 0, 0, 0), data, length,
+                                Constants(kMsbFirstRound), Constants(kMsbFirstLane), prepare);
   alignas(16) std::uint8_t last[16];
   _mm_store_si128(reinterpret_cast<__m128i*>(last), prepare(value));
   return UpdateMsbFirstPortable(UpdateMsbFirstPortable(0, last, 16), data, length);
@@ -62,9 +66,8 @@ std::uint32_t UpdateMsbFirstFolding(std::uint32_t reg, const std::uint8_t* data,
 std::uint32_t UpdateReflectedFolding(std::uint32_t reg, const std::uint8_t* data, std::size_t length) {
   if (length < kMinimumLength) return UpdateReflectedPortable(reg, data, length);
   const auto prepare = [](__m128i v) { return v; };
-  const __m128i value =
-      FoldAll(_mm_cvtsi32_si128(static_cast<int>(reg)), data, length,
-              Constants(fold::Reflected(kRoundBytes * 8)), Constants(fold::Reflected(128)), prepare);
+  const __m128i value = FoldAll(_mm_cvtsi32_si128(static_cast<int>(reg)), data, length,
+                                Constants(kReflectedRound), Constants(kReflectedLane), prepare);
   alignas(16) std::uint8_t last[16];
   _mm_store_si128(reinterpret_cast<__m128i*>(last), value);
   return UpdateReflectedPortable(UpdateReflectedPortable(0, last, 16), data, length);

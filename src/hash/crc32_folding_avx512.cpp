@@ -38,11 +38,16 @@ inline __m512i FoldInto(__m512i v, __m512i k, __m512i next) {
 
 inline __m512i Load(const std::uint8_t* p) { return _mm512_loadu_si512(p); }
 
-template <class Multipliers, class Prepare>
-__m128i FoldAll(__m128i first_xor, const std::uint8_t*& data, std::size_t& length, Multipliers multipliers,
-                Prepare prepare) {
-  const __m512i round_k = Broadcast(multipliers(kRoundBytes * 8));
-  const __m512i register_k = Broadcast(multipliers(512));
+constexpr fold::WideMultipliers kMsbFirstMultipliers{fold::MsbFirst(kRoundBytes * 8), fold::MsbFirst(512),
+                                                     fold::MsbFirst(128)};
+constexpr fold::WideMultipliers kReflectedMultipliers{fold::Reflected(kRoundBytes * 8), fold::Reflected(512),
+                                                      fold::Reflected(128)};
+
+template <class Prepare>
+__m128i FoldAll(__m128i first_xor, const std::uint8_t*& data, std::size_t& length,
+                const fold::WideMultipliers& multipliers, Prepare prepare) {
+  const __m512i round_k = Broadcast(multipliers.round);
+  const __m512i register_k = Broadcast(multipliers.register_step);
   __m512i x[kRegisters];
   for (unsigned i = 0; i < kRegisters; ++i) x[i] = prepare(Load(data + 64 * i));
   x[0] = _mm512_xor_si512(x[0], _mm512_zextsi128_si512(first_xor));
@@ -56,7 +61,7 @@ __m128i FoldAll(__m128i first_xor, const std::uint8_t*& data, std::size_t& lengt
   for (unsigned i = 1; i < kRegisters; ++i) value = FoldInto(value, register_k, x[i]);
   for (; length >= 64; data += 64, length -= 64) value = FoldInto(value, register_k, prepare(Load(data)));
   // Lane 0 holds the earliest bytes; fold each lane into the next.
-  const fold::Multipliers lane_m = multipliers(128);
+  const fold::Multipliers lane_m = multipliers.lane;
   const __m128i lane_k =
       _mm_set_epi64x(static_cast<long long>(lane_m.high_qword), static_cast<long long>(lane_m.low_qword));
   alignas(64) __m128i lanes[4];
@@ -75,7 +80,7 @@ std::uint32_t UpdateMsbFirstAvx512Folding(std::uint32_t reg, const std::uint8_t*
                                         0x0001020304050607LL, 0x08090A0B0C0D0E0FLL);
   const auto prepare = [swap](__m512i v) { return _mm512_shuffle_epi8(v, swap); };
   const __m128i lane =
-      FoldAll(_mm_set_epi32(static_cast<int>(reg), 0, 0, 0), data, length, fold::MsbFirst, prepare);
+      FoldAll(_mm_set_epi32(static_cast<int>(reg), 0, 0, 0), data, length, kMsbFirstMultipliers, prepare);
   return FinishMsbFirstLane(lane, data, length);
 }
 
@@ -83,7 +88,7 @@ std::uint32_t UpdateReflectedAvx512Folding(std::uint32_t reg, const std::uint8_t
   if (length < kMinimumLength) return UpdateReflectedFolding(reg, data, length);
   const auto prepare = [](__m512i v) { return v; };
   const __m128i lane =
-      FoldAll(_mm_cvtsi32_si128(static_cast<int>(reg)), data, length, fold::Reflected, prepare);
+      FoldAll(_mm_cvtsi32_si128(static_cast<int>(reg)), data, length, kReflectedMultipliers, prepare);
   return FinishReflectedLane(lane, data, length);
 }
 

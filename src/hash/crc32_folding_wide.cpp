@@ -32,11 +32,16 @@ inline __m256i FoldInto(__m256i v, __m256i k, __m256i next) {
 
 inline __m256i Load(const std::uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
 
-template <class Multipliers, class Prepare>
-__m128i FoldAll(__m128i first_xor, const std::uint8_t*& data, std::size_t& length, Multipliers multipliers,
-                Prepare prepare) {
-  const __m256i round_k = Broadcast(multipliers(kRoundBytes * 8));
-  const __m256i register_k = Broadcast(multipliers(256));
+constexpr fold::WideMultipliers kMsbFirstMultipliers{fold::MsbFirst(kRoundBytes * 8), fold::MsbFirst(256),
+                                                     fold::MsbFirst(128)};
+constexpr fold::WideMultipliers kReflectedMultipliers{fold::Reflected(kRoundBytes * 8), fold::Reflected(256),
+                                                      fold::Reflected(128)};
+
+template <class Prepare>
+__m128i FoldAll(__m128i first_xor, const std::uint8_t*& data, std::size_t& length,
+                const fold::WideMultipliers& multipliers, Prepare prepare) {
+  const __m256i round_k = Broadcast(multipliers.round);
+  const __m256i register_k = Broadcast(multipliers.register_step);
   __m256i x[kRegisters];
   for (unsigned i = 0; i < kRegisters; ++i) x[i] = prepare(Load(data + 32 * i));
   x[0] = _mm256_xor_si256(x[0], _mm256_zextsi128_si256(first_xor));
@@ -50,7 +55,7 @@ __m128i FoldAll(__m128i first_xor, const std::uint8_t*& data, std::size_t& lengt
   for (unsigned i = 1; i < kRegisters; ++i) value = FoldInto(value, register_k, x[i]);
   for (; length >= 32; data += 32, length -= 32) value = FoldInto(value, register_k, prepare(Load(data)));
   // The lower lane holds the earlier bytes.
-  const fold::Multipliers lane_m = multipliers(128);
+  const fold::Multipliers lane_m = multipliers.lane;
   const __m128i lane_k =
       _mm_set_epi64x(static_cast<long long>(lane_m.high_qword), static_cast<long long>(lane_m.low_qword));
   return _mm_xor_si128(Fold128(_mm256_castsi256_si128(value), lane_k), _mm256_extracti128_si256(value, 1));
@@ -64,7 +69,7 @@ std::uint32_t UpdateMsbFirstWideFolding(std::uint32_t reg, const std::uint8_t* d
                                         11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
   const auto prepare = [swap](__m256i v) { return _mm256_shuffle_epi8(v, swap); };
   const __m128i lane =
-      FoldAll(_mm_set_epi32(static_cast<int>(reg), 0, 0, 0), data, length, fold::MsbFirst, prepare);
+      FoldAll(_mm_set_epi32(static_cast<int>(reg), 0, 0, 0), data, length, kMsbFirstMultipliers, prepare);
   return FinishMsbFirstLane(lane, data, length);
 }
 
@@ -72,7 +77,7 @@ std::uint32_t UpdateReflectedWideFolding(std::uint32_t reg, const std::uint8_t* 
   if (length < kMinimumLength) return UpdateReflectedFolding(reg, data, length);
   const auto prepare = [](__m256i v) { return v; };
   const __m128i lane =
-      FoldAll(_mm_cvtsi32_si128(static_cast<int>(reg)), data, length, fold::Reflected, prepare);
+      FoldAll(_mm_cvtsi32_si128(static_cast<int>(reg)), data, length, kReflectedMultipliers, prepare);
   return FinishReflectedLane(lane, data, length);
 }
 
