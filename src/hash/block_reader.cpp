@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,14 +52,27 @@ std::optional<std::uint64_t> CurrentSize(int fd) {
   return static_cast<std::uint64_t>(info.st_size);
 }
 
-// Unmaps on every way out.
+// Unmaps on every way out. With an `alignment` (a power of two), the mapped
+// bytes start at an address that is a multiple of it: an area that much
+// longer is reserved first and the file mapped over its aligned part.
 class Mapping {
  public:
-  Mapping(int fd, std::uint64_t position, std::size_t length)
-      : length_(length),
-        address_(::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, static_cast<off_t>(position))) {}
+  Mapping(int fd, std::uint64_t position, std::size_t length, std::size_t alignment = 0)
+      : reserved_length_(length + alignment) {
+    if (alignment == 0) {
+      reserved_ = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, static_cast<off_t>(position));
+      address_ = reserved_;
+      return;
+    }
+    reserved_ =
+        ::mmap(nullptr, reserved_length_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (reserved_ == MAP_FAILED) return;
+    const auto aligned = (reinterpret_cast<std::uintptr_t>(reserved_) + alignment - 1) & ~(alignment - 1);
+    address_ = ::mmap(reinterpret_cast<void*>(aligned), length, PROT_READ, MAP_PRIVATE | MAP_FIXED, fd,
+                      static_cast<off_t>(position));
+  }
   ~Mapping() {
-    if (valid()) ::munmap(address_, length_);
+    if (reserved_ != MAP_FAILED) ::munmap(reserved_, reserved_length_);
   }
   Mapping(const Mapping&) = delete;
   Mapping& operator=(const Mapping&) = delete;
@@ -66,8 +80,9 @@ class Mapping {
   const std::uint8_t* bytes() const { return static_cast<const std::uint8_t*>(address_); }
 
  private:
-  std::size_t length_;
-  void* address_;
+  std::size_t reserved_length_;
+  void* reserved_ = MAP_FAILED;
+  void* address_ = MAP_FAILED;
 };
 
 struct MappedProgress {
@@ -119,6 +134,92 @@ BlockReadResult ReadMapped(int fd, std::uint64_t start, std::uint64_t count, con
   return BlockReadResult::kComplete;
 }
 
+// Page faults the calling thread has taken so far.
+std::optional<std::uint64_t> ThreadFaults() {
+  struct rusage usage;
+  if (::getrusage(RUSAGE_THREAD, &usage) != 0) return std::nullopt;
+  return static_cast<std::uint64_t>(usage.ru_minflt) + static_cast<std::uint64_t>(usage.ru_majflt);
+}
+
+// Touches the first and the last byte of every 2 MiB page of a fresh mapping
+// (`length` a multiple of it): one fault maps a 2 MiB folio whole, while
+// smaller folios take one fault for each end. In a long window, a stray fault
+// elsewhere (say, on a code page) is allowed for.
+bool MappedByHugePages(const std::uint8_t* bytes, std::uint64_t length) {
+  const volatile std::uint8_t* const touch = bytes;
+  const std::uint64_t pages = length / kHugePageSize;
+  const std::optional<std::uint64_t> before = ThreadFaults();
+  for (std::uint64_t offset = 0; offset < length; offset += kHugePageSize) {
+    static_cast<void>(touch[offset]);
+    static_cast<void>(touch[offset + kHugePageSize - 1]);
+  }
+  const std::optional<std::uint64_t> after = ThreadFaults();
+  return before && after && *after - *before <= pages + pages / 8;
+}
+
+// Reads whole 2 MiB pages of the range from `start` (a multiple of that size)
+// through aligned mappings, window by window, while the cache holds them in
+// 2 MiB folios. Returns kComplete with `progress.done` short of `count` where
+// mapping ends: at the range's last whole page, at a window held in smaller
+// pages, or where mapping is refused (`mapping_refused`); the caller copies
+// the rest.
+BlockReadResult ReadHugeMapped(int fd, std::uint64_t start, std::uint64_t count,
+                               const std::atomic<bool>* stop, const BlockConsumer& consume,
+                               MappedProgress& progress) {
+  std::optional<std::uint64_t> size = CurrentSize(fd);
+  for (;;) {
+    if (StopRequested(stop)) return BlockReadResult::kStopped;
+    if (!size) return BlockReadResult::kFailed;
+    const std::uint64_t position = start + progress.done;
+    const std::uint64_t end = std::min(start + count, *size);
+    const std::uint64_t whole_pages = end > position ? (end - position) / kHugePageSize * kHugePageSize : 0;
+    const std::uint64_t length = std::min(kHugeMapWindowSize, whole_pages);
+    if (length == 0) return BlockReadResult::kComplete;
+    const Mapping mapping(fd, position, static_cast<std::size_t>(length),
+                          static_cast<std::size_t>(kHugePageSize));
+    if (!mapping.valid()) {
+      progress.mapping_refused = true;
+      return BlockReadResult::kComplete;
+    }
+    const std::uint8_t* const window = mapping.bytes();
+    bool held_whole = false, stopped = false;
+    const bool read_all = RunWithBusErrorGuard(window, static_cast<std::size_t>(length), [&] {
+      held_whole = MappedByHugePages(window, length);
+      if (!held_whole) return;
+      for (std::uint64_t offset = 0; offset < length; offset += kReadBlockSize) {
+        if (StopRequested(stop)) {
+          stopped = true;
+          return;
+        }
+        consume(window + offset, NextBlockSize(length - offset));
+        progress.done += NextBlockSize(length - offset);
+      }
+    });
+    if (!read_all) return BlockReadResult::kFailed;  // the file shrank under the mapping
+    if (stopped) return BlockReadResult::kStopped;
+    if (!held_whole) return BlockReadResult::kComplete;
+    // A shrink inside the last page reads as zeros rather than faulting.
+    size = CurrentSize(fd);
+    if (!size || *size < position + length) return BlockReadResult::kFailed;
+  }
+}
+
+// Copies the bytes before the first 2 MiB boundary, maps the whole 2 MiB
+// pages after it while the cache holds them whole, and copies the rest.
+BlockReadResult ReadMappingHugePages(int fd, std::uint64_t start, std::uint64_t count,
+                                     const std::atomic<bool>* stop, const BlockConsumer& consume) {
+  const std::uint64_t head = std::min(count, (kHugePageSize - start % kHugePageSize) % kHugePageSize);
+  if (head > 0) {
+    const BlockReadResult copied = ReadCopied(fd, start, head, stop, consume);
+    if (copied != BlockReadResult::kComplete) return copied;
+  }
+  MappedProgress progress;
+  const BlockReadResult mapped = ReadHugeMapped(fd, start + head, count - head, stop, consume, progress);
+  const std::uint64_t done = head + progress.done;
+  if (mapped != BlockReadResult::kComplete || done == count) return mapped;
+  return ReadCopied(fd, start + done, count - done, stop, consume);
+}
+
 }  // namespace
 
 BlockReadResult ReadBlocks(int fd, std::uint64_t start, std::uint64_t count, const std::atomic<bool>* stop,
@@ -126,7 +227,9 @@ BlockReadResult ReadBlocks(int fd, std::uint64_t start, std::uint64_t count, con
   // Read-ahead cannot help a range of one block; that saves a call per small file.
   if (count > kReadBlockSize)
     ::posix_fadvise(fd, static_cast<off_t>(start), static_cast<off_t>(count), POSIX_FADV_SEQUENTIAL);
-  if (method == ReadMethod::kCopy || count < kMappedReadMinimum)
+  if (method == ReadMethod::kMapHugePages && count >= 2 * kHugePageSize)
+    return ReadMappingHugePages(fd, start, count, stop, consume);
+  if (method != ReadMethod::kMapLongRanges || count < kMappedReadMinimum)
     return ReadCopied(fd, start, count, stop, consume);
   MappedProgress progress;
   const BlockReadResult mapped = ReadMapped(fd, start, count, stop, consume, progress);

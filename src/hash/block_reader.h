@@ -12,6 +12,16 @@
 // On request, ranges of 256 KiB and more are read through a memory mapping, in
 // windows of 16 MiB. A file that shrinks under the mapping fails the read (the
 // SIGBUS is caught); where mapping is refused, the range is read with pread.
+//
+// Or, on request, mapped only where the page cache holds the file in 2 MiB
+// folios (as ext4 does for a file written in large blocks): mapped at an
+// address aligned like the file offset, each such folio takes one page-table
+// entry and one fault, so the digest reads the cached bytes about as fast as a
+// copy would move them, and the copy is saved. Each window of 64 MiB is
+// probed before it is read: its 2 MiB pieces must each be mapped by one fault
+// (touching the first and the last byte of each costs one, not two). At the
+// first window that is held in smaller pages, where a mapping costs several
+// times a copy, the rest of the range is copied.
 #pragma once
 
 #include <atomic>
@@ -32,11 +42,15 @@ using BlockConsumer = std::function<void(const std::uint8_t* bytes, std::size_t 
 inline constexpr std::size_t kReadBlockSize = std::size_t{1} << 20;
 inline constexpr std::uint64_t kMappedReadMinimum = std::uint64_t{256} << 10;
 inline constexpr std::uint64_t kMapWindowSize = std::uint64_t{16} << 20;
+inline constexpr std::uint64_t kHugePageSize = std::uint64_t{2} << 20;
+inline constexpr std::uint64_t kHugeMapWindowSize = std::uint64_t{64} << 20;
 
 enum class ReadMethod {
   kMapLongRanges,  // mapped from kMappedReadMinimum up
   kCopy,           // pread only: faster on cached files, and scales with threads, since
                    // every unmapping interrupts the process's other threads (TLB shootdown)
+  kMapHugePages,   // mapped where the cache holds 2 MiB folios, copied elsewhere; for
+                   // one long file at a time (few windows, so few unmappings)
 };
 
 // Reads `count` bytes from position `start` of `fd`, in order, on the calling

@@ -32,7 +32,8 @@ struct FileDigestRequest {
   // `stopped` set and status kReadFailed. May be null.
   const std::atomic<bool>* stop = nullptr;
   // Copies: measured faster than mappings for every kind of cached file here
-  // (see block_reader.h).
+  // (see block_reader.h), except files the cache holds in 2 MiB folios, which
+  // kMapHugePages maps; that one is for reading one file at a time.
   ReadMethod read_method = ReadMethod::kCopy;
   // A long range of a digest whose pieces join (CRC32, CRC32B, Adler32) may be
   // read as pieces on several threads at once (see piece_reader.h): for one

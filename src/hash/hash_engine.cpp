@@ -45,6 +45,7 @@ HashStatus HashFile(HashAlgorithm algorithm, const std::string& path, std::strin
   FileDigestRequest request;
   request.algorithm = algorithm;
   request.read_in_pieces = true;
+  request.read_method = ReadMethod::kMapHugePages;
   return CopyTextOnSuccess(DigestFile(path, request), text);
 }
 
@@ -53,6 +54,7 @@ HashStatus HashFileRange(HashAlgorithm algorithm, const std::string& path, std::
   FileDigestRequest request;
   request.algorithm = algorithm;
   request.read_in_pieces = true;
+  request.read_method = ReadMethod::kMapHugePages;
   request.offset = offset;
   request.last_position = last_position;
   return CopyTextOnSuccess(DigestFile(path, request), text);

@@ -45,9 +45,10 @@ BlockReadResult DigestInPieces(int fd, std::uint64_t start, std::uint64_t count,
   std::unique_ptr<HashState> probe = piece_count > 1 ? state.NewPiece() : nullptr;
   if (!probe) return ReadBlocks(fd, start, count, stop, feed, method);
 
-  // Whole blocks per piece, so every read but the range's last is a full one.
-  const std::uint64_t share = (count / static_cast<std::uint64_t>(piece_count) + kReadBlockSize - 1) /
-                              kReadBlockSize * kReadBlockSize;
+  // Whole 2 MiB pages per piece: every read but the range's last is a full
+  // block, and a piece of an aligned range can be mapped by huge pages.
+  const std::uint64_t share = (count / static_cast<std::uint64_t>(piece_count) + kHugePageSize - 1) /
+                              kHugePageSize * kHugePageSize;
   std::vector<Piece> pieces;
   for (std::uint64_t offset = 0; offset < count; offset += share) {
     Piece& piece = pieces.emplace_back();

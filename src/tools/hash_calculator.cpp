@@ -48,6 +48,7 @@ std::string HashCalculatorRowText(std::uint32_t algorithm_id, const std::string&
   request.algorithm = static_cast<HashAlgorithm>(algorithm_id);
   request.stop = stop;
   request.read_in_pieces = true;
+  request.read_method = ReadMethod::kMapHugePages;
   const FileDigest digest = DigestFile(path, request);
   const std::string text =
       digest.status == HashStatus::kOk ? digest.text : "Error: " + std::string(HashErrorText(digest.status));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,42 @@ TEST_F(BlockReaderTest, DeliversTheRangeInOrder) {
                 BlockReadResult::kComplete);
       EXPECT_TRUE(seen == contents.substr(start, count)) << start << "+" << count;
     }
+  }
+}
+
+// Byte i holds byte i % 4 of i itself: unlike Pattern, which repeats every
+// 512 KiB, a block handed over from the wrong huge page shows.
+std::string PositionBytes(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i >> (8 * (i % 4)));
+  return bytes;
+}
+
+// Across the copied head before the first 2 MiB boundary, mapping windows and
+// the copied tail; where the cache holds the file in smaller pages, all copied.
+TEST_F(BlockReaderTest, HugePageMappingDeliversTheRangeInOrder) {
+  const std::string contents = PositionBytes(kHugeMapWindowSize + 3 * kHugePageSize + 12345);
+  const int fd = Open(contents);
+  const std::pair<std::uint64_t, std::uint64_t> ranges[] = {
+      {0, contents.size()},
+      {4097, contents.size() - 4097 - 100},
+      {kHugePageSize, kHugeMapWindowSize + kHugePageSize},
+      {5, 2 * kHugePageSize},
+      {kHugePageSize - 1, 2 * kHugePageSize + 1}};
+  for (const auto& [start, count] : ranges) {
+    std::uint64_t position = start, mismatched_blocks = 0;
+    EXPECT_EQ(ReadBlocks(
+                  fd, start, count, nullptr,
+                  [&](const std::uint8_t* bytes, std::size_t length) {
+                    EXPECT_LE(length, kReadBlockSize);
+                    mismatched_blocks += position + length > contents.size() ||
+                                         std::memcmp(bytes, contents.data() + position, length) != 0;
+                    position += length;
+                  },
+                  ReadMethod::kMapHugePages),
+              BlockReadResult::kComplete);
+    EXPECT_EQ(position, start + count);
+    EXPECT_EQ(mismatched_blocks, 0u) << start << "+" << count;
   }
 }
 
@@ -116,6 +153,7 @@ TEST_F(BlockReaderTest, RangeAcrossMappingWindows) {
 // The file is cut while being read: by whole blocks (mapped bytes fault) and
 // by a few bytes inside the last page (mapped bytes read as zeros), at sizes
 // around the mapping threshold and a window edge; copies see the end early.
+// Huge-page mappings: cut inside the window, at its end, and in the copied tail.
 TEST_F(BlockReaderTest, FileShrinkingWhileReadFails) {
   struct Case {
     ReadMethod method;
@@ -127,6 +165,9 @@ TEST_F(BlockReaderTest, FileShrinkingWhileReadFails) {
                         {ReadMethod::kMapLongRanges, blocks, blocks - 50},
                         {ReadMethod::kMapLongRanges, kMappedReadMinimum, kMappedReadMinimum - 1},
                         {ReadMethod::kMapLongRanges, kMapWindowSize + 10, kMapWindowSize},
+                        {ReadMethod::kMapHugePages, 3 * kHugePageSize + 100, 1},
+                        {ReadMethod::kMapHugePages, 3 * kHugePageSize + 100, 2 * kHugePageSize},
+                        {ReadMethod::kMapHugePages, 3 * kHugePageSize + 100, 3 * kHugePageSize + 50},
                         {ReadMethod::kCopy, blocks, 1},
                         {ReadMethod::kCopy, blocks, blocks - 50}};
   for (const auto& [method, size, cut_to] : cases) {

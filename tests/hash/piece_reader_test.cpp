@@ -20,6 +20,9 @@
 namespace orvalin {
 namespace {
 
+// Copies, and mappings where the cache holds the test file in 2 MiB folios.
+constexpr ReadMethod kMethods[] = {ReadMethod::kCopy, ReadMethod::kMapHugePages};
+
 constexpr HashAlgorithm kJoinable[] = {HashAlgorithm::kAdler32, HashAlgorithm::kCrc32,
                                        HashAlgorithm::kCrc32b};
 
@@ -151,18 +154,19 @@ TEST_F(PieceReaderTest, PiecesGiveTheOneStreamDigest) {
       {1, 0, contents.size()}};                                          // one processor: one piece
   for (const HashAlgorithm algorithm :
        {HashAlgorithm::kAdler32, HashAlgorithm::kCrc32, HashAlgorithm::kCrc32b, HashAlgorithm::kMd5}) {
-    for (const auto& [processors, start, count] : cases) {
-      HashContext context;
-      HashInit(&context, algorithm);
-      std::uint64_t bytes = 0;
-      EXPECT_EQ(
-          DigestInPieces(fd, start, count, nullptr, *context.state, ReadMethod::kCopy, bytes, processors),
-          BlockReadResult::kComplete);
-      EXPECT_EQ(bytes, count);
-      std::string text;
-      HashFinal(&context, text);
-      EXPECT_EQ(text, testing::DigestOf(algorithm, std::string_view(contents).substr(start, count)))
-          << HashAlgorithmName(algorithm) << " " << processors << " " << start << "+" << count;
+    for (const ReadMethod method : kMethods) {
+      for (const auto& [processors, start, count] : cases) {
+        HashContext context;
+        HashInit(&context, algorithm);
+        std::uint64_t bytes = 0;
+        EXPECT_EQ(DigestInPieces(fd, start, count, nullptr, *context.state, method, bytes, processors),
+                  BlockReadResult::kComplete);
+        EXPECT_EQ(bytes, count);
+        std::string text;
+        HashFinal(&context, text);
+        EXPECT_EQ(text, testing::DigestOf(algorithm, std::string_view(contents).substr(start, count)))
+            << HashAlgorithmName(algorithm) << " " << processors << " " << start << "+" << count;
+      }
     }
   }
 }
@@ -177,36 +181,38 @@ TEST_F(PieceReaderTest, FileEndingEarlyFails) {
     std::uint64_t cut_after;  // bytes digested before the file is cut to one byte; 0: never
   };
   const Case cases[] = {{size + 1, 0}, {4 * size, 0}, {size, 2 * kReadBlockSize}};
-  for (const auto& [count, cut_after] : cases) {
-    ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(size)), 0);
-    WatchingState::Shared shared;
-    shared.limit = cut_after == 0 ? ~std::uint64_t{0} : cut_after;
-    shared.on_limit = [fd] { ASSERT_EQ(::ftruncate(fd, 1), 0); };
-    WatchingState state(shared);
-    std::uint64_t bytes = 0;
-    EXPECT_EQ(DigestInPieces(fd, 0, count, nullptr, state, ReadMethod::kCopy, bytes, 4),
-              BlockReadResult::kFailed)
-        << count;
-    EXPECT_EQ(bytes, shared.bytes.load());
-    if (cut_after != 0) EXPECT_LE(bytes, cut_after + 4 * kReadBlockSize);
+  for (const ReadMethod method : kMethods) {
+    for (const auto& [count, cut_after] : cases) {
+      ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(size)), 0);
+      WatchingState::Shared shared;
+      shared.limit = cut_after == 0 ? ~std::uint64_t{0} : cut_after;
+      shared.on_limit = [fd] { ASSERT_EQ(::ftruncate(fd, 1), 0); };
+      WatchingState state(shared);
+      std::uint64_t bytes = 0;
+      EXPECT_EQ(DigestInPieces(fd, 0, count, nullptr, state, method, bytes, 4), BlockReadResult::kFailed)
+          << count;
+      EXPECT_EQ(bytes, shared.bytes.load());
+      if (cut_after != 0) EXPECT_LE(bytes, cut_after + 4 * kReadBlockSize);
+    }
   }
 }
 
 TEST_F(PieceReaderTest, StopEndsEveryPieceAtItsNextBlock) {
   const std::uint64_t size = 32 * kReadBlockSize;
   const int fd = Open(RandomBytes(size, 9));
-  for (const std::uint64_t stop_after : {std::uint64_t{0}, 3 * kReadBlockSize}) {
-    std::atomic<bool> stop{stop_after == 0};
-    WatchingState::Shared shared;
-    shared.limit = stop_after == 0 ? ~std::uint64_t{0} : stop_after;
-    shared.on_limit = [&stop] { stop = true; };
-    WatchingState state(shared);
-    std::uint64_t bytes = 0;
-    EXPECT_EQ(DigestInPieces(fd, 0, size, &stop, state, ReadMethod::kCopy, bytes, 4),
-              BlockReadResult::kStopped);
-    // Each of the four pieces reads at most the block it was in.
-    EXPECT_LE(bytes, stop_after + 4 * kReadBlockSize);
-    EXPECT_EQ(bytes, shared.bytes.load());
+  for (const ReadMethod method : kMethods) {
+    for (const std::uint64_t stop_after : {std::uint64_t{0}, 3 * kReadBlockSize}) {
+      std::atomic<bool> stop{stop_after == 0};
+      WatchingState::Shared shared;
+      shared.limit = stop_after == 0 ? ~std::uint64_t{0} : stop_after;
+      shared.on_limit = [&stop] { stop = true; };
+      WatchingState state(shared);
+      std::uint64_t bytes = 0;
+      EXPECT_EQ(DigestInPieces(fd, 0, size, &stop, state, method, bytes, 4), BlockReadResult::kStopped);
+      // Each of the four pieces reads at most the block it was in.
+      EXPECT_LE(bytes, stop_after + 4 * kReadBlockSize);
+      EXPECT_EQ(bytes, shared.bytes.load());
+    }
   }
 }
 
