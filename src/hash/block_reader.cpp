@@ -141,20 +141,32 @@ std::optional<std::uint64_t> ThreadFaults() {
   return static_cast<std::uint64_t>(usage.ru_minflt) + static_cast<std::uint64_t>(usage.ru_majflt);
 }
 
-// Touches the first and the last byte of every 2 MiB page of a fresh mapping
-// (`length` a multiple of it): one fault maps a 2 MiB folio whole, while
-// smaller folios take one fault for each end. In a long window, a stray fault
-// elsewhere (say, on a code page) is allowed for.
-bool MappedByHugePages(const std::uint8_t* bytes, std::uint64_t length) {
-  const volatile std::uint8_t* const touch = bytes;
-  const std::uint64_t pages = length / kHugePageSize;
+// Fills the page tables for `length` bytes of a mapping in one call (a tenth
+// of the cost of taking each fault on first touch) and gives the faults that
+// took. None where the kernel cannot (before Linux 5.14) or the file ended
+// early; copies take over either way.
+std::optional<std::uint64_t> FaultsToPopulate(const std::uint8_t* bytes, std::uint64_t length) {
   const std::optional<std::uint64_t> before = ThreadFaults();
-  for (std::uint64_t offset = 0; offset < length; offset += kHugePageSize) {
-    static_cast<void>(touch[offset]);
-    static_cast<void>(touch[offset + kHugePageSize - 1]);
-  }
+  if (::madvise(const_cast<std::uint8_t*>(bytes), static_cast<std::size_t>(length), MADV_POPULATE_READ) != 0)
+    return std::nullopt;
   const std::optional<std::uint64_t> after = ThreadFaults();
-  return before && after && *after - *before <= pages + pages / 8;
+  if (!before || !after) return std::nullopt;
+  return *after - *before;
+}
+
+// Populates a fresh window (a multiple of 2 MiB long) and says whether the
+// cache holds it in 2 MiB folios: one fault maps each whole, while smaller
+// folios take one per 64 KiB or less. The two ends of the first 2 MiB go
+// first, so a file held in small pages costs two faults before it is copied.
+// In a long window, a stray fault elsewhere (say, on a code page) is allowed for.
+bool PopulatedByHugePages(const std::uint8_t* window, std::uint64_t length) {
+  static const std::uint64_t page_size = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+  const std::optional<std::uint64_t> first = FaultsToPopulate(window, page_size);
+  const std::optional<std::uint64_t> last = FaultsToPopulate(window + kHugePageSize - page_size, page_size);
+  if (!first || !last || *first + *last > 1) return false;
+  const std::uint64_t pages = length / kHugePageSize - 1;
+  const std::optional<std::uint64_t> rest = FaultsToPopulate(window + kHugePageSize, length - kHugePageSize);
+  return rest && *rest <= pages + pages / 8;
 }
 
 // Reads whole 2 MiB pages of the range from `start` (a multiple of that size)
@@ -165,7 +177,7 @@ bool MappedByHugePages(const std::uint8_t* bytes, std::uint64_t length) {
 // the rest.
 BlockReadResult ReadHugeMapped(int fd, std::uint64_t start, std::uint64_t count,
                                const std::atomic<bool>* stop, const BlockConsumer& consume,
-                               MappedProgress& progress) {
+                               std::uint64_t window_size, MappedProgress& progress) {
   std::optional<std::uint64_t> size = CurrentSize(fd);
   for (;;) {
     if (StopRequested(stop)) return BlockReadResult::kStopped;
@@ -173,7 +185,7 @@ BlockReadResult ReadHugeMapped(int fd, std::uint64_t start, std::uint64_t count,
     const std::uint64_t position = start + progress.done;
     const std::uint64_t end = std::min(start + count, *size);
     const std::uint64_t whole_pages = end > position ? (end - position) / kHugePageSize * kHugePageSize : 0;
-    const std::uint64_t length = std::min(kHugeMapWindowSize, whole_pages);
+    const std::uint64_t length = std::min(window_size, whole_pages);
     if (length == 0) return BlockReadResult::kComplete;
     const Mapping mapping(fd, position, static_cast<std::size_t>(length),
                           static_cast<std::size_t>(kHugePageSize));
@@ -182,10 +194,9 @@ BlockReadResult ReadHugeMapped(int fd, std::uint64_t start, std::uint64_t count,
       return BlockReadResult::kComplete;
     }
     const std::uint8_t* const window = mapping.bytes();
-    bool held_whole = false, stopped = false;
+    if (!PopulatedByHugePages(window, length)) return BlockReadResult::kComplete;
+    bool stopped = false;
     const bool read_all = RunWithBusErrorGuard(window, static_cast<std::size_t>(length), [&] {
-      held_whole = MappedByHugePages(window, length);
-      if (!held_whole) return;
       for (std::uint64_t offset = 0; offset < length; offset += kReadBlockSize) {
         if (StopRequested(stop)) {
           stopped = true;
@@ -197,30 +208,29 @@ BlockReadResult ReadHugeMapped(int fd, std::uint64_t start, std::uint64_t count,
     });
     if (!read_all) return BlockReadResult::kFailed;  // the file shrank under the mapping
     if (stopped) return BlockReadResult::kStopped;
-    if (!held_whole) return BlockReadResult::kComplete;
     // A shrink inside the last page reads as zeros rather than faulting.
     size = CurrentSize(fd);
     if (!size || *size < position + length) return BlockReadResult::kFailed;
   }
 }
 
-// Copies the bytes before the first 2 MiB boundary, maps the whole 2 MiB
-// pages after it while the cache holds them whole, and copies the rest.
-BlockReadResult ReadMappingHugePages(int fd, std::uint64_t start, std::uint64_t count,
-                                     const std::atomic<bool>* stop, const BlockConsumer& consume) {
+}  // namespace
+
+BlockReadResult ReadBlocksMappingHugePages(int fd, std::uint64_t start, std::uint64_t count,
+                                           const std::atomic<bool>* stop, const BlockConsumer& consume,
+                                           std::uint64_t window_size) {
   const std::uint64_t head = std::min(count, (kHugePageSize - start % kHugePageSize) % kHugePageSize);
   if (head > 0) {
     const BlockReadResult copied = ReadCopied(fd, start, head, stop, consume);
     if (copied != BlockReadResult::kComplete) return copied;
   }
   MappedProgress progress;
-  const BlockReadResult mapped = ReadHugeMapped(fd, start + head, count - head, stop, consume, progress);
+  const BlockReadResult mapped =
+      ReadHugeMapped(fd, start + head, count - head, stop, consume, window_size, progress);
   const std::uint64_t done = head + progress.done;
   if (mapped != BlockReadResult::kComplete || done == count) return mapped;
   return ReadCopied(fd, start + done, count - done, stop, consume);
 }
-
-}  // namespace
 
 BlockReadResult ReadBlocks(int fd, std::uint64_t start, std::uint64_t count, const std::atomic<bool>* stop,
                            const BlockConsumer& consume, ReadMethod method) {
@@ -228,7 +238,7 @@ BlockReadResult ReadBlocks(int fd, std::uint64_t start, std::uint64_t count, con
   if (count > kReadBlockSize)
     ::posix_fadvise(fd, static_cast<off_t>(start), static_cast<off_t>(count), POSIX_FADV_SEQUENTIAL);
   if (method == ReadMethod::kMapHugePages && count >= 2 * kHugePageSize)
-    return ReadMappingHugePages(fd, start, count, stop, consume);
+    return ReadBlocksMappingHugePages(fd, start, count, stop, consume);
   if (method != ReadMethod::kMapLongRanges || count < kMappedReadMinimum)
     return ReadCopied(fd, start, count, stop, consume);
   MappedProgress progress;

@@ -16,12 +16,13 @@
 // Or, on request, mapped only where the page cache holds the file in 2 MiB
 // folios (as ext4 does for a file written in large blocks): mapped at an
 // address aligned like the file offset, each such folio takes one page-table
-// entry and one fault, so the digest reads the cached bytes about as fast as a
-// copy would move them, and the copy is saved. Each window of 64 MiB is
-// probed before it is read: its 2 MiB pieces must each be mapped by one fault
-// (touching the first and the last byte of each costs one, not two). At the
-// first window that is held in smaller pages, where a mapping costs several
-// times a copy, the rest of the range is copied.
+// entry, so the digest reads the cached bytes about as fast as a copy would
+// move them, and the copy is saved. The page tables of each window are filled
+// in one call before it is read, which must take one fault per 2 MiB page
+// (the two ends of the first are tried alone first). At the first window held in smaller
+// pages, where a mapping costs several times a copy, the rest of the range is
+// copied. Windows are long because every unmapping costs as much as filling
+// the page tables of 64 MiB in a virtual machine.
 #pragma once
 
 #include <atomic>
@@ -43,7 +44,7 @@ inline constexpr std::size_t kReadBlockSize = std::size_t{1} << 20;
 inline constexpr std::uint64_t kMappedReadMinimum = std::uint64_t{256} << 10;
 inline constexpr std::uint64_t kMapWindowSize = std::uint64_t{16} << 20;
 inline constexpr std::uint64_t kHugePageSize = std::uint64_t{2} << 20;
-inline constexpr std::uint64_t kHugeMapWindowSize = std::uint64_t{64} << 20;
+inline constexpr std::uint64_t kHugeMapWindowSize = std::uint64_t{256} << 20;
 
 enum class ReadMethod {
   kMapLongRanges,  // mapped from kMappedReadMinimum up
@@ -59,5 +60,11 @@ enum class ReadMethod {
 // memory abandons it without unwinding).
 BlockReadResult ReadBlocks(int fd, std::uint64_t start, std::uint64_t count, const std::atomic<bool>* stop,
                            const BlockConsumer& consume, ReadMethod method = ReadMethod::kCopy);
+
+// ReadBlocks with kMapHugePages, whatever the range's length, in windows of
+// `window_size` (a multiple of kHugePageSize); tests pass short windows.
+BlockReadResult ReadBlocksMappingHugePages(int fd, std::uint64_t start, std::uint64_t count,
+                                           const std::atomic<bool>* stop, const BlockConsumer& consume,
+                                           std::uint64_t window_size = kHugeMapWindowSize);
 
 }  // namespace orvalin

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/unique_fd.h"
 #include "support/temp_dir.h"
 
 namespace orvalin {
@@ -68,30 +70,46 @@ std::string PositionBytes(std::size_t size) {
 }
 
 // Across the copied head before the first 2 MiB boundary, mapping windows and
-// the copied tail; where the cache holds the file in smaller pages, all copied.
+// the copied tail. Written at once, the file may be cached in 2 MiB folios
+// (ext4 on recent kernels) and mapped; written in 4 KiB pieces, it stays in
+// small pages and is copied after the first look.
 TEST_F(BlockReaderTest, HugePageMappingDeliversTheRangeInOrder) {
-  const std::string contents = PositionBytes(kHugeMapWindowSize + 3 * kHugePageSize + 12345);
-  const int fd = Open(contents);
-  const std::pair<std::uint64_t, std::uint64_t> ranges[] = {
-      {0, contents.size()},
-      {4097, contents.size() - 4097 - 100},
-      {kHugePageSize, kHugeMapWindowSize + kHugePageSize},
-      {5, 2 * kHugePageSize},
-      {kHugePageSize - 1, 2 * kHugePageSize + 1}};
-  for (const auto& [start, count] : ranges) {
-    std::uint64_t position = start, mismatched_blocks = 0;
-    EXPECT_EQ(ReadBlocks(
-                  fd, start, count, nullptr,
-                  [&](const std::uint8_t* bytes, std::size_t length) {
-                    EXPECT_LE(length, kReadBlockSize);
-                    mismatched_blocks += position + length > contents.size() ||
-                                         std::memcmp(bytes, contents.data() + position, length) != 0;
-                    position += length;
-                  },
-                  ReadMethod::kMapHugePages),
-              BlockReadResult::kComplete);
-    EXPECT_EQ(position, start + count);
-    EXPECT_EQ(mismatched_blocks, 0u) << start << "+" << count;
+  const std::string contents = PositionBytes(7 * kHugePageSize + 12345);
+  for (const std::size_t write_size : {contents.size(), std::size_t{4096}}) {
+    const std::string path = dir_.WriteFile("data" + std::to_string(write_size) + ".bin", "");
+    const UniqueFd file(::open(path.c_str(), O_RDWR));
+    const int fd = file.get();
+    for (std::size_t at = 0; at < contents.size(); at += write_size) {
+      const std::size_t length = std::min(write_size, contents.size() - at);
+      ASSERT_EQ(::pwrite(fd, contents.data() + at, length, static_cast<off_t>(at)),
+                static_cast<ssize_t>(length));
+    }
+    struct Case {
+      std::uint64_t start, count, window_size;
+    };
+    const Case cases[] = {{0, contents.size(), kHugeMapWindowSize},
+                          {0, contents.size(), 2 * kHugePageSize},
+                          {4097, contents.size() - 4097 - 100, 2 * kHugePageSize},
+                          {kHugePageSize, 4 * kHugePageSize, 2 * kHugePageSize},
+                          {5, 2 * kHugePageSize, kHugeMapWindowSize},
+                          {kHugePageSize - 1, 2 * kHugePageSize + 1, kHugePageSize},
+                          {3, 100, kHugePageSize}};
+    for (const auto& [start, count, window_size] : cases) {
+      std::uint64_t position = start, mismatched_blocks = 0;
+      EXPECT_EQ(ReadBlocksMappingHugePages(
+                    fd, start, count, nullptr,
+                    [&](const std::uint8_t* bytes, std::size_t length) {
+                      EXPECT_LE(length, kReadBlockSize);
+                      mismatched_blocks += position + length > contents.size() ||
+                                           std::memcmp(bytes, contents.data() + position, length) != 0;
+                      position += length;
+                    },
+                    window_size),
+                BlockReadResult::kComplete);
+      EXPECT_EQ(position, start + count);
+      EXPECT_EQ(mismatched_blocks, 0u) << start << "+" << count << " in windows of " << window_size
+                                       << ", written in pieces of " << write_size;
+    }
   }
 }
 
