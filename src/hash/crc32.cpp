@@ -39,10 +39,11 @@ constexpr SliceTables MakeReflectedTables() {
 constexpr SliceTables kMsbFirst = MakeMsbFirstTables();
 constexpr SliceTables kReflected = MakeReflectedTables();
 
-// Wide registers run at reduced speed for several microseconds when their
-// upper lanes have been idle, as after every read system call (measured: about
-// 6 us per call); below this length the 128-bit path finishes sooner.
-constexpr std::size_t kWideMinimumLength = std::size_t{512} << 10;
+// The carry-less multiplier takes as long for 512 bits as for 128 here (Zen 5),
+// so the wide paths fold up to four times as fast. Measured after a pread of
+// each block, as the content pass reads: faster from 4 KiB up (64 KiB: 0.6
+// of the 128-bit path's time), despite wide registers waking slowly after idle.
+constexpr std::size_t kWideMinimumLength = std::size_t{4} << 10;
 
 }  // namespace
 
