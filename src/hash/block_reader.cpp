@@ -13,6 +13,12 @@
 
 #include "platform/bus_error_guard.h"
 
+// Linux 5.14; C libraries older than that lack the name, and kernels older
+// than that refuse the call, where the range is copied.
+#ifndef MADV_POPULATE_READ
+#define MADV_POPULATE_READ 22
+#endif
+
 namespace orvalin {
 namespace {
 
