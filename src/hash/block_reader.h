@@ -19,10 +19,10 @@
 // entry, so the digest reads the cached bytes about as fast as a copy would
 // move them, and the copy is saved. The page tables of each window are filled
 // in one call before it is read, which must take one fault per 2 MiB page
-// (the two ends of the first are tried alone first). At the first window held in smaller
-// pages, where a mapping costs several times a copy, the rest of the range is
-// copied. Windows are long because every unmapping costs as much as filling
-// the page tables of 64 MiB in a virtual machine.
+// (the two ends of the first are tried alone first). At the first window held
+// in smaller pages, where a mapping costs several times a copy, the rest of
+// the range is copied. Windows are long because every unmapping costs as much
+// as filling the page tables of 64 MiB in a virtual machine.
 #pragma once
 
 #include <atomic>
