@@ -15,7 +15,7 @@ constexpr std::uint32_t kNoClass = UINT32_MAX;
 
 struct ContentClassKey {
   std::string_view text;
-  const CheckDigest* digest;  // null when keys carry no verification
+  const ContentProof* digest;  // null when keys carry no verification
   bool operator==(const ContentClassKey& other) const {
     if (text != other.text || (digest == nullptr) != (other.digest == nullptr)) return false;
     return digest == nullptr || *digest == *other.digest;
@@ -172,7 +172,8 @@ std::vector<Buckets> BuildAllBuckets(const SearchCriteria& criteria, const Searc
         [&](const SearchFileList& list, std::size_t i) -> std::optional<ContentClassKey> {
           const std::string_view key = list[i].Data.ContentKey;
           if (!IsComparableContentKey(key)) return std::nullopt;
-          const std::vector<CheckDigest>& digests = &list == &files ? verification.files : verification.named;
+          const std::vector<ContentProof>& digests =
+              &list == &files ? verification.files : verification.named;
           return ContentClassKey{key, i < digests.size() ? &digests[i] : nullptr};
         }));
   }
@@ -295,8 +296,9 @@ void GroupDuplicates(const SearchCriteria& criteria, SearchFileList& files, Sear
   std::vector<Buckets> buckets = BuildAllBuckets(criteria, files, named, verification);
   if (criteria.MatchAllCriteria)
     buckets = IntersectAll(std::move(buckets), files, named, criteria.SearchOnlyForFiles);
-  // The verification digests live only in the classes from here on.
-  verification = {};
+  // The proofs live only in the classes from here on.
+  verification.files = std::vector<ContentProof>();  // `= {}` would keep the capacity
+  verification.named = std::vector<ContentProof>();
   std::vector<std::uint32_t> members;
 
   if (!criteria.SearchOnlyForFiles) {

@@ -90,7 +90,8 @@ void SearchRun::RunPhase(SearchPhase phase) {
         ContentPassOptions options = content_options_;
         options.scanned_times = scanned_times_;
         RunContentPhase(criteria_, options, results_.Files, results_.NamedFiles, verification_, monitor_);
-        scanned_times_ = {};
+        // Not `= {}`: that keeps the capacity of a vector, 16 MB at a million files.
+        scanned_times_ = std::vector<ScannedFileTimes>();
         break;
       }
       case SearchPhase::kDuplicates:

@@ -1,0 +1,35 @@
+// What a search keeps of each row's proof of contents until it has grouped
+// the rows: 16 bytes instead of the 32 of a check digest, comparison token
+// or run number, which spares 16 MB at a million files.
+//
+// The 32 bytes are folded by a SHA-256 under a key drawn for each search, so
+// two different proofs fold to one value only by chance (2^-128 a pair): nobody
+// who crafts files can aim at a collision, as the key is unknown until the
+// search runs and gone when it ends.
+#pragma once
+
+#include <array>
+#include <compare>
+#include <cstdint>
+
+#include "hash/sha256.h"
+#include "hash/verification_digest.h"
+
+namespace orvalin {
+
+struct ContentProof {
+  std::array<std::uint8_t, 16> bytes{};
+  auto operator<=>(const ContentProof&) const = default;
+};
+
+class ContentProofFold {
+ public:
+  // A fresh key.
+  ContentProofFold();
+  ContentProof operator()(const CheckDigest& proof) const;
+
+ private:
+  sha256::Hasher keyed_;  // fed with the key only
+};
+
+}  // namespace orvalin
