@@ -189,8 +189,11 @@ void RunScanPhase(const SearchCriteria& criteria, SearchFileList& files, SearchM
     record.CreationTime = file.Created;
     record.AccessTime = file.Accessed;
     record.WriteTime = file.Written;
-    record.Device = file.Device;
-    record.Inode = file.Inode;
+    // A file on a device the process cannot hold has no identity, like a row loaded from a project.
+    if (const std::optional<DeviceNumber> device = DeviceNumber::Held(file.Device)) {
+      record.Device = *device;
+      record.Inode = file.Inode;
+    }
     if (times) times->push_back({file.WrittenNs, file.ChangedNs});
   };
   walker.StopNow = [&] { return monitor.Control.ShouldStop(); };
