@@ -199,16 +199,16 @@ std::vector<FolderRun> FolderRuns(const ContentWorkList& jobs, std::size_t first
 
 // The final digest pass with a memory of earlier digests, batch by batch: the
 // state of every file to digest is taken first (from the scan's times where
-// given: `scanned_times` holds those of the first jobs) and the memory asked
+// `scanned_times`: the scanned jobs' proof slots hold them) and the memory asked
 // for all of them at once; a file it knows is not read. A file read has its
 // state taken again from the open file after the read, and its digest is
 // remembered only when that state is the one asked about and had settled (see
 // digest_memory.h): a file changed since the scan is read again by path and
 // not remembered. A stopped read remembers nothing.
 template <class BeginJob>
-void DigestWithMemory(ContentWorkList& jobs, std::span<const ScannedFileTimes> scanned_times,
-                      DigestMemory& memory, FileDigestRequest request, unsigned threads,
-                      SearchMonitor& monitor, BeginJob& begin_job, ProofNumbers& proof_numbers) {
+void DigestWithMemory(ContentWorkList& jobs, bool scanned_times, DigestMemory& memory,
+                      FileDigestRequest request, unsigned threads, SearchMonitor& monitor,
+                      BeginJob& begin_job, ProofNumbers& proof_numbers) {
   const std::int64_t limit = request.last_position ? static_cast<std::int64_t>(*request.last_position) : 0;
   std::vector<std::optional<DigestedFileState>> states;
   std::vector<DigestQuestion> questions;
@@ -227,7 +227,10 @@ void DigestWithMemory(ContentWorkList& jobs, std::span<const ScannedFileTimes> s
       const Job& job = jobs[first + k];
       if (!job.digest || job.done) continue;
       const TSearchFilesData& record = jobs.record(first + k);
-      const ScannedFileTimes* times = first + k < scanned_times.size() ? &scanned_times[first + k] : nullptr;
+      // Taken before any proof of the batch takes the slot's place.
+      const std::optional<ScannedFileTimes> times = scanned_times && first + k < jobs.scanned()
+                                                        ? std::optional(jobs.ScannedTimes(first + k))
+                                                        : std::nullopt;
       if (times && times->ctime_ns != 0 && (record.Device != 0 || record.Inode != 0)) {
         states[k] =
             DigestedFileState{record.Device, record.Inode, record.Size, times->mtime_ns, times->ctime_ns};
@@ -494,7 +497,14 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
   // Checksums can be forged and MD5 or SHA-1 collide on purpose: every key is
   // backed by a proof that the same bytes are equal.
   const bool verify = criteria.MatchByContents;
-  verification = {};
+  // The scan's times serve its rows only when they are the rows scanned.
+  const bool times_in_proofs = verify && options.memory && options.scanned_times_in_proofs &&
+                               verification.files.size() == files.size();
+  if (times_in_proofs) {
+    verification.named = std::vector<ContentProof>();
+  } else {
+    verification = {};
+  }
 
   // Work list in list order: the scanned rows, then the marked named rows.
   ContentWorkList jobs(files, named, criteria.SearchOnlyForFiles, criteria.MatchByContents, verification);
@@ -603,17 +613,6 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
     }
   });
   candidates = std::vector<std::pair<std::string, std::uint32_t>>();  // `= {}` keeps the capacity
-  // Small files whole and to be keyed go in batches (see small_file_digests.h).
-  std::vector<std::uint32_t> single_jobs, small_jobs;
-  for (std::size_t j = 0; j < jobs.size(); ++j) {
-    if (in_lockstep[j]) continue;
-    const std::int64_t size = jobs.record(j).Size;
-    const bool small = jobs[j].digest && size >= 0 && static_cast<std::uint64_t>(size) <= kSmallFileBytes &&
-                       length_of(j) == size;
-    (small ? small_jobs : single_jobs).push_back(static_cast<std::uint32_t>(j));
-  }
-  const std::size_t small_batches =
-      (small_jobs.size() + SmallFileReader::kBatchSize - 1) / SmallFileReader::kBatchSize;
 
   const WantedTagSources scanned_sources = WantedSourcesForChoices(criteria.TagChoices);
   const bool any_scanned_tags = scanned_sources.mp3 || scanned_sources.ogg || scanned_sources.wma;
@@ -646,12 +645,22 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
     // check digests for every other file that needs one.
     CompareClassesWithMemory(jobs, lockstep_classes, *options.memory, request, threads, monitor, prepare,
                              proof_numbers);
-    // The scan's times serve its rows only when they are the rows scanned.
-    std::span<const ScannedFileTimes> scanned_times = options.scanned_times;
-    if (scanned_times.size() != scanned_jobs) scanned_times = {};
-    DigestWithMemory(jobs, scanned_times, *options.memory, request, threads, monitor, prepare, proof_numbers);
+    DigestWithMemory(jobs, times_in_proofs, *options.memory, request, threads, monitor, prepare,
+                     proof_numbers);
     return;
   }
+  // Small files whole and to be keyed go in batches (see small_file_digests.h).
+  std::vector<std::uint32_t> single_jobs, small_jobs;
+  for (std::size_t j = 0; j < jobs.size(); ++j) {
+    if (in_lockstep[j]) continue;
+    const std::int64_t size = jobs.record(j).Size;
+    const bool small = jobs[j].digest && size >= 0 && static_cast<std::uint64_t>(size) <= kSmallFileBytes &&
+                       length_of(j) == size;
+    (small ? small_jobs : single_jobs).push_back(static_cast<std::uint32_t>(j));
+  }
+  const std::size_t small_batches =
+      (small_jobs.size() + SmallFileReader::kBatchSize - 1) / SmallFileReader::kBatchSize;
+
   // Whether a file keyed on its own wants its check digest.
   auto wants_proof = [&](const Job& job) { return verify && !job.compared && job.needs_proof; };
   // The key of a file digested on its own.

@@ -11,9 +11,11 @@
 #include <array>
 #include <compare>
 #include <cstdint>
+#include <cstring>
 
 #include "hash/sha256.h"
 #include "hash/verification_digest.h"
+#include "search/digest_memory.h"
 
 namespace orvalin {
 
@@ -21,6 +23,22 @@ struct ContentProof {
   std::array<std::uint8_t, 16> bytes{};
   auto operator<=>(const ContentProof&) const = default;
 };
+
+// A row's proof and the times the scan read for it never need the room at
+// once: with a digest memory the scan leaves the times in the row's proof
+// slot, and the content pass takes them before it proves the row, which
+// spares another 16 MB at a million files.
+static_assert(sizeof(ScannedFileTimes) == sizeof(ContentProof));
+inline ContentProof SlotHoldingTimes(const ScannedFileTimes& times) {
+  ContentProof slot;
+  std::memcpy(slot.bytes.data(), &times, sizeof times);
+  return slot;
+}
+inline ScannedFileTimes TimesHeldIn(const ContentProof& slot) {
+  ScannedFileTimes times;
+  std::memcpy(&times, slot.bytes.data(), sizeof times);
+  return times;
+}
 
 class ContentProofFold {
  public:

@@ -16,7 +16,8 @@ ContentWorkList::ContentWorkList(SearchFileList& files, SearchFileList& named, b
 }
 
 void ContentWorkList::MakeRoomForProofs() {
-  verification_.files.assign(files_.size(), ContentProof{});
+  // Where the scan's times are, each proof takes the place of its row's times.
+  if (verification_.files.size() != files_.size()) verification_.files.assign(files_.size(), ContentProof{});
   verification_.named.assign(named_mode_ ? named_.size() : 0, ContentProof{});
 }
 

@@ -45,6 +45,10 @@ class ContentWorkList {
 
   // Room for a proof of every job's row; until then proofs are not kept.
   void MakeRoomForProofs();
+  // The times the scan left in the proof slot of scanned job j's row.
+  ScannedFileTimes ScannedTimes(std::size_t j) const {
+    return TimesHeldIn(verification_.files[jobs_[j].row]);
+  }
   // Keeps `proof` (folded) as job j's.
   void SetProof(std::size_t j, const CheckDigest& proof);
 

@@ -98,7 +98,7 @@ std::vector<std::string> FoldersLessExcluded(const std::vector<std::string>& inc
 }
 
 void RunScanPhase(const SearchCriteria& criteria, SearchFileList& files, SearchMonitor& monitor,
-                  std::vector<ScannedFileTimes>* times) {
+                  std::vector<ContentProof>* times) {
   std::vector<std::string> mask_errors;
   TFileSearch walker;
   walker.ApplyCriteria(criteria);
@@ -194,7 +194,7 @@ void RunScanPhase(const SearchCriteria& criteria, SearchFileList& files, SearchM
       record.Device = *device;
       record.Inode = file.Inode;
     }
-    if (times) times->push_back({file.WrittenNs, file.ChangedNs});
+    if (times) times->push_back(SlotHoldingTimes({file.WrittenNs, file.ChangedNs}));
   };
   walker.StopNow = [&] { return monitor.Control.ShouldStop(); };
 

@@ -102,7 +102,11 @@ class ContentPassWithMemoryTest : public ::testing::Test {
     SearchFileList named;
     ContentPassOptions options;
     options.memory = memory_;
-    options.scanned_times = scanned_times;
+    // As the scan leaves them: in the rows' proof slots.
+    verification_.files.clear();
+    for (const ScannedFileTimes& times : scanned_times)
+      verification_.files.push_back(SlotHoldingTimes(times));
+    options.scanned_times_in_proofs = !scanned_times.empty();
     monitor_.ContentBar.Position = 0;
     RunContentPhase(criteria, options, files, named, verification_, monitor_);
   }
