@@ -128,6 +128,26 @@ void ForEachInParallel(std::size_t count, unsigned threads, RunControl& control,
   run();
 }
 
+// The state the scan saw of job j's file, where the proof slots hold the
+// scan's times (`scanned_times`) and the slot has no proof yet.
+std::optional<DigestedFileState> ScannedState(const ContentWorkList& jobs, std::size_t j,
+                                              bool scanned_times) {
+  if (!scanned_times || j >= jobs.scanned()) return std::nullopt;
+  const TSearchFilesData& record = jobs.record(j);
+  const ScannedFileTimes times = jobs.ScannedTimes(j);
+  if (times.ctime_ns == 0 || (record.Device == 0 && record.Inode == 0)) return std::nullopt;
+  return DigestedFileState{record.Device, record.Inode, record.Size, times.mtime_ns, times.ctime_ns};
+}
+
+// The paths of jobs job_of(first) to job_of(last - 1), to read them side by side.
+template <class JobOf>
+std::vector<std::string> PathsOf(const ContentWorkList& jobs, std::size_t first, std::size_t last,
+                                 JobOf job_of) {
+  std::vector<std::string> paths;
+  for (std::size_t k = first; k < last; ++k) paths.push_back(jobs.record(job_of(k)).FullPath.str());
+  return paths;
+}
+
 void SetKey(ContentWorkList& jobs, std::size_t j, const FileDigest& digest) {
   if (digest.status == HashStatus::kOk) {
     jobs.record(j).ContentKey = "$ " + AsciiUpper(digest.text);
@@ -165,17 +185,22 @@ std::string_view FolderPart(std::string_view path) {
 
 // The folder of a run, open for naming its files; without it (a path without
 // a folder, or one that cannot be opened) files are named by their paths.
+// Opened when the run first needs it: a run served whole by the memory opens nothing.
 class RunFolder {
  public:
-  explicit RunFolder(std::string_view folder)
-      : fd_(folder.empty() ? -1 : ::open(std::string(folder).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
+  void OpenOnce(std::string_view folder) {
+    if (asked_) return;
+    asked_ = true;
+    if (!folder.empty()) fd_.Reset(::open(std::string(folder).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  }
   int fd() const { return fd_.get() >= 0 ? fd_.get() : AT_FDCWD; }
   const char* NameOf(const SharedText& path) const {
     return fd_.get() >= 0 ? path.c_str() + FolderPart(path).size() : path.c_str();
   }
 
  private:
-  UniqueFd fd_;
+  UniqueFd fd_{-1};
+  bool asked_ = false;
 };
 
 std::vector<FolderRun> FolderRuns(const ContentWorkList& jobs, std::size_t first, std::size_t count) {
@@ -226,14 +251,9 @@ void DigestWithMemory(ContentWorkList& jobs, bool scanned_times, DigestMemory& m
     for (std::size_t k = 0; k < count; ++k) {
       const Job& job = jobs[first + k];
       if (!job.digest || job.done) continue;
-      const TSearchFilesData& record = jobs.record(first + k);
       // Taken before any proof of the batch takes the slot's place.
-      const std::optional<ScannedFileTimes> times = scanned_times && first + k < jobs.scanned()
-                                                        ? std::optional(jobs.ScannedTimes(first + k))
-                                                        : std::nullopt;
-      if (times && times->ctime_ns != 0 && (record.Device != 0 || record.Inode != 0)) {
-        states[k] =
-            DigestedFileState{record.Device, record.Inode, record.Size, times->mtime_ns, times->ctime_ns};
+      states[k] = ScannedState(jobs, first + k, scanned_times);
+      if (states[k]) {
         scanned[k] = 1;
       } else {
         any_to_ask = true;
@@ -241,12 +261,12 @@ void DigestWithMemory(ContentWorkList& jobs, bool scanned_times, DigestMemory& m
     }
     if (any_to_ask)
       ForEachInParallel(runs.size(), threads, monitor.Control, [&](std::size_t r) {
-        std::optional<RunFolder> folder;
+        RunFolder folder;
         for (std::size_t k = runs[r].first; k < runs[r].last; ++k) {
           if (!jobs[first + k].digest || jobs[first + k].done || scanned[k]) continue;
           const SharedText& path = jobs.record(first + k).FullPath;
-          if (!folder) folder.emplace(FolderPart(path));
-          states[k] = ReadDigestedFileStateAt(folder->fd(), folder->NameOf(path));
+          folder.OpenOnce(FolderPart(path));
+          states[k] = ReadDigestedFileStateAt(folder.fd(), folder.NameOf(path));
         }
         return true;
       });
@@ -329,7 +349,7 @@ void DigestWithMemory(ContentWorkList& jobs, bool scanned_times, DigestMemory& m
       return going;
     };
     ForEachInParallel(runs.size(), threads, monitor.Control, [&](std::size_t r) {
-      std::optional<RunFolder> folder;
+      RunFolder folder;
       std::vector<std::size_t> batched;
       std::vector<SmallDigestJob> reads;
       for (std::size_t k = runs[r].first; k < runs[r].last; ++k) {
@@ -347,17 +367,17 @@ void DigestWithMemory(ContentWorkList& jobs, bool scanned_times, DigestMemory& m
           continue;
         }
         const SharedText& path = jobs.record(first + k).FullPath;
-        if (!folder) folder.emplace(FolderPart(path));
+        folder.OpenOnce(FolderPart(path));
         if (entry) {
           const std::int64_t size = questions[asked[k]].file.size;
           if (static_cast<std::uint64_t>(size) <= kSmallFileBytes && DigestedLength(size, limit) == size) {
             batched.push_back(k);
             reads.push_back(
-                {{folder->NameOf(path), static_cast<std::uint64_t>(size), folder->fd()}, job.needs_proof});
+                {{folder.NameOf(path), static_cast<std::uint64_t>(size), folder.fd()}, job.needs_proof});
             continue;
           }
         }
-        if (!digest_one(k, *folder)) return false;
+        if (!digest_one(k, folder)) return false;
       }
       return reads.empty() || read_together(batched, reads);
     });
@@ -376,12 +396,14 @@ void DigestWithMemory(ContentWorkList& jobs, bool scanned_times, DigestMemory& m
 // side and read to the end, so that every member's key can be kept, and each
 // run of equal files is remembered under a token of its own (see
 // comparison_token.h): far cheaper than a SHA-256 of every file. A file is
-// remembered only when its state after the read is the one taken before and
-// had settled, as in DigestWithMemory. Every member is left `done`.
+// remembered only when its state after the read is the one taken before (from
+// the scan's times where `scanned_times`) and had settled, as in
+// DigestWithMemory. Every member is left `done`.
 template <class BeginJob>
 void CompareClassesWithMemory(ContentWorkList& jobs, const std::vector<std::vector<std::uint32_t>>& classes,
-                              DigestMemory& memory, const FileDigestRequest& request, unsigned threads,
-                              SearchMonitor& monitor, BeginJob& begin_job, ProofNumbers& proof_numbers) {
+                              bool scanned_times, DigestMemory& memory, const FileDigestRequest& request,
+                              unsigned threads, SearchMonitor& monitor, BeginJob& begin_job,
+                              ProofNumbers& proof_numbers) {
   if (classes.empty()) return;
   const std::int64_t limit = request.last_position ? static_cast<std::int64_t>(*request.last_position) : 0;
   // The members of class c are members[offsets[c]] to members[offsets[c + 1] - 1].
@@ -393,10 +415,13 @@ void CompareClassesWithMemory(ContentWorkList& jobs, const std::vector<std::vect
   }
   // Before any state is taken: the reads begin later.
   const std::int64_t started = FileClockNanoseconds();
+  // From the scan's times where there, before any proof takes their place.
   std::vector<std::optional<DigestedFileState>> states(members.size());
+  for (std::size_t m = 0; m < members.size(); ++m) states[m] = ScannedState(jobs, members[m], scanned_times);
   ForEachInParallel(classes.size(), threads, monitor.Control, [&](std::size_t c) {
-    for (std::size_t m = offsets[c]; m < offsets[c + 1]; ++m)
-      states[m] = ReadDigestedFileStateAt(AT_FDCWD, jobs.record(members[m]).FullPath.c_str());
+    for (std::size_t m = offsets[c]; m < offsets[c + 1]; ++m) {
+      if (!states[m]) states[m] = ReadDigestedFileStateAt(AT_FDCWD, jobs.record(members[m]).FullPath.c_str());
+    }
     return true;
   });
   if (monitor.Control.StopRequested()) return;
@@ -442,10 +467,8 @@ void CompareClassesWithMemory(ContentWorkList& jobs, const std::vector<std::vect
       }
       return true;
     }
-    std::vector<std::string> owned_paths;
-    for (std::size_t m = first; m < last; ++m) owned_paths.push_back(jobs.record(members[m]).FullPath.str());
-    std::vector<const std::string*> paths;
-    for (const std::string& path : owned_paths) paths.push_back(&path);
+    const std::vector<std::string> paths =
+        PathsOf(jobs, first, last, [&](std::size_t m) { return members[m]; });
     const std::int64_t length = DigestedLength(jobs.record(members[first]).Size, limit);
     const LockstepResult compared = CompareInLockstep(paths, static_cast<std::uint64_t>(length), limit,
                                                       request.algorithm, true, request.stop,
@@ -643,8 +666,8 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
   if (options.memory) {
     // Proofs are stored: comparison tokens for the classes read side by side,
     // check digests for every other file that needs one.
-    CompareClassesWithMemory(jobs, lockstep_classes, *options.memory, request, threads, monitor, prepare,
-                             proof_numbers);
+    CompareClassesWithMemory(jobs, lockstep_classes, times_in_proofs, *options.memory, request, threads,
+                             monitor, prepare, proof_numbers);
     DigestWithMemory(jobs, times_in_proofs, *options.memory, request, threads, monitor, prepare,
                      proof_numbers);
     return;
@@ -688,13 +711,9 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
     return true;
   };
   auto digest_class = [&](const std::vector<std::uint32_t>& members) {
-    std::vector<std::string> owned_paths;
-    for (std::uint32_t j : members) {
-      prepare(j);
-      owned_paths.push_back(jobs.record(j).FullPath.str());
-    }
-    std::vector<const std::string*> paths;
-    for (const std::string& path : owned_paths) paths.push_back(&path);
+    for (std::uint32_t j : members) prepare(j);
+    const std::vector<std::string> paths =
+        PathsOf(jobs, 0, members.size(), [&](std::size_t k) { return members[k]; });
     // The quick mode keys only files that can match: one whose bytes differ
     // from all others of its class is read no further and keeps an empty key.
     const LockstepResult compared =
@@ -792,11 +811,8 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
       }
       return true;
     }
-    std::vector<std::string> owned_paths;
-    for (std::size_t k = first; k < last; ++k)
-      owned_paths.push_back(jobs.record(keyed[k].second).FullPath.str());
-    std::vector<const std::string*> paths;
-    for (const std::string& path : owned_paths) paths.push_back(&path);
+    const std::vector<std::string> paths =
+        PathsOf(jobs, first, last, [&](std::size_t k) { return keyed[k].second; });
     const LockstepResult compared =
         CompareInLockstep(paths, static_cast<std::uint64_t>(length_of(keyed[first].second)), limit,
                           criteria.ContentAlgorithm, false, &monitor.Control.StopFlag());
