@@ -9,6 +9,7 @@
 
 #include "folder_list_panel.h"
 #include "main_window.h"
+#include "platform/memory_release.h"
 #include "product_info.h"
 #include "progress_window.h"
 #include "result_list_view.h"
@@ -92,6 +93,7 @@ void SavePages(orvalin::gui::MainWindow& window, const QString& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  orvalin::ReleaseLargeBlocksWhenFreed();
   // Answered before Qt starts, so it works without a display.
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--version") == 0) {

@@ -13,6 +13,7 @@
 #include "hash/hash_status.h"
 #include "platform/unique_fd.h"
 #include "search/comparison_token.h"
+#include "search/content_work_list.h"
 #include "search/digest_memory.h"
 #include "search/lockstep_comparison.h"
 #include "search/small_file_digests.h"
@@ -44,17 +45,7 @@ void ReadTags(TSearchFilesData& record, WantedTagSources wanted, const std::atom
   record.MediaTags = ShareTags(std::move(tags));
 }
 
-struct Job {
-  TSearchFilesData* record;
-  CheckDigest* verification;   // null when not wanted
-  bool digest;                 // false: quick mode found that no other file can match
-  bool compared = false;       // proven by comparing bytes, not by a check digest
-  bool pending_proof = false;  // compared, in a class too large to read side by side
-  // Another file (in the named-files mode, of the other kind) has its
-  // digested length: only then can its key be shared and need a proof.
-  bool needs_proof = true;
-  bool done = false;  // keyed by an earlier step of the pass
-};
+using Job = ContentJob;
 
 // The quick mode compares the first block of files at least this long before
 // reading them whole.
@@ -93,14 +84,15 @@ void ForEachEqualRun(const std::vector<std::pair<Key, std::uint32_t>>& keyed, Ru
   }
 }
 
-// Clears `flag` (Job::digest unless said) of every keyed job whose key no
-// other job can share: in normal mode another scanned job, in the named-files
+// Tells `set(job, shared)` for every keyed job whether its key another job
+// can share: in normal mode another scanned job, in the named-files
 // mode a job of the other kind (scanned rows are matched only against named
 // ones). `keyed` holds (key, job index) and is sorted here: a sort costs far
 // less memory than a hash table over a million files.
-template <class Key>
-void KeepShared(std::vector<Job>& jobs, std::size_t scanned_jobs, bool named_mode,
-                std::vector<std::pair<Key, std::uint32_t>>& keyed, bool Job::*flag = &Job::digest) {
+template <class Key, class Set>
+void KeepShared(ContentWorkList& jobs, bool named_mode, std::vector<std::pair<Key, std::uint32_t>>& keyed,
+                Set set) {
+  const std::size_t scanned_jobs = jobs.scanned();
   std::sort(keyed.begin(), keyed.end());
   for (std::size_t first = 0; first < keyed.size();) {
     std::size_t last = first;
@@ -112,7 +104,7 @@ void KeepShared(std::vector<Job>& jobs, std::size_t scanned_jobs, bool named_mod
     const std::size_t named = (last - first) - scanned;
     for (std::size_t k = first; k < last; ++k) {
       const bool is_scanned = keyed[k].second < scanned_jobs;
-      jobs[keyed[k].second].*flag = !named_mode ? scanned > 1 : (is_scanned ? named > 0 : scanned > 0);
+      set(jobs[keyed[k].second], !named_mode ? scanned > 1 : (is_scanned ? named > 0 : scanned > 0));
     }
     first = last;
   }
@@ -136,12 +128,32 @@ void ForEachInParallel(std::size_t count, unsigned threads, RunControl& control,
   run();
 }
 
-void SetKey(const Job& job, const FileDigest& digest) {
+// The state the scan saw of job j's file, where the proof slots hold the
+// scan's times (`scanned_times`) and the slot has no proof yet.
+std::optional<DigestedFileState> ScannedState(const ContentWorkList& jobs, std::size_t j,
+                                              bool scanned_times) {
+  if (!scanned_times || j >= jobs.scanned()) return std::nullopt;
+  const TSearchFilesData& record = jobs.record(j);
+  const ScannedFileTimes times = jobs.ScannedTimes(j);
+  if (times.ctime_ns == 0 || (record.Device == 0 && record.Inode == 0)) return std::nullopt;
+  return DigestedFileState{record.Device, record.Inode, record.Size, times.mtime_ns, times.ctime_ns};
+}
+
+// The paths of jobs job_of(first) to job_of(last - 1), to read them side by side.
+template <class JobOf>
+std::vector<std::string> PathsOf(const ContentWorkList& jobs, std::size_t first, std::size_t last,
+                                 JobOf job_of) {
+  std::vector<std::string> paths;
+  for (std::size_t k = first; k < last; ++k) paths.push_back(jobs.record(job_of(k)).FullPath.str());
+  return paths;
+}
+
+void SetKey(ContentWorkList& jobs, std::size_t j, const FileDigest& digest) {
   if (digest.status == HashStatus::kOk) {
-    job.record->ContentKey = "$ " + AsciiUpper(digest.text);
-    if (job.verification) *job.verification = digest.verification;
+    jobs.record(j).ContentKey = "$ " + AsciiUpper(digest.text);
+    jobs.SetProof(j, digest.verification);
   } else {
-    job.record->ContentKey = "Error: " + std::string(HashErrorText(digest.status));
+    jobs.record(j).ContentKey = "Error: " + std::string(HashErrorText(digest.status));
   }
 }
 
@@ -173,25 +185,30 @@ std::string_view FolderPart(std::string_view path) {
 
 // The folder of a run, open for naming its files; without it (a path without
 // a folder, or one that cannot be opened) files are named by their paths.
+// Opened when the run first needs it: a run served whole by the memory opens nothing.
 class RunFolder {
  public:
-  explicit RunFolder(std::string_view folder)
-      : fd_(folder.empty() ? -1 : ::open(std::string(folder).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
+  void OpenOnce(std::string_view folder) {
+    if (asked_) return;
+    asked_ = true;
+    if (!folder.empty()) fd_.Reset(::open(std::string(folder).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  }
   int fd() const { return fd_.get() >= 0 ? fd_.get() : AT_FDCWD; }
   const char* NameOf(const SharedText& path) const {
     return fd_.get() >= 0 ? path.c_str() + FolderPart(path).size() : path.c_str();
   }
 
  private:
-  UniqueFd fd_;
+  UniqueFd fd_{-1};
+  bool asked_ = false;
 };
 
-std::vector<FolderRun> FolderRuns(const std::vector<Job>& jobs, std::size_t first, std::size_t count) {
+std::vector<FolderRun> FolderRuns(const ContentWorkList& jobs, std::size_t first, std::size_t count) {
   std::vector<FolderRun> runs;
   std::string_view folder;
   std::int64_t bytes = 0;
   for (std::size_t k = 0; k < count; ++k) {
-    const TSearchFilesData& record = *jobs[first + k].record;
+    const TSearchFilesData& record = jobs.record(first + k);
     const std::string_view here = FolderPart(record.FullPath);
     if (runs.empty() || here != folder || runs.back().last - runs.back().first >= kFolderRunFiles ||
         bytes >= kFolderRunBytes) {
@@ -207,16 +224,16 @@ std::vector<FolderRun> FolderRuns(const std::vector<Job>& jobs, std::size_t firs
 
 // The final digest pass with a memory of earlier digests, batch by batch: the
 // state of every file to digest is taken first (from the scan's times where
-// given: `scanned_times` holds those of the first jobs) and the memory asked
+// `scanned_times`: the scanned jobs' proof slots hold them) and the memory asked
 // for all of them at once; a file it knows is not read. A file read has its
 // state taken again from the open file after the read, and its digest is
 // remembered only when that state is the one asked about and had settled (see
 // digest_memory.h): a file changed since the scan is read again by path and
 // not remembered. A stopped read remembers nothing.
 template <class BeginJob>
-void DigestWithMemory(std::vector<Job>& jobs, std::span<const ScannedFileTimes> scanned_times,
-                      DigestMemory& memory, FileDigestRequest request, unsigned threads,
-                      SearchMonitor& monitor, BeginJob& begin_job, ProofNumbers& proof_numbers) {
+void DigestWithMemory(ContentWorkList& jobs, bool scanned_times, DigestMemory& memory,
+                      FileDigestRequest request, unsigned threads, SearchMonitor& monitor,
+                      BeginJob& begin_job, ProofNumbers& proof_numbers) {
   const std::int64_t limit = request.last_position ? static_cast<std::int64_t>(*request.last_position) : 0;
   std::vector<std::optional<DigestedFileState>> states;
   std::vector<DigestQuestion> questions;
@@ -234,11 +251,9 @@ void DigestWithMemory(std::vector<Job>& jobs, std::span<const ScannedFileTimes> 
     for (std::size_t k = 0; k < count; ++k) {
       const Job& job = jobs[first + k];
       if (!job.digest || job.done) continue;
-      const TSearchFilesData& record = *job.record;
-      const ScannedFileTimes* times = first + k < scanned_times.size() ? &scanned_times[first + k] : nullptr;
-      if (times && times->ctime_ns != 0 && (record.Device != 0 || record.Inode != 0)) {
-        states[k] =
-            DigestedFileState{record.Device, record.Inode, record.Size, times->mtime_ns, times->ctime_ns};
+      // Taken before any proof of the batch takes the slot's place.
+      states[k] = ScannedState(jobs, first + k, scanned_times);
+      if (states[k]) {
         scanned[k] = 1;
       } else {
         any_to_ask = true;
@@ -246,12 +261,12 @@ void DigestWithMemory(std::vector<Job>& jobs, std::span<const ScannedFileTimes> 
     }
     if (any_to_ask)
       ForEachInParallel(runs.size(), threads, monitor.Control, [&](std::size_t r) {
-        std::optional<RunFolder> folder;
+        RunFolder folder;
         for (std::size_t k = runs[r].first; k < runs[r].last; ++k) {
           if (!jobs[first + k].digest || jobs[first + k].done || scanned[k]) continue;
-          const SharedText& path = jobs[first + k].record->FullPath;
-          if (!folder) folder.emplace(FolderPart(path));
-          states[k] = ReadDigestedFileStateAt(folder->fd(), folder->NameOf(path));
+          const SharedText& path = jobs.record(first + k).FullPath;
+          folder.OpenOnce(FolderPart(path));
+          states[k] = ReadDigestedFileStateAt(folder.fd(), folder.NameOf(path));
         }
         return true;
       });
@@ -271,10 +286,10 @@ void DigestWithMemory(std::vector<Job>& jobs, std::span<const ScannedFileTimes> 
       Job& job = jobs[first + k];
       FileDigestRequest own = request;
       own.want_verification = job.needs_proof;
-      FileDigest digest = DigestFile(job.record->FullPath.str(), own);
+      FileDigest digest = DigestFile(jobs.record(first + k).FullPath.str(), own);
       if (digest.stopped) return false;
       if (!job.needs_proof) digest.verification = ProofNumbers::Digest(proof_numbers.Reserve(1));
-      SetKey(job, digest);
+      SetKey(jobs, first + k, digest);
       return true;
     };
     // Keeps the key of a file read, and remembers it, when the state taken
@@ -291,7 +306,7 @@ void DigestWithMemory(std::vector<Job>& jobs, std::span<const ScannedFileTimes> 
       } else {
         digest->verification = ProofNumbers::Digest(proof_numbers.Reserve(1));  // equal to nothing
       }
-      SetKey(job, *digest);
+      SetKey(jobs, first + k, *digest);
       const std::int64_t length = DigestedLength(before.size, limit);
       if (digest->status == HashStatus::kOk && static_cast<std::int64_t>(digest->bytes_read) == length &&
           DigestWorthRemembering(before, *after, batch_started)) {
@@ -305,7 +320,7 @@ void DigestWithMemory(std::vector<Job>& jobs, std::span<const ScannedFileTimes> 
       Job& job = jobs[first + k];
       if (asked[k] == UINT32_MAX) return digest_by_path(k);
       const DigestedFileState& before = questions[asked[k]].file;
-      const int fd = ::openat(folder.fd(), folder.NameOf(job.record->FullPath),
+      const int fd = ::openat(folder.fd(), folder.NameOf(jobs.record(first + k).FullPath),
                               O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
       if (fd < 0) return digest_by_path(k);
       // A proof only where another file could share the key; the key alone
@@ -334,7 +349,7 @@ void DigestWithMemory(std::vector<Job>& jobs, std::span<const ScannedFileTimes> 
       return going;
     };
     ForEachInParallel(runs.size(), threads, monitor.Control, [&](std::size_t r) {
-      std::optional<RunFolder> folder;
+      RunFolder folder;
       std::vector<std::size_t> batched;
       std::vector<SmallDigestJob> reads;
       for (std::size_t k = runs[r].first; k < runs[r].last; ++k) {
@@ -348,21 +363,21 @@ void DigestWithMemory(std::vector<Job>& jobs, std::span<const ScannedFileTimes> 
           digest.text = (*entry)->text;
           digest.verification =
               (*entry)->check ? *(*entry)->check : ProofNumbers::Digest(proof_numbers.Reserve(1));
-          SetKey(job, digest);
+          SetKey(jobs, first + k, digest);
           continue;
         }
-        if (!folder) folder.emplace(FolderPart(job.record->FullPath));
+        const SharedText& path = jobs.record(first + k).FullPath;
+        folder.OpenOnce(FolderPart(path));
         if (entry) {
           const std::int64_t size = questions[asked[k]].file.size;
           if (static_cast<std::uint64_t>(size) <= kSmallFileBytes && DigestedLength(size, limit) == size) {
             batched.push_back(k);
             reads.push_back(
-                {{folder->NameOf(job.record->FullPath), static_cast<std::uint64_t>(size), folder->fd()},
-                 job.needs_proof});
+                {{folder.NameOf(path), static_cast<std::uint64_t>(size), folder.fd()}, job.needs_proof});
             continue;
           }
         }
-        if (!digest_one(k, *folder)) return false;
+        if (!digest_one(k, folder)) return false;
       }
       return reads.empty() || read_together(batched, reads);
     });
@@ -381,12 +396,14 @@ void DigestWithMemory(std::vector<Job>& jobs, std::span<const ScannedFileTimes> 
 // side and read to the end, so that every member's key can be kept, and each
 // run of equal files is remembered under a token of its own (see
 // comparison_token.h): far cheaper than a SHA-256 of every file. A file is
-// remembered only when its state after the read is the one taken before and
-// had settled, as in DigestWithMemory. Every member is left `done`.
+// remembered only when its state after the read is the one taken before (from
+// the scan's times where `scanned_times`) and had settled, as in
+// DigestWithMemory. Every member is left `done`.
 template <class BeginJob>
-void CompareClassesWithMemory(std::vector<Job>& jobs, const std::vector<std::vector<std::uint32_t>>& classes,
-                              DigestMemory& memory, const FileDigestRequest& request, unsigned threads,
-                              SearchMonitor& monitor, BeginJob& begin_job, ProofNumbers& proof_numbers) {
+void CompareClassesWithMemory(ContentWorkList& jobs, const std::vector<std::vector<std::uint32_t>>& classes,
+                              bool scanned_times, DigestMemory& memory, const FileDigestRequest& request,
+                              unsigned threads, SearchMonitor& monitor, BeginJob& begin_job,
+                              ProofNumbers& proof_numbers) {
   if (classes.empty()) return;
   const std::int64_t limit = request.last_position ? static_cast<std::int64_t>(*request.last_position) : 0;
   // The members of class c are members[offsets[c]] to members[offsets[c + 1] - 1].
@@ -398,10 +415,13 @@ void CompareClassesWithMemory(std::vector<Job>& jobs, const std::vector<std::vec
   }
   // Before any state is taken: the reads begin later.
   const std::int64_t started = FileClockNanoseconds();
+  // From the scan's times where there, before any proof takes their place.
   std::vector<std::optional<DigestedFileState>> states(members.size());
+  for (std::size_t m = 0; m < members.size(); ++m) states[m] = ScannedState(jobs, members[m], scanned_times);
   ForEachInParallel(classes.size(), threads, monitor.Control, [&](std::size_t c) {
-    for (std::size_t m = offsets[c]; m < offsets[c + 1]; ++m)
-      states[m] = ReadDigestedFileStateAt(AT_FDCWD, jobs[members[m]].record->FullPath.c_str());
+    for (std::size_t m = offsets[c]; m < offsets[c + 1]; ++m) {
+      if (!states[m]) states[m] = ReadDigestedFileStateAt(AT_FDCWD, jobs.record(members[m]).FullPath.c_str());
+    }
     return true;
   });
   if (monitor.Control.StopRequested()) return;
@@ -443,15 +463,13 @@ void CompareClassesWithMemory(std::vector<Job>& jobs, const std::vector<std::vec
         FileDigest digest;
         digest.text = known[m]->text;
         digest.verification = *known[m]->check;
-        SetKey(jobs[members[m]], digest);
+        SetKey(jobs, members[m], digest);
       }
       return true;
     }
-    std::vector<std::string> owned_paths;
-    for (std::size_t m = first; m < last; ++m) owned_paths.push_back(jobs[members[m]].record->FullPath.str());
-    std::vector<const std::string*> paths;
-    for (const std::string& path : owned_paths) paths.push_back(&path);
-    const std::int64_t length = DigestedLength(jobs[members[first]].record->Size, limit);
+    const std::vector<std::string> paths =
+        PathsOf(jobs, first, last, [&](std::size_t m) { return members[m]; });
+    const std::int64_t length = DigestedLength(jobs.record(members[first]).Size, limit);
     const LockstepResult compared = CompareInLockstep(paths, static_cast<std::uint64_t>(length), limit,
                                                       request.algorithm, true, request.stop,
                                                       /*stop_unmatched=*/false, /*want_states=*/true);
@@ -459,18 +477,18 @@ void CompareClassesWithMemory(std::vector<Job>& jobs, const std::vector<std::vec
     std::vector<std::optional<CheckDigest>> tokens(last - first);  // by run
     std::vector<DigestToRemember> ours;
     for (std::size_t m = first; m < last; ++m) {
-      Job& job = jobs[members[m]];
+      const std::uint32_t j = members[m];
       const LockstepFile& file = compared.files[m - first];
       if (file.size_changed) {
         // Changed since the scan: its own key, equal to nothing, and not remembered.
-        FileDigest digest = DigestFile(job.record->FullPath.str(), request);
+        FileDigest digest = DigestFile(jobs.record(j).FullPath.str(), request);
         if (digest.stopped) return false;
         digest.verification = ProofNumbers::Digest(proof_numbers.Reserve(1));
-        SetKey(job, digest);
+        SetKey(jobs, j, digest);
         continue;
       }
       if (file.status != HashStatus::kOk) {
-        job.record->ContentKey = "Error: " + std::string(HashErrorText(file.status));
+        jobs.record(j).ContentKey = "Error: " + std::string(HashErrorText(file.status));
         continue;
       }
       std::optional<CheckDigest>& token = tokens[file.run];
@@ -478,7 +496,7 @@ void CompareClassesWithMemory(std::vector<Job>& jobs, const std::vector<std::vec
       FileDigest digest;
       digest.text = file.text;
       digest.verification = *token;
-      SetKey(job, digest);
+      SetKey(jobs, j, digest);
       if (states[m] && file.state && DigestWorthRemembering(*states[m], *file.state, started))
         ours.push_back({{*states[m], request.algorithm, length}, {file.text, *token}, started});
     }
@@ -502,35 +520,28 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
   // Checksums can be forged and MD5 or SHA-1 collide on purpose: every key is
   // backed by a proof that the same bytes are equal.
   const bool verify = criteria.MatchByContents;
-  verification = {};
+  // The scan's times serve its rows only when they are the rows scanned.
+  const bool times_in_proofs = verify && options.memory && options.scanned_times_in_proofs &&
+                               verification.files.size() == files.size();
+  if (times_in_proofs) {
+    verification.named = std::vector<ContentProof>();
+  } else {
+    verification = {};
+  }
 
   // Work list in list order: the scanned rows, then the marked named rows.
-  std::vector<Job> jobs;
-  jobs.reserve(files.size());
-  for (std::size_t i = 0; i < files.size(); ++i)
-    jobs.push_back({&files[i].Data, nullptr, criteria.MatchByContents});
-  const std::size_t scanned_jobs = jobs.size();
-  if (criteria.SearchOnlyForFiles) {
-    for (std::size_t n = 0; n < named.size(); ++n) {
-      if (named[n].Marked) jobs.push_back({&named[n].Data, nullptr, criteria.MatchByContents});
-    }
-  }
+  ContentWorkList jobs(files, named, criteria.SearchOnlyForFiles, criteria.MatchByContents, verification);
+  const std::size_t scanned_jobs = jobs.scanned();
   // The proofs are made room for once the lists that choose the files to read
   // are gone, so that both never take memory at once.
   auto make_room_for_proofs = [&] {
-    if (!verify) return;
-    verification.files.assign(files.size(), CheckDigest{});
-    verification.named.assign(criteria.SearchOnlyForFiles ? named.size() : 0, CheckDigest{});
-    for (std::size_t i = 0; i < files.size(); ++i) jobs[i].verification = &verification.files[i];
-    std::size_t j = scanned_jobs;
-    for (std::size_t n = 0; n < verification.named.size(); ++n) {
-      if (named[n].Marked) jobs[j++].verification = &verification.named[n];
-    }
+    if (verify) jobs.MakeRoomForProofs();
   };
 
   const std::int64_t limit = criteria.ContentLimit;
   const bool named_mode = criteria.SearchOnlyForFiles;
-  auto length_of = [&](std::size_t j) { return DigestedLength(jobs[j].record->Size, limit); };
+  auto length_of = [&](std::size_t j) { return DigestedLength(jobs.record(j).Size, limit); };
+  auto set_digest = [](Job& job, bool shared) { job.digest = shared; };
   unsigned threads = options.threads;
   if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
   // Without contents there is at most tag reading to do; one thread keeps it simple.
@@ -555,7 +566,7 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
       lengths.reserve(jobs.size());
       for (std::size_t j = 0; j < jobs.size(); ++j)
         lengths.emplace_back(length_of(j), static_cast<std::uint32_t>(j));
-      KeepShared(jobs, scanned_jobs, named_mode, lengths);
+      KeepShared(jobs, named_mode, lengths, set_digest);
     }
 
     std::vector<std::uint32_t> long_jobs;
@@ -570,7 +581,7 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
     prefix_request.stop = &monitor.Control.StopFlag();
     ForEachInParallel(long_jobs.size(), threads, monitor.Control, [&](std::size_t k) {
       const std::uint32_t j = long_jobs[k];
-      const FileDigest prefix = DigestFile(jobs[j].record->FullPath.str(), prefix_request);
+      const FileDigest prefix = DigestFile(jobs.record(j).FullPath.str(), prefix_request);
       if (prefix.stopped) return false;
       // A file whose first block cannot be read keeps its key, so it shows its error.
       if (prefix.status == HashStatus::kOk) {
@@ -586,7 +597,7 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
       return;
     }
     std::erase_if(prefixes, [](const auto& keyed) { return keyed.second == kUnreadPrefix; });
-    KeepShared(jobs, scanned_jobs, named_mode, prefixes);
+    KeepShared(jobs, named_mode, prefixes, set_digest);
     if (compare_bytes) {
       for (auto& keyed : prefixes) {
         if (jobs[keyed.second].digest && length_of(keyed.second) >= kCompareFrom)
@@ -603,7 +614,7 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
     lengths.reserve(jobs.size());
     for (std::size_t j = 0; j < jobs.size(); ++j)
       lengths.emplace_back(length_of(j), static_cast<std::uint32_t>(j));
-    KeepShared(jobs, scanned_jobs, named_mode, lengths, &Job::needs_proof);
+    KeepShared(jobs, named_mode, lengths, [](Job& job, bool shared) { job.needs_proof = shared; });
   }
   make_room_for_proofs();
 
@@ -624,18 +635,7 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
       in_lockstep[candidates[k].second] = true;
     }
   });
-  candidates = {};
-  // Small files whole and to be keyed go in batches (see small_file_digests.h).
-  std::vector<std::uint32_t> single_jobs, small_jobs;
-  for (std::size_t j = 0; j < jobs.size(); ++j) {
-    if (in_lockstep[j]) continue;
-    const std::int64_t size = jobs[j].record->Size;
-    const bool small = jobs[j].digest && size >= 0 && static_cast<std::uint64_t>(size) <= kSmallFileBytes &&
-                       length_of(j) == size;
-    (small ? small_jobs : single_jobs).push_back(static_cast<std::uint32_t>(j));
-  }
-  const std::size_t small_batches =
-      (small_jobs.size() + SmallFileReader::kBatchSize - 1) / SmallFileReader::kBatchSize;
+  candidates = std::vector<std::pair<std::string, std::uint32_t>>();  // `= {}` keeps the capacity
 
   const WantedTagSources scanned_sources = WantedSourcesForChoices(criteria.TagChoices);
   const bool any_scanned_tags = scanned_sources.mp3 || scanned_sources.ogg || scanned_sources.wma;
@@ -649,8 +649,8 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
 
   // Progress, tags and a cleared key; true when the job's contents are to be read.
   auto prepare = [&](std::size_t j) {
-    Job& job = jobs[j];
-    TSearchFilesData& record = *job.record;
+    const Job& job = jobs[j];
+    TSearchFilesData& record = jobs.record(j);
     monitor.ContentBar.Position.fetch_add(1, std::memory_order_relaxed);
     monitor.SetCurrentItem(record.FullPath);
     const bool named_row = j >= scanned_jobs;
@@ -666,47 +666,54 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
   if (options.memory) {
     // Proofs are stored: comparison tokens for the classes read side by side,
     // check digests for every other file that needs one.
-    CompareClassesWithMemory(jobs, lockstep_classes, *options.memory, request, threads, monitor, prepare,
-                             proof_numbers);
-    // The scan's times serve its rows only when they are the rows scanned.
-    std::span<const ScannedFileTimes> scanned_times = options.scanned_times;
-    if (scanned_times.size() != scanned_jobs) scanned_times = {};
-    DigestWithMemory(jobs, scanned_times, *options.memory, request, threads, monitor, prepare, proof_numbers);
+    CompareClassesWithMemory(jobs, lockstep_classes, times_in_proofs, *options.memory, request, threads,
+                             monitor, prepare, proof_numbers);
+    DigestWithMemory(jobs, times_in_proofs, *options.memory, request, threads, monitor, prepare,
+                     proof_numbers);
     return;
   }
+  // Small files whole and to be keyed go in batches (see small_file_digests.h).
+  std::vector<std::uint32_t> single_jobs, small_jobs;
+  for (std::size_t j = 0; j < jobs.size(); ++j) {
+    if (in_lockstep[j]) continue;
+    const std::int64_t size = jobs.record(j).Size;
+    const bool small = jobs[j].digest && size >= 0 && static_cast<std::uint64_t>(size) <= kSmallFileBytes &&
+                       length_of(j) == size;
+    (small ? small_jobs : single_jobs).push_back(static_cast<std::uint32_t>(j));
+  }
+  const std::size_t small_batches =
+      (small_jobs.size() + SmallFileReader::kBatchSize - 1) / SmallFileReader::kBatchSize;
+
   // Whether a file keyed on its own wants its check digest.
   auto wants_proof = [&](const Job& job) { return verify && !job.compared && job.needs_proof; };
   // The key of a file digested on its own.
-  auto key_single = [&](Job& job, const FileDigest& digest) {
+  auto key_single = [&](std::size_t j, const FileDigest& digest) {
+    const Job& job = jobs[j];
     if (digest.status == HashStatus::kOk) {
-      job.record->ContentKey = "$ " + AsciiUpper(digest.text);
+      jobs.record(j).ContentKey = "$ " + AsciiUpper(digest.text);
       // A file alone in its length or compared alone in its class has no
       // equal; one of a large class is numbered once compared.
-      if (job.verification) {
-        *job.verification = job.compared || !job.needs_proof ? ProofNumbers::Digest(proof_numbers.Reserve(1))
-                                                             : digest.verification;
+      if (verify) {
+        jobs.SetProof(j, job.compared || !job.needs_proof ? ProofNumbers::Digest(proof_numbers.Reserve(1))
+                                                          : digest.verification);
       }
     } else {
-      job.record->ContentKey = "Error: " + std::string(HashErrorText(digest.status));
+      jobs.record(j).ContentKey = "Error: " + std::string(HashErrorText(digest.status));
     }
   };
   // Digests one file on its own; false when a stop was seen.
   auto digest_single = [&](std::size_t j) {
     FileDigestRequest own = request;
     own.want_verification = wants_proof(jobs[j]);
-    const FileDigest digest = DigestFile(jobs[j].record->FullPath.str(), own);
+    const FileDigest digest = DigestFile(jobs.record(j).FullPath.str(), own);
     if (digest.stopped) return false;  // the key stays empty, as for rows never reached
-    key_single(jobs[j], digest);
+    key_single(j, digest);
     return true;
   };
   auto digest_class = [&](const std::vector<std::uint32_t>& members) {
-    std::vector<std::string> owned_paths;
-    for (std::uint32_t j : members) {
-      prepare(j);
-      owned_paths.push_back(jobs[j].record->FullPath.str());
-    }
-    std::vector<const std::string*> paths;
-    for (const std::string& path : owned_paths) paths.push_back(&path);
+    for (std::uint32_t j : members) prepare(j);
+    const std::vector<std::string> paths =
+        PathsOf(jobs, 0, members.size(), [&](std::size_t k) { return members[k]; });
     // The quick mode keys only files that can match: one whose bytes differ
     // from all others of its class is read no further and keeps an empty key.
     const LockstepResult compared =
@@ -715,17 +722,17 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
     if (compared.stopped) return false;
     const std::uint64_t first_number = proof_numbers.Reserve(members.size());
     for (std::size_t k = 0; k < members.size(); ++k) {
-      Job& job = jobs[members[k]];
+      const std::uint32_t j = members[k];
       const LockstepFile& file = compared.files[k];
       if (file.unmatched) continue;
       if (file.size_changed) {
         // Changed since the scan: its own key, equal to nothing.
-        if (!digest_single(members[k])) return false;
+        if (!digest_single(j)) return false;
       } else if (file.status == HashStatus::kOk) {
-        job.record->ContentKey = "$ " + AsciiUpper(file.text);
-        *job.verification = ProofNumbers::Digest(first_number + file.run);
+        jobs.record(j).ContentKey = "$ " + AsciiUpper(file.text);
+        jobs.SetProof(j, ProofNumbers::Digest(first_number + file.run));
       } else {
-        job.record->ContentKey = "Error: " + std::string(HashErrorText(file.status));
+        jobs.record(j).ContentKey = "Error: " + std::string(HashErrorText(file.status));
       }
     }
     return true;
@@ -742,7 +749,7 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
       const std::uint32_t j = small_jobs[k];
       if (!prepare(j)) continue;
       members.push_back(j);
-      reads.push_back({{jobs[j].record->FullPath.c_str(), static_cast<std::uint64_t>(jobs[j].record->Size)},
+      reads.push_back({{jobs.record(j).FullPath.c_str(), static_cast<std::uint64_t>(jobs.record(j).Size)},
                        wants_proof(jobs[j])});
     }
     bool going = true;
@@ -750,7 +757,7 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
                      [&](std::size_t k, const FileDigest* digest, const struct statx*) {
                        if (!going) return;
                        if (digest) {
-                         key_single(jobs[members[k]], *digest);
+                         key_single(members[k], *digest);
                        } else {
                          going = digest_single(members[k]);
                        }
@@ -775,8 +782,8 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
   // compared, side by side where few, else by their check digests.
   std::vector<std::pair<std::string, std::uint32_t>> keyed;
   for (std::size_t j = 0; j < jobs.size(); ++j) {
-    if (jobs[j].pending_proof && IsComparableContentKey(jobs[j].record->ContentKey)) {
-      keyed.emplace_back(std::to_string(length_of(j)) + jobs[j].record->ContentKey, j);
+    if (jobs[j].pending_proof && IsComparableContentKey(jobs.record(j).ContentKey)) {
+      keyed.emplace_back(std::to_string(length_of(j)) + jobs.record(j).ContentKey, j);
     }
   }
   std::sort(keyed.begin(), keyed.end());
@@ -794,21 +801,18 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
     const auto [first, last] = runs[r];
     if (last - first > kLockstepMaxFiles) {
       for (std::size_t k = first; k < last; ++k) {
-        Job& job = jobs[keyed[k].second];
-        const FileDigest digest = DigestFile(job.record->FullPath.str(), proof_request);
+        const std::uint32_t j = keyed[k].second;
+        const FileDigest digest = DigestFile(jobs.record(j).FullPath.str(), proof_request);
         if (digest.stopped) return false;
         // A file that changed since its key was made keeps the number it has, equal to nothing.
-        if (digest.status == HashStatus::kOk && "$ " + AsciiUpper(digest.text) == job.record->ContentKey) {
-          *job.verification = digest.verification;
+        if (digest.status == HashStatus::kOk && "$ " + AsciiUpper(digest.text) == jobs.record(j).ContentKey) {
+          jobs.SetProof(j, digest.verification);
         }
       }
       return true;
     }
-    std::vector<std::string> owned_paths;
-    for (std::size_t k = first; k < last; ++k)
-      owned_paths.push_back(jobs[keyed[k].second].record->FullPath.str());
-    std::vector<const std::string*> paths;
-    for (const std::string& path : owned_paths) paths.push_back(&path);
+    const std::vector<std::string> paths =
+        PathsOf(jobs, first, last, [&](std::size_t k) { return keyed[k].second; });
     const LockstepResult compared =
         CompareInLockstep(paths, static_cast<std::uint64_t>(length_of(keyed[first].second)), limit,
                           criteria.ContentAlgorithm, false, &monitor.Control.StopFlag());
@@ -817,7 +821,7 @@ void RunContentPhase(const SearchCriteria& criteria, const ContentPassOptions& o
     for (std::size_t k = first; k < last; ++k) {
       const LockstepFile& file = compared.files[k - first];
       if (file.status == HashStatus::kOk)
-        *jobs[keyed[k].second].verification = ProofNumbers::Digest(first_number + file.run);
+        jobs.SetProof(keyed[k].second, ProofNumbers::Digest(first_number + file.run));
     }
     return true;
   });

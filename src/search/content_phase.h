@@ -42,12 +42,13 @@ struct ContentPassOptions {
   // a run of files compared equal keeps a random token as its proof (see
   // comparison_token.h).
   bool storable_proof = false;
-  // With a memory: the exact times the scan read for each row of `files`, in
-  // order, which make each file's state with its device, inode and size; the
-  // pass then takes no state of its own before a lookup. A read still takes
-  // the state after it, so a file changed since the scan is read again and
-  // not remembered. Empty: the pass asks each file.
-  std::span<const ScannedFileTimes> scanned_times = {};
+  // With a memory: `verification.files` holds, for each row of `files`, the
+  // exact times the scan read (see SlotHoldingTimes), which make each file's
+  // state with its device, inode and size; the pass then takes no state of
+  // its own before a lookup, and leaves each row's proof in its place. A read
+  // still takes the state after it, so a file changed since the scan is read
+  // again and not remembered. Otherwise the pass asks each file.
+  bool scanned_times_in_proofs = false;
 };
 
 // The number of bytes a key covers: the whole file without a limit, else at

@@ -1,13 +1,13 @@
 #include "search/device_number.h"
 
 #include <mutex>
-#include <stdexcept>
 #include <vector>
 
 namespace orvalin {
 namespace {
 
-// Few devices are ever looked up here; a linear search is enough.
+// Few devices are ever looked up here; a linear search is enough, and each
+// thread remembers the last one it packed (a scan meets one device for long runs).
 struct DeviceTable {
   std::mutex mutex;
   std::vector<std::uint64_t> devices;
@@ -18,21 +18,37 @@ DeviceTable& Table() {
   return table;
 }
 
+constexpr std::size_t kTableSize = 0x7FFF;
+
 }  // namespace
 
-std::uint32_t DeviceNumber::Pack(std::uint64_t device) {
-  if (device < kInTable) return static_cast<std::uint32_t>(device);
-  DeviceTable& table = Table();
-  std::lock_guard lock(table.mutex);
-  for (std::size_t i = 0; i < table.devices.size(); ++i) {
-    if (table.devices[i] == device) return kInTable | static_cast<std::uint32_t>(i);
-  }
-  if (table.devices.size() >= kInTable) throw std::length_error("too many devices");
-  table.devices.push_back(device);
-  return kInTable | static_cast<std::uint32_t>(table.devices.size() - 1);
+std::optional<DeviceNumber> DeviceNumber::Held(std::uint64_t device) {
+  const std::optional<std::uint16_t> packed = Pack(device);
+  if (!packed) return std::nullopt;
+  DeviceNumber held;
+  held.packed_ = *packed;
+  return held;
 }
 
-std::uint64_t DeviceNumber::Unpack(std::uint32_t packed) {
+std::optional<std::uint16_t> DeviceNumber::Pack(std::uint64_t device) {
+  if (device < kInTable) return static_cast<std::uint16_t>(device);
+  thread_local std::uint64_t last_device = 0;
+  thread_local std::uint16_t last_packed = 0;
+  if (last_packed != 0 && last_device == device) return last_packed;
+  DeviceTable& table = Table();
+  std::lock_guard lock(table.mutex);
+  std::size_t i = 0;
+  while (i < table.devices.size() && table.devices[i] != device) ++i;
+  if (i == table.devices.size()) {
+    if (i >= kTableSize) return std::nullopt;
+    table.devices.push_back(device);
+  }
+  last_device = device;
+  last_packed = static_cast<std::uint16_t>(kInTable | i);
+  return last_packed;
+}
+
+std::uint64_t DeviceNumber::Unpack(std::uint16_t packed) {
   DeviceTable& table = Table();
   std::lock_guard lock(table.mutex);
   return table.devices[packed & ~kInTable];

@@ -15,7 +15,7 @@ constexpr std::uint32_t kNoClass = UINT32_MAX;
 
 struct ContentClassKey {
   std::string_view text;
-  const CheckDigest* digest;  // null when keys carry no verification
+  const ContentProof* digest;  // null when keys carry no verification
   bool operator==(const ContentClassKey& other) const {
     if (text != other.text || (digest == nullptr) != (other.digest == nullptr)) return false;
     return digest == nullptr || *digest == *other.digest;
@@ -55,39 +55,38 @@ inline std::uint64_t Mix(std::uint64_t x) {
 
 // Numbers the distinct keys of `files` in order of first appearance. An open
 // addressing table of record indices: no node per key, and keys are read back
-// from the records, so it costs 12 bytes a slot.
+// from the records, as are classes (from `class_of`, which the caller fills
+// with each answer), so a slot costs 8 bytes, at two slots for three records.
 template <class Key, class Hash, class KeyOf>
 class ClassTable {
  public:
-  ClassTable(const SearchFileList& files, KeyOf& key_of) : files_(files), key_of_(key_of) {
-    std::size_t capacity = 16;
-    while (capacity < files.size() + files.size() / 2) capacity *= 2;
-    slots_.assign(capacity, Slot{});
-    mask_ = capacity - 1;
+  ClassTable(const SearchFileList& files, KeyOf& key_of, const std::vector<std::uint32_t>& class_of)
+      : files_(files), key_of_(key_of), class_of_(class_of) {
+    slots_.assign(std::max<std::size_t>(16, files.size() + files.size() / 2), Slot{});
   }
 
   // The class of `key` (seen in `files` at `index`), adding it when new.
   std::uint32_t Insert(const Key& key, std::uint32_t index) {
     const std::uint64_t hash = Mix(Hash()(key));
-    for (std::size_t s = hash & mask_;; s = (s + 1) & mask_) {
+    for (std::size_t s = Home(hash);; s = Next(s)) {
       Slot& slot = slots_[s];
       if (slot.record == kNoClass) {
-        slot = {index, static_cast<std::uint32_t>(hash >> 32), count_};
+        slot = {index, static_cast<std::uint32_t>(hash)};
         return count_++;
       }
-      if (slot.hash_high == static_cast<std::uint32_t>(hash >> 32) && *key_of_(files_, slot.record) == key) {
-        return slot.cls;
+      if (slot.hash_low == static_cast<std::uint32_t>(hash) && *key_of_(files_, slot.record) == key) {
+        return class_of_[slot.record];
       }
     }
   }
 
   std::uint32_t Find(const Key& key) const {
     const std::uint64_t hash = Mix(Hash()(key));
-    for (std::size_t s = hash & mask_;; s = (s + 1) & mask_) {
+    for (std::size_t s = Home(hash);; s = Next(s)) {
       const Slot& slot = slots_[s];
       if (slot.record == kNoClass) return kNoClass;
-      if (slot.hash_high == static_cast<std::uint32_t>(hash >> 32) && *key_of_(files_, slot.record) == key) {
-        return slot.cls;
+      if (slot.hash_low == static_cast<std::uint32_t>(hash) && *key_of_(files_, slot.record) == key) {
+        return class_of_[slot.record];
       }
     }
   }
@@ -96,14 +95,19 @@ class ClassTable {
 
  private:
   struct Slot {
-    std::uint32_t record = kNoClass;
-    std::uint32_t hash_high = 0;
-    std::uint32_t cls = 0;
+    std::uint32_t record = kNoClass;  // the first record of its class
+    std::uint32_t hash_low = 0;
   };
+  // The high bits of the hash pick the slot, the low ones are kept to check.
+  std::size_t Home(std::uint64_t hash) const {
+    return static_cast<std::size_t>((static_cast<unsigned __int128>(hash) * slots_.size()) >> 64);
+  }
+  std::size_t Next(std::size_t s) const { return s + 1 == slots_.size() ? 0 : s + 1; }
+
   const SearchFileList& files_;
   KeyOf& key_of_;
+  const std::vector<std::uint32_t>& class_of_;
   std::vector<Slot> slots_;
-  std::size_t mask_ = 0;
   std::uint32_t count_ = 0;
 };
 
@@ -115,7 +119,7 @@ Buckets BuildBuckets(const SearchFileList& files, const SearchFileList& named, b
   b.class_of.assign(files.size(), kNoClass);
   std::uint32_t class_count = 0;
   {
-    ClassTable<Key, Hash, KeyOf> classes(files, key_of);
+    ClassTable<Key, Hash, KeyOf> classes(files, key_of, b.class_of);
     for (std::size_t i = 0; i < files.size(); ++i) {
       if (std::optional<Key> key = key_of(files, i))
         b.class_of[i] = classes.Insert(*key, static_cast<std::uint32_t>(i));
@@ -172,7 +176,8 @@ std::vector<Buckets> BuildAllBuckets(const SearchCriteria& criteria, const Searc
         [&](const SearchFileList& list, std::size_t i) -> std::optional<ContentClassKey> {
           const std::string_view key = list[i].Data.ContentKey;
           if (!IsComparableContentKey(key)) return std::nullopt;
-          const std::vector<CheckDigest>& digests = &list == &files ? verification.files : verification.named;
+          const std::vector<ContentProof>& digests =
+              &list == &files ? verification.files : verification.named;
           return ContentClassKey{key, i < digests.size() ? &digests[i] : nullptr};
         }));
   }
@@ -230,12 +235,12 @@ class GroupRows {
   void Add(TSearchFilesData& anchor, std::uint32_t anchor_index, bool anchor_is_named,
            const std::vector<std::uint32_t>& members, SearchFileList& files, SearchMonitor& monitor,
            const std::function<bool()>& should_stop) {
-    const std::int64_t number = monitor.Counters.DuplicatesFound.fetch_add(1) + 1;
-    rows_.push_back({anchor_index, static_cast<std::int32_t>(number), anchor_is_named});
+    monitor.Counters.DuplicatesFound.fetch_add(1);
+    rows_.push_back(anchor_index | kStartsGroup | (anchor_is_named ? kNamed : 0));
     anchor.InGroup = true;
     for (std::size_t m = 0; m < members.size(); ++m) {
       if (m > 0 && m % 1024 == 0 && should_stop()) return;
-      rows_.push_back({members[m], 0, false});
+      rows_.push_back(members[m]);
       files[members[m]].Data.InGroup = true;
     }
   }
@@ -243,19 +248,21 @@ class GroupRows {
   void AppendTo(DuplicateFileList& duplicates, const SearchFileList& files,
                 const SearchFileList& named) const {
     duplicates.reserve(duplicates.size() + rows_.size());
-    for (const Row& row : rows_) {
-      const TSearchFilesData& record = row.named ? named[row.index].Data : files[row.index].Data;
-      duplicates.push_back({MakeDuplicateRow(record, row.group_number), row.group_number == 0});
+    std::int32_t groups = 0;  // numbered from 1 in the order found, as counted
+    for (const std::uint32_t row : rows_) {
+      const std::uint32_t index = row & kIndex;
+      const TSearchFilesData& record = (row & kNamed) ? named[index].Data : files[index].Data;
+      const std::int32_t group_number = (row & kStartsGroup) ? ++groups : 0;
+      duplicates.push_back({MakeDuplicateRow(record, group_number), group_number == 0});
     }
   }
 
  private:
-  struct Row {
-    std::uint32_t index;
-    std::int32_t group_number;  // 0 for a member
-    bool named;
-  };
-  std::vector<Row> rows_;
+  // A row is its record's index and two bits: 4 bytes each while a million may be found.
+  static constexpr std::uint32_t kNamed = 1u << 31;
+  static constexpr std::uint32_t kStartsGroup = 1u << 30;
+  static constexpr std::uint32_t kIndex = kStartsGroup - 1;
+  std::vector<std::uint32_t> rows_;
 };
 
 // True when the anchor and its members hold at least two physical files: hard
@@ -295,8 +302,9 @@ void GroupDuplicates(const SearchCriteria& criteria, SearchFileList& files, Sear
   std::vector<Buckets> buckets = BuildAllBuckets(criteria, files, named, verification);
   if (criteria.MatchAllCriteria)
     buckets = IntersectAll(std::move(buckets), files, named, criteria.SearchOnlyForFiles);
-  // The verification digests live only in the classes from here on.
-  verification = {};
+  // The proofs live only in the classes from here on.
+  verification.files = std::vector<ContentProof>();  // `= {}` would keep the capacity
+  verification.named = std::vector<ContentProof>();
   std::vector<std::uint32_t> members;
 
   if (!criteria.SearchOnlyForFiles) {

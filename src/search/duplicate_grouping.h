@@ -18,19 +18,20 @@
 #include <functional>
 #include <vector>
 
-#include "hash/verification_digest.h"
+#include "search/content_proof.h"
 #include "search/file_records.h"
 #include "search/search_monitor.h"
 
 namespace orvalin {
 
-// Check digests of the same bytes as each row's content key, so two files
-// match on contents only when both agree: the proof that the bytes are equal,
-// which no algorithm's key gives alone. Parallel to the lists; empty when
-// contents are not compared.
+// Proofs of the same bytes as each row's content key (folded, see
+// content_proof.h), so two files match on contents only when both agree: the
+// proof that the bytes are equal, which no algorithm's key gives alone.
+// Parallel to the lists; empty when contents are not compared.
 struct ContentVerification {
-  std::vector<CheckDigest> files;
-  std::vector<CheckDigest> named;
+  std::vector<ContentProof> files;
+  std::vector<ContentProof> named;
+  ContentProofFold fold;  // what made them
 };
 
 // True when a key says the contents were digested ("$ ..."). Empty keys

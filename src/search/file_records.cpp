@@ -36,7 +36,6 @@ TDuplicateFilesData MakeDuplicateRow(const TSearchFilesData& file, std::int32_t 
   row.GroupNumber = group_number;
   row.FullPath = file.FullPath;
   row.Size = file.Size;
-  row.Reserved1 = file.Reserved1;
   row.CreationTime = file.CreationTime;
   row.AccessTime = file.AccessTime;
   row.WriteTime = file.WriteTime;
@@ -83,8 +82,11 @@ std::optional<TSearchFilesData> MakeNamedFileRecord(const std::string& given_pat
   record.CreationTime = status->CreationTime;
   record.AccessTime = status->AccessTime;
   record.WriteTime = status->WriteTime;
-  record.Device = status->Device;
-  record.Inode = status->Inode;
+  // A file on a device the process cannot hold has no identity, like a row loaded from a project.
+  if (const std::optional<DeviceNumber> device = DeviceNumber::Held(status->Device)) {
+    record.Device = *device;
+    record.Inode = status->Inode;
+  }
   record.MediaTags = ShareTags(ReadAllMediaTags(path));
   return record;
 }

@@ -46,11 +46,9 @@ inline constexpr std::size_t kTagCount = 16;
 // Fields are ordered to pack without padding (a million of them are held).
 struct TSearchFilesData {
   std::int32_t Number = 0;
-  std::int32_t Reserved1 = -1;
+  std::int32_t Reserved2 = 0;
   SharedText FullPath;  // folder path ending in one "/", then the name
   std::int64_t Size = 0;
-  std::int32_t Reserved2 = 0;
-  std::uint32_t Attributes = 0;
   DateTime CreationTime = 0;
   DateTime AccessTime = 0;
   DateTime WriteTime = 0;
@@ -60,9 +58,13 @@ struct TSearchFilesData {
   SharedTags MediaTags;
   // The physical file (0, 0: not known, as for rows loaded from a project).
   std::uint64_t Inode = 0;
+  std::uint32_t Attributes = 0;
   DeviceNumber Device = 0;
-  std::int8_t OperationMark = 0;  // 0 or 1
-  // The flags come last, as bits: a list row keeps its mark in the bytes after them.
+  // Every record in memory holds -1 here (loading a project sets it too), so
+  // it takes no room; stored files still carry it.
+  static constexpr std::int32_t Reserved1 = -1;
+  // The flags come last, as bits: a list row keeps its mark in the byte after them.
+  std::uint8_t OperationMark : 1 = 0;
   bool InGroup : 1 = false;
   bool Deleted : 1 = false;
   bool Copied : 1 = false;
@@ -77,19 +79,19 @@ struct TSearchFilesData {
 // One row of the duplicates list. A non-zero GroupNumber starts a group.
 struct TDuplicateFilesData {
   std::int32_t GroupNumber = 0;
-  std::int32_t Reserved1 = -1;
+  std::int32_t Reserved2 = 0;
   SharedText FullPath;
   std::int64_t Size = 0;
-  std::int32_t Reserved2 = 0;
-  std::uint32_t Attributes = 0;
   DateTime CreationTime = 0;
   DateTime AccessTime = 0;
   DateTime WriteTime = 0;
   CompactText ContentKey;
   SharedTags MediaTags;
   std::uint64_t Inode = 0;
+  std::uint32_t Attributes = 0;
   DeviceNumber Device = 0;
-  std::int8_t OperationMark = 0;
+  static constexpr std::int32_t Reserved1 = -1;  // as in a file record
+  std::uint8_t OperationMark : 1 = 0;
   bool Deleted : 1 = false;
   bool Copied : 1 = false;
   bool Moved : 1 = false;
@@ -108,7 +110,7 @@ struct DuplicateFileRow {
   bool Marked = false;
 };
 static_assert(sizeof(SearchFileRow) == sizeof(TSearchFilesData), "the mark should fit the record's padding");
-static_assert(sizeof(SearchFileRow) <= 96 && sizeof(DuplicateFileRow) <= 96,
+static_assert(sizeof(SearchFileRow) <= 88 && sizeof(DuplicateFileRow) <= 88,
               "a million rows of each are held");
 using SearchFileList = std::vector<SearchFileRow>;
 using DuplicateFileList = std::vector<DuplicateFileRow>;

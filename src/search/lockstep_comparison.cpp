@@ -42,7 +42,7 @@ bool ReadFully(int fd, std::uint8_t* buffer, std::size_t length, std::uint64_t p
 
 }  // namespace
 
-LockstepResult CompareInLockstep(const std::vector<const std::string*>& paths, std::uint64_t length,
+LockstepResult CompareInLockstep(std::span<const std::string> paths, std::uint64_t length,
                                  std::int64_t content_limit, HashAlgorithm algorithm, bool want_keys,
                                  const std::atomic<bool>* stop, bool stop_unmatched, bool want_states) {
   const std::size_t count = paths.size();
@@ -56,7 +56,7 @@ LockstepResult CompareInLockstep(const std::vector<const std::string*>& paths, s
     LockstepFile& file = result.files[i];
     Member& member = members[i];
     std::uint64_t size = 0;
-    member.fd.Reset(OpenRegularFile(*paths[i], size));
+    member.fd.Reset(OpenRegularFile(paths[i], size));
     if (member.fd.get() < 0) {
       file.status = HashStatus::kOpenFailed;
       continue;

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -59,7 +60,7 @@ struct LockstepResult {
 // take each file's state from the open file after its last read. Statuses as
 // DigestFile's: kOpenFailed for a missing, unreadable or not regular file,
 // kReadFailed when a read fails.
-LockstepResult CompareInLockstep(const std::vector<const std::string*>& paths, std::uint64_t length,
+LockstepResult CompareInLockstep(std::span<const std::string> paths, std::uint64_t length,
                                  std::int64_t content_limit, HashAlgorithm algorithm, bool want_keys,
                                  const std::atomic<bool>* stop, bool stop_unmatched = false,
                                  bool want_states = false);

@@ -98,7 +98,7 @@ std::vector<std::string> FoldersLessExcluded(const std::vector<std::string>& inc
 }
 
 void RunScanPhase(const SearchCriteria& criteria, SearchFileList& files, SearchMonitor& monitor,
-                  std::vector<ScannedFileTimes>* times) {
+                  std::vector<ContentProof>* times) {
   std::vector<std::string> mask_errors;
   TFileSearch walker;
   walker.ApplyCriteria(criteria);
@@ -189,9 +189,12 @@ void RunScanPhase(const SearchCriteria& criteria, SearchFileList& files, SearchM
     record.CreationTime = file.Created;
     record.AccessTime = file.Accessed;
     record.WriteTime = file.Written;
-    record.Device = file.Device;
-    record.Inode = file.Inode;
-    if (times) times->push_back({file.WrittenNs, file.ChangedNs});
+    // A file on a device the process cannot hold has no identity, like a row loaded from a project.
+    if (const std::optional<DeviceNumber> device = DeviceNumber::Held(file.Device)) {
+      record.Device = *device;
+      record.Inode = file.Inode;
+    }
+    if (times) times->push_back(SlotHoldingTimes({file.WrittenNs, file.ChangedNs}));
   };
   walker.StopNow = [&] { return monitor.Control.ShouldStop(); };
 

@@ -8,15 +8,16 @@
 #include <string_view>
 #include <vector>
 
-#include "search/digest_memory.h"
+#include "search/content_proof.h"
 #include "search/file_records.h"
 #include "search/search_monitor.h"
 
 namespace orvalin {
 
-// With `times`, the exact times of each row appended go there, in order.
+// With `times`, the exact times of each row appended go there, in order, each
+// in the room of the row's proof (see SlotHoldingTimes).
 void RunScanPhase(const SearchCriteria& criteria, SearchFileList& files, SearchMonitor& monitor,
-                  std::vector<ScannedFileTimes>* times = nullptr);
+                  std::vector<ContentProof>* times = nullptr);
 
 // Folders the scan never enters, silently and uncounted: the virtual file
 // systems /proc, /sys, /dev and /run, and trash folders. Below /run the places

@@ -83,14 +83,15 @@ void SearchRun::RunPhase(SearchPhase phase) {
   std::thread worker([this, phase] {
     switch (phase) {
       case SearchPhase::kScan:
-        RunScanPhase(criteria_, results_.Files, monitor_,
-                     content_options_.memory && criteria_.MatchByContents ? &scanned_times_ : nullptr);
+        RunScanPhase(criteria_, results_.Files, monitor_, TimesInProofs() ? &verification_.files : nullptr);
         break;
       case SearchPhase::kContent: {
         ContentPassOptions options = content_options_;
-        options.scanned_times = scanned_times_;
+        options.scanned_times_in_proofs = TimesInProofs();
         RunContentPhase(criteria_, options, results_.Files, results_.NamedFiles, verification_, monitor_);
-        scanned_times_ = {};
+        // Done with the memory: closed before the grouping, which holds the most.
+        options.memory.reset();
+        content_options_.memory.reset();
         break;
       }
       case SearchPhase::kDuplicates:

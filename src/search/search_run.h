@@ -88,15 +88,15 @@ class SearchRun {
   void Control();
   void RunPhase(SearchPhase phase);
   void Announce(SearchPhase phase, bool started);
+  // The scan keeps each file's exact times for the digest memory.
+  bool TimesInProofs() const { return content_options_.memory && criteria_.MatchByContents; }
 
   SearchCriteria criteria_;
   SearchTexts texts_;
   ContentPassOptions content_options_;
   SearchResults results_;
+  // With a digest memory it first holds the scan's exact times of each file.
   ContentVerification verification_;
-  // The scan's exact times of each file, for the digest memory; freed once
-  // the content pass has read them.
-  std::vector<ScannedFileTimes> scanned_times_;
   SearchMonitor monitor_;
   PhaseEvent phase_event_;
   std::function<void()> finished_event_;

@@ -1,5 +1,7 @@
 #include "search/shared_text.h"
 
+#include <sys/mman.h>
+
 #include <atomic>
 #include <cstddef>
 #include <cstring>
@@ -42,20 +44,33 @@ struct SharedText::Block {
 static_assert(sizeof(std::atomic<std::uint16_t>) == 2 && std::atomic<std::uint16_t>::is_always_lock_free);
 
 // Chunks are aligned to their size, so a block finds its chunk by masking its
-// address. `live` counts the blocks in use plus one while the arena fills it.
+// address. They are mapped on their own rather than taken from the heap,
+// where each aligned chunk left a chunk-sized gap behind, and go straight
+// back to the system when their last text goes. `live` counts the blocks in
+// use plus one while the arena fills it.
 struct SharedText::Arena::Chunk {
   static constexpr std::size_t kSize = 256 * 1024;
   static constexpr std::size_t kFirstBlock = 8;
 
   std::atomic<std::uint32_t> live;
 
+  // A new chunk: twice its size mapped, then the ends given back.
+  static Chunk* Map() {
+    void* mapped = ::mmap(nullptr, 2 * kSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned = (start + kSize - 1) & ~(kSize - 1);
+    if (aligned > start) ::munmap(mapped, aligned - start);
+    if (start + kSize > aligned) ::munmap(reinterpret_cast<void*>(aligned + kSize), start + kSize - aligned);
+    return ::new (reinterpret_cast<void*>(aligned)) Chunk{{1}};
+  }
   static Chunk* Of(const void* block) {
     return reinterpret_cast<Chunk*>(reinterpret_cast<std::uintptr_t>(block) & ~(kSize - 1));
   }
   void Release() {
     if (live.fetch_sub(1, std::memory_order_acq_rel) == 1) {
       this->~Chunk();
-      ::operator delete (static_cast<void*>(this), std::align_val_t{kSize});
+      ::munmap(static_cast<void*>(this), kSize);
     }
   }
 };
@@ -69,7 +84,7 @@ void* SharedText::Arena::Allocate(std::size_t bytes) {
   if (bytes > Chunk::kSize / 8) return nullptr;
   if (!chunk_ || used_ + bytes > Chunk::kSize) {
     if (chunk_) chunk_->Release();
-    chunk_ = ::new (::operator new (Chunk::kSize, std::align_val_t{Chunk::kSize})) Chunk{{1}};
+    chunk_ = Chunk::Map();
     used_ = Chunk::kFirstBlock;
   }
   void* block = reinterpret_cast<char*>(chunk_) + used_;

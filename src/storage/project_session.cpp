@@ -75,8 +75,6 @@ void ProjectSession::Start(const std::string& current_project, ProjectUi& ui) {
     StartNew(ui);
     throw;
   }
-  for (SearchFileRow& row : project.searched) row.Data.Reserved1 = -1;
-  for (DuplicateFileRow& row : project.duplicates) row.Data.Reserved1 = -1;
   Call(ui.project_replaced);
   Call(ui.recount_totals);
 }

@@ -156,7 +156,7 @@ SearchFileList LoadSearchFileList(std::string_view stream) {
     data.FullPath = in.Wide();
     in.Wide();  // FileName: derived from FullPath
     data.Size = SizeOf(node, in.U32());
-    data.Reserved1 = in.I32();
+    in.I32();  // Reserved1: -1 in memory, whatever was stored
     data.Reserved2 = in.I32();
     data.Attributes = in.U32();
     data.CreationTime = in.Date();
@@ -177,7 +177,7 @@ DuplicateFileList LoadDuplicateFileList(std::string_view stream) {
     data.GroupNumber = in.I32();
     data.FullPath = in.Wide();
     data.Size = SizeOf(node, in.U32());
-    data.Reserved1 = in.I32();
+    in.I32();  // Reserved1: -1 in memory, whatever was stored
     data.Reserved2 = in.I32();
     data.Attributes = in.U32();
     data.CreationTime = in.Date();

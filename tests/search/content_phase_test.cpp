@@ -91,7 +91,7 @@ TEST_F(ContentPhaseTest, SmallFilesReadInBatchesKeyAsFilesReadAlone) {
               EngineKey(criteria.ContentAlgorithm, files[i].Data.FullPath.str(), 0));
     VerificationDigest check;
     check.Update(contents[i].data(), contents[i].size());
-    EXPECT_EQ(verification_.files[i], check.Final());
+    EXPECT_EQ(verification_.files[i], verification_.fold(check.Final()));
   }
 }
 

@@ -4,6 +4,7 @@
 #include <sys/sysmacros.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 
 namespace orvalin {
@@ -22,6 +23,28 @@ TEST(DeviceNumber, ReadsBackEveryValueAndKeepsEqualOnesEqual) {
   }
   EXPECT_NE(DeviceNumber(makedev(4096, 5)), DeviceNumber(makedev(4096, 6)));
   EXPECT_NE(DeviceNumber(makedev(4096, 5)), DeviceNumber(makedev(8, 1)));
+}
+
+// Once the table is full a new device is not held: it reads as 0, "not
+// known", and Held() says so; devices met before still read back. Run in a
+// child process, since the table is the process's own.
+TEST(DeviceNumber, AFullTableHoldsNoNewDeviceAndKeepsTheOldOnes) {
+  EXPECT_EXIT(
+      {
+        const std::uint64_t first = makedev(300, 1);
+        bool ok = DeviceNumber::Held(first).has_value();
+        std::uint64_t device = first;
+        while (DeviceNumber::Held(++device)) {
+        }
+        ok = ok && device - first <= 0x7FFF &&
+             device - first > 0x7F00;  // the table's size, less any held before
+        ok = ok && std::uint64_t{DeviceNumber(device)} == 0 && !DeviceNumber::Held(device + 1);
+        ok = ok && std::uint64_t{DeviceNumber(first)} == first &&
+             std::uint64_t{DeviceNumber(device - 1)} == device - 1;
+        ok = ok && std::uint64_t{DeviceNumber(makedev(8, 1))} == makedev(8, 1);  // held as is
+        std::exit(ok ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

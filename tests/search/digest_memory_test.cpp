@@ -102,7 +102,11 @@ class ContentPassWithMemoryTest : public ::testing::Test {
     SearchFileList named;
     ContentPassOptions options;
     options.memory = memory_;
-    options.scanned_times = scanned_times;
+    // As the scan leaves them: in the rows' proof slots.
+    verification_.files.clear();
+    for (const ScannedFileTimes& times : scanned_times)
+      verification_.files.push_back(SlotHoldingTimes(times));
+    options.scanned_times_in_proofs = !scanned_times.empty();
     monitor_.ContentBar.Position = 0;
     RunContentPhase(criteria, options, files, named, verification_, monitor_);
   }
@@ -142,7 +146,8 @@ TEST_F(ContentPassWithMemoryTest, TellsSettledReadsOnlyAndServesWhatItKnowsWitho
     EXPECT_EQ(told.question.compared_length, i == 2 ? ContentLimitOfIndex(1) + 1 : 10);
     EXPECT_EQ(files[i].Data.ContentKey, "$ " + AsciiUpper(told.digest.text));
     if (i < 2) {
-      EXPECT_EQ(told.digest.check, first_checks.files[i]);
+      ASSERT_TRUE(told.digest.check);
+      EXPECT_EQ(first_checks.fold(*told.digest.check), first_checks.files[i]);
     } else {
       EXPECT_FALSE(told.digest.check);  // alone in its length: nothing to prove
     }
@@ -154,13 +159,14 @@ TEST_F(ContentPassWithMemoryTest, TellsSettledReadsOnlyAndServesWhatItKnowsWitho
   KnownDigest planted{"00112233445566778899aabbccddeeff", {}};
   planted.check.emplace().bytes.fill(7);
   memory_->known[MapMemory::EntryOf(memory_->told[2].question)] = planted;
+  const CheckDigest first_check = *memory_->told[0].digest.check;
   memory_->told.clear();
   Run(criteria, files);
   EXPECT_TRUE(memory_->told.empty());
   EXPECT_EQ(files[0].Data.ContentKey, first[0].Data.ContentKey);
-  EXPECT_EQ(verification_.files[0], first_checks.files[0]);
+  EXPECT_EQ(verification_.files[0], verification_.fold(first_check));
   EXPECT_EQ(files[2].Data.ContentKey, "$ 00112233445566778899AABBCCDDEEFF");
-  EXPECT_EQ(verification_.files[2], *planted.check);
+  EXPECT_EQ(verification_.files[2], verification_.fold(*planted.check));
   EXPECT_EQ(files[3].Data.ContentKey, "Error: Could not open file");
   EXPECT_EQ(monitor_.ContentBar.Position.load(), 4);
 
@@ -189,12 +195,12 @@ TEST_F(ContentPassWithMemoryTest, LongFilesComparedSideBySideKeepOneTokenPerRunU
   ASSERT_EQ(memory_->told.size(), 3u);
   VerificationDigest sha256;
   sha256.Update(bytes.data(), bytes.size());
-  const CheckDigest token = verification_.files[0];
-  EXPECT_EQ(verification_.files[1], token);
-  EXPECT_NE(verification_.files[2], token);
+  const CheckDigest token = *memory_->told[0].digest.check;
+  EXPECT_EQ(verification_.files[1], verification_.files[0]);
+  EXPECT_NE(verification_.files[2], verification_.files[0]);
   EXPECT_NE(token, sha256.Final());  // no file was hashed for its proof
   for (std::size_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(memory_->told[i].digest.check, verification_.files[i]);
+    EXPECT_EQ(verification_.fold(*memory_->told[i].digest.check), verification_.files[i]);
     EXPECT_EQ("$ " + AsciiUpper(memory_->told[i].digest.text), files[i].Data.ContentKey);
   }
   EXPECT_NE(files[1].Data.ContentKey, files[2].Data.ContentKey);
@@ -206,8 +212,8 @@ TEST_F(ContentPassWithMemoryTest, LongFilesComparedSideBySideKeepOneTokenPerRunU
   memory_->told.clear();
   Run(criteria, files);
   EXPECT_TRUE(memory_->told.empty());
-  EXPECT_EQ(verification_.files[0], token);
-  EXPECT_EQ(verification_.files[1], token);
+  EXPECT_EQ(verification_.files[0], verification_.fold(token));
+  EXPECT_EQ(verification_.files[1], verification_.fold(token));
   for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(files[i].Data.ContentKey, first[i].Data.ContentKey);
 
   // Equal keys proven in different runs prove nothing: the class is compared again.

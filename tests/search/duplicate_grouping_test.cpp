@@ -36,8 +36,8 @@ std::vector<std::string> Rows(const DuplicateFileList& duplicates) {
 
 // The pairwise rule, written as plainly as possible, to hold the bucketed
 // grouping against.
-bool ReferenceMatch(const SearchCriteria& c, const TSearchFilesData& a, const CheckDigest* da,
-                    const TSearchFilesData& b, const CheckDigest* db) {
+bool ReferenceMatch(const SearchCriteria& c, const TSearchFilesData& a, const ContentProof* da,
+                    const TSearchFilesData& b, const ContentProof* db) {
   std::vector<bool> holds;
   if (c.MatchByName) holds.push_back(a.FileName() == b.FileName());
   if (c.MatchBySize) holds.push_back(a.Size == b.Size);
@@ -58,10 +58,10 @@ bool ReferenceMatch(const SearchCriteria& c, const TSearchFilesData& a, const Ch
 
 void ReferenceGrouping(const SearchCriteria& c, SearchFileList& files, SearchFileList& named,
                        const ContentVerification& v, DuplicateFileList& out, std::size_t stop_at) {
-  auto digest = [](const std::vector<CheckDigest>& d, std::size_t i) { return d.empty() ? nullptr : &d[i]; };
+  auto digest = [](const std::vector<ContentProof>& d, std::size_t i) { return d.empty() ? nullptr : &d[i]; };
   int groups = 0;
   std::size_t step = 0;
-  auto compare_with = [&](TSearchFilesData& anchor, const CheckDigest* da, std::size_t first,
+  auto compare_with = [&](TSearchFilesData& anchor, const ContentProof* da, std::size_t first,
                           bool named_mode) {
     bool open = false;
     for (std::size_t b = first; b < files.size(); ++b) {
@@ -278,14 +278,14 @@ TEST(GroupingMatchesPairwiseRule, OnRandomRecordSets) {
         r.MediaTags = ShareTags(tags);
       }
       files.push_back({r, false});
-      if (verify) verification.files.push_back(CheckDigest{{static_cast<std::uint8_t>(pick(2))}});
+      if (verify) verification.files.push_back(ContentProof{{static_cast<std::uint8_t>(pick(2))}});
     }
     for (int n = pick(5); n > 0; --n) {
       TSearchFilesData r = count > 0 && pick(2) == 0
                                ? files[pick(count)].Data
                                : Record("/named/" + std::string(names[pick(4)]), pick(4), keys[pick(5)]);
       criteria.NamedFiles.push_back({r, pick(4) != 0});
-      if (verify) verification.named.push_back(CheckDigest{{static_cast<std::uint8_t>(pick(2))}});
+      if (verify) verification.named.push_back(ContentProof{{static_cast<std::uint8_t>(pick(2))}});
     }
     const std::size_t stop_at = pick(3) == 0 ? static_cast<std::size_t>(pick(count + 1)) : SIZE_MAX;
 

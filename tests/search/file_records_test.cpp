@@ -42,7 +42,6 @@ TEST(Records, DuplicateRowCopiesTheShownValues) {
   file.Number = 7;
   file.FullPath = "/data/music/song.mp3";
   file.Size = 5'000'000'000;
-  file.Reserved1 = -1;
   file.Attributes = kAttributeReadOnly;
   file.WriteTime = 45000.5;
   file.ContentKey = "$ CAFEBABE";

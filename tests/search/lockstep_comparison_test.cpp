@@ -37,13 +37,11 @@ TEST(LockstepComparison, SplitsIntoRunsAndStopsReadingFilesLeftAlone) {
   std::vector<std::string> paths;
   for (std::size_t i = 0; i < contents.size(); ++i)
     paths.push_back(dir.WriteFile("f" + std::to_string(i), contents[i]));
-  std::vector<const std::string*> path_pointers;
-  for (const std::string& path : paths) path_pointers.push_back(&path);
 
   for (bool stop_unmatched : {false, true}) {
     SCOPED_TRACE(stop_unmatched ? "stopping unmatched files" : "reading every file whole");
     const LockstepResult result =
-        CompareInLockstep(path_pointers, length, 0, HashAlgorithm::kCrc32, true, nullptr, stop_unmatched);
+        CompareInLockstep(paths, length, 0, HashAlgorithm::kCrc32, true, nullptr, stop_unmatched);
     ASSERT_FALSE(result.stopped);
     ASSERT_EQ(result.files.size(), contents.size());
     const auto& f = result.files;

@@ -196,12 +196,10 @@ TEST_F(ProjectSessionTest, FailedLoadKeepsTheFileUnnamed) {
 TEST_F(ProjectSessionTest, StartLoadsTheLastProjectOrStartsANewOne) {
   Project stored;
   stored.searched.resize(2);
-  stored.searched[0].Data.Reserved1 = 5;
   const std::string path = dir_.Join("last.orvproj");
   SaveProjectFile(path, stored);
   session_.Start(path, ui_);
   EXPECT_EQ(session_.current_project_path, path);
-  EXPECT_EQ(session_.project.searched.at(0).Data.Reserved1, -1);
   EXPECT_TRUE(session_.project.settings.excluded_folders.empty());
 
   ProjectSession fresh(recent_, FolderEnvironment{dir_.path().string(), "", "", ""});

@@ -24,7 +24,6 @@ TSearchFilesData FullSearchRecord() {
   data.Number = 42;
   data.FullPath = "/home/\xD0\xB8/music/song.mp3";
   data.Size = 5'000'000'000;  // beyond 32 bits
-  data.Reserved1 = -1;
   data.Reserved2 = 7;
   data.Attributes = 0x23;
   data.CreationTime = 45000.25;
