@@ -26,7 +26,7 @@ struct FileDigestRequest {
   HashAlgorithm algorithm = kDefaultHashAlgorithm;
   std::uint64_t offset = 0;
   // Inclusive; none, or a position at or past the end, means the last byte.
-  std::optional<std::uint64_t> last_position;
+  std::optional<std::uint64_t> last_position = std::nullopt;
   bool want_verification = false;
   // Checked before each block; when it reads true the pass ends early with
   // `stopped` set and status kReadFailed. May be null.

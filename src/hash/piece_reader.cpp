@@ -47,8 +47,8 @@ BlockReadResult DigestInPieces(int fd, std::uint64_t start, std::uint64_t count,
 
   // Whole 2 MiB pages per piece: every read but the range's last is a full
   // block, and a piece of an aligned range can be mapped by huge pages.
-  const std::uint64_t share = (count / static_cast<std::uint64_t>(piece_count) + kHugePageSize - 1) /
-                              kHugePageSize * kHugePageSize;
+  const std::uint64_t share =
+      (count / static_cast<std::uint64_t>(piece_count) + kHugePageSize - 1) / kHugePageSize * kHugePageSize;
   std::vector<Piece> pieces;
   for (std::uint64_t offset = 0; offset < count; offset += share) {
     Piece& piece = pieces.emplace_back();

@@ -192,7 +192,9 @@ TEST_F(PieceReaderTest, FileEndingEarlyFails) {
       EXPECT_EQ(DigestInPieces(fd, 0, count, nullptr, state, method, bytes, 4), BlockReadResult::kFailed)
           << count;
       EXPECT_EQ(bytes, shared.bytes.load());
-      if (cut_after != 0) EXPECT_LE(bytes, cut_after + 4 * kReadBlockSize);
+      if (cut_after != 0) {
+        EXPECT_LE(bytes, cut_after + 4 * kReadBlockSize);
+      }
     }
   }
 }
