@@ -40,10 +40,11 @@ constexpr SliceTables kMsbFirst = MakeMsbFirstTables();
 constexpr SliceTables kReflected = MakeReflectedTables();
 
 // The carry-less multiplier takes as long for 512 bits as for 128 here (Zen 5),
-// so the wide paths fold up to four times as fast. Measured after a pread of
-// each block, as the content pass reads: faster from 4 KiB up (64 KiB: 0.6
-// of the 128-bit path's time), despite wide registers waking slowly after idle.
-constexpr std::size_t kWideMinimumLength = std::size_t{4} << 10;
+// so the wide paths fold up to four times as fast on one long buffer. In a
+// search of many small files, though, taking them from 4 KiB made the whole
+// run 11% slower (wide registers wake slowly after idle, and the search hashes
+// each file twice): they start where a file digest's 1 MiB blocks use them.
+constexpr std::size_t kWideMinimumLength = std::size_t{512} << 10;
 
 }  // namespace
 
