@@ -96,6 +96,25 @@ struct MappedProgress {
   bool mapping_refused = false;
 };
 
+// Hands a mapped window to `consume` block by block, counting them in
+// `progress`; kFailed when the file shrank under the mapping (the SIGBUS is caught).
+BlockReadResult ConsumeWindow(const std::uint8_t* window, std::uint64_t length, const std::atomic<bool>* stop,
+                              const BlockConsumer& consume, MappedProgress& progress) {
+  bool stopped = false;
+  const bool read_all = RunWithBusErrorGuard(window, static_cast<std::size_t>(length), [&] {
+    for (std::uint64_t offset = 0; offset < length; offset += kReadBlockSize) {
+      if (StopRequested(stop)) {
+        stopped = true;
+        return;
+      }
+      consume(window + offset, NextBlockSize(length - offset));
+      progress.done += NextBlockSize(length - offset);
+    }
+  });
+  if (!read_all) return BlockReadResult::kFailed;
+  return stopped ? BlockReadResult::kStopped : BlockReadResult::kComplete;
+}
+
 // Reads the range window by window through mappings. Stops early with
 // `mapping_refused` set when the file cannot be mapped (some file systems
 // refuse), so the caller can read the rest with pread.
@@ -119,19 +138,8 @@ BlockReadResult ReadMapped(int fd, std::uint64_t start, std::uint64_t count, con
     ::madvise(const_cast<std::uint8_t*>(mapping.bytes()), static_cast<std::size_t>(lead + length),
               MADV_SEQUENTIAL);
     const std::uint8_t* const window = mapping.bytes() + lead;
-    bool stopped = false;
-    const bool read_all = RunWithBusErrorGuard(window, static_cast<std::size_t>(length), [&] {
-      for (std::uint64_t offset = 0; offset < length; offset += kReadBlockSize) {
-        if (StopRequested(stop)) {
-          stopped = true;
-          return;
-        }
-        consume(window + offset, NextBlockSize(length - offset));
-        progress.done += NextBlockSize(length - offset);
-      }
-    });
-    if (!read_all) return BlockReadResult::kFailed;  // the file shrank under the mapping
-    if (stopped) return BlockReadResult::kStopped;
+    const BlockReadResult consumed = ConsumeWindow(window, length, stop, consume, progress);
+    if (consumed != BlockReadResult::kComplete) return consumed;
     // A shrink inside the last page reads as zeros rather than faulting. The
     // size read here also bounds the next window.
     size = CurrentSize(fd);
@@ -201,19 +209,8 @@ BlockReadResult ReadHugeMapped(int fd, std::uint64_t start, std::uint64_t count,
     }
     const std::uint8_t* const window = mapping.bytes();
     if (!PopulatedByHugePages(window, length)) return BlockReadResult::kComplete;
-    bool stopped = false;
-    const bool read_all = RunWithBusErrorGuard(window, static_cast<std::size_t>(length), [&] {
-      for (std::uint64_t offset = 0; offset < length; offset += kReadBlockSize) {
-        if (StopRequested(stop)) {
-          stopped = true;
-          return;
-        }
-        consume(window + offset, NextBlockSize(length - offset));
-        progress.done += NextBlockSize(length - offset);
-      }
-    });
-    if (!read_all) return BlockReadResult::kFailed;  // the file shrank under the mapping
-    if (stopped) return BlockReadResult::kStopped;
+    const BlockReadResult consumed = ConsumeWindow(window, length, stop, consume, progress);
+    if (consumed != BlockReadResult::kComplete) return consumed;
     // A shrink inside the last page reads as zeros rather than faulting.
     size = CurrentSize(fd);
     if (!size || *size < position + length) return BlockReadResult::kFailed;
