@@ -42,8 +42,8 @@ constexpr SliceTables kReflected = MakeReflectedTables();
 // The carry-less multiplier takes as long for 512 bits as for 128 here (Zen 5),
 // so the wide paths fold up to four times as fast on one long buffer. In a
 // search of many small files, though, taking them from 4 KiB made the whole
-// run 11% slower (wide registers wake slowly after idle, and the search hashes
-// each file twice): they start where a file digest's 1 MiB blocks use them.
+// run 11% slower (wide registers wake slowly after idle, and a SHA-256 runs
+// beside each CRC there): they start where a file digest's 1 MiB blocks use them.
 constexpr std::size_t kWideMinimumLength = std::size_t{512} << 10;
 
 }  // namespace

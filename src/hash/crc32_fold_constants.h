@@ -57,4 +57,12 @@ struct WideMultipliers {
   Multipliers lane;
 };
 
+// Those of a path whose round is `round_bytes` long in registers of `register_bits`.
+consteval WideMultipliers MsbFirstWide(unsigned round_bytes, unsigned register_bits) {
+  return {MsbFirst(round_bytes * 8), MsbFirst(register_bits), MsbFirst(128)};
+}
+consteval WideMultipliers ReflectedWide(unsigned round_bytes, unsigned register_bits) {
+  return {Reflected(round_bytes * 8), Reflected(register_bits), Reflected(128)};
+}
+
 }  // namespace orvalin::crc32::fold

@@ -37,10 +37,8 @@ inline __m512i FoldInto(__m512i v, __m512i k, __m512i next) {
 
 inline __m512i Load(const std::uint8_t* p) { return _mm512_loadu_si512(p); }
 
-constexpr fold::WideMultipliers kMsbFirstMultipliers{fold::MsbFirst(kRoundBytes * 8), fold::MsbFirst(512),
-                                                     fold::MsbFirst(128)};
-constexpr fold::WideMultipliers kReflectedMultipliers{fold::Reflected(kRoundBytes * 8), fold::Reflected(512),
-                                                      fold::Reflected(128)};
+constexpr fold::WideMultipliers kMsbFirstMultipliers = fold::MsbFirstWide(kRoundBytes, 512);
+constexpr fold::WideMultipliers kReflectedMultipliers = fold::ReflectedWide(kRoundBytes, 512);
 
 template <class Prepare>
 __m128i FoldAll(__m128i first_xor, const std::uint8_t*& data, std::size_t& length,

@@ -32,10 +32,8 @@ inline __m256i FoldInto(__m256i v, __m256i k, __m256i next) {
 
 inline __m256i Load(const std::uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
 
-constexpr fold::WideMultipliers kMsbFirstMultipliers{fold::MsbFirst(kRoundBytes * 8), fold::MsbFirst(256),
-                                                     fold::MsbFirst(128)};
-constexpr fold::WideMultipliers kReflectedMultipliers{fold::Reflected(kRoundBytes * 8), fold::Reflected(256),
-                                                      fold::Reflected(128)};
+constexpr fold::WideMultipliers kMsbFirstMultipliers = fold::MsbFirstWide(kRoundBytes, 256);
+constexpr fold::WideMultipliers kReflectedMultipliers = fold::ReflectedWide(kRoundBytes, 256);
 
 template <class Prepare>
 __m128i FoldAll(__m128i first_xor, const std::uint8_t*& data, std::size_t& length,
