@@ -1,24 +1,29 @@
 #include "search/device_number.h"
 
+#include <array>
+#include <atomic>
 #include <mutex>
-#include <vector>
 
 namespace orvalin {
 namespace {
 
-// Few devices are ever looked up here; a linear search is enough, and each
-// thread remembers the last one it packed (a scan meets one device for long runs).
+constexpr std::size_t kTableSize = 0x7FFF;
+
+// Few devices are ever added here; a linear search under the lock is enough.
+// Reading one back takes no lock: an entry is written once, before its index
+// is handed out, and never changes (the untouched part of the array costs no
+// memory). Each thread remembers the last device it packed, as a scan meets
+// one device for long runs.
 struct DeviceTable {
   std::mutex mutex;
-  std::vector<std::uint64_t> devices;
+  std::size_t count = 0;  // under the lock
+  std::array<std::atomic<std::uint64_t>, kTableSize> devices{};
 };
 
 DeviceTable& Table() {
   static DeviceTable table;
   return table;
 }
-
-constexpr std::size_t kTableSize = 0x7FFF;
 
 }  // namespace
 
@@ -38,10 +43,11 @@ std::optional<std::uint16_t> DeviceNumber::Pack(std::uint64_t device) {
   DeviceTable& table = Table();
   std::lock_guard lock(table.mutex);
   std::size_t i = 0;
-  while (i < table.devices.size() && table.devices[i] != device) ++i;
-  if (i == table.devices.size()) {
+  while (i < table.count && table.devices[i].load(std::memory_order_relaxed) != device) ++i;
+  if (i == table.count) {
     if (i >= kTableSize) return std::nullopt;
-    table.devices.push_back(device);
+    table.devices[i].store(device, std::memory_order_release);
+    ++table.count;
   }
   last_device = device;
   last_packed = static_cast<std::uint16_t>(kInTable | i);
@@ -49,9 +55,7 @@ std::optional<std::uint16_t> DeviceNumber::Pack(std::uint64_t device) {
 }
 
 std::uint64_t DeviceNumber::Unpack(std::uint16_t packed) {
-  DeviceTable& table = Table();
-  std::lock_guard lock(table.mutex);
-  return table.devices[packed & ~kInTable];
+  return Table().devices[packed & ~kInTable].load(std::memory_order_acquire);
 }
 
 }  // namespace orvalin
