@@ -9,36 +9,35 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/unique_fd.h"
+
 namespace orvalin {
 
 namespace {
 
-class ReadOnlyFile {
+// Reads an open file from its start, leaving its file offset alone.
+class FileFromStart {
  public:
-  explicit ReadOnlyFile(const std::string& path)
-      : fd_(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)) {}
-  ~ReadOnlyFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  ReadOnlyFile(const ReadOnlyFile&) = delete;
-  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+  explicit FileFromStart(int fd) : fd_(fd) {}
   int get() const { return fd_; }
 
   // Fills `buffer` as far as the file allows; -1 on a read error.
-  ssize_t ReadFull(char* buffer, std::size_t size) const {
+  ssize_t ReadFull(char* buffer, std::size_t size) {
     std::size_t got = 0;
     while (got < size) {
-      const ssize_t n = ::read(fd_, buffer + got, size - got);
+      const ssize_t n = ::pread(fd_, buffer + got, size - got, offset_);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) return -1;
       if (n == 0) break;
       got += static_cast<std::size_t>(n);
+      offset_ += n;
     }
     return static_cast<ssize_t>(got);
   }
 
  private:
   int fd_;
+  off_t offset_ = 0;
 };
 
 constexpr std::size_t kBlock = 1 << 20;
@@ -46,8 +45,14 @@ constexpr std::size_t kBlock = 1 << 20;
 }  // namespace
 
 ContentComparison CompareFileContents(const std::string& a, const std::string& b) {
+  const UniqueFd first(::open(a.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  const UniqueFd second(::open(b.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  return CompareOpenFiles(first.get(), second.get());
+}
+
+ContentComparison CompareOpenFiles(int a, int b) {
   ContentComparison result;
-  ReadOnlyFile first(a), second(b);
+  FileFromStart first(a), second(b);
   struct stat sa {
   }, sb{};
   if (first.get() < 0 || second.get() < 0 || ::fstat(first.get(), &sa) != 0 ||

@@ -22,5 +22,8 @@ struct ContentComparison {
 };
 
 ContentComparison CompareFileContents(const std::string& a, const std::string& b);
+// The same for two open files, read from their start with pread (the file
+// offsets stay); kUnreadable when either is no open regular file.
+ContentComparison CompareOpenFiles(int a, int b);
 
 }  // namespace orvalin

@@ -71,6 +71,20 @@ std::string TrashName(const std::string& name, int attempt) {
   return name.substr(0, dot) + "." + std::to_string(attempt) + name.substr(dot);
 }
 
+// The name a file gets in the trash: its own, or for a name too long to take
+// ".trashinfo" and a number, a shortened one made unique by a digest of the
+// whole name (the info entry keeps the full path).
+std::string TrashBaseName(const std::string& name) {
+  constexpr std::size_t kLongest = 200;
+  if (name.size() <= kLongest) return name;
+  std::uint64_t digest = 1469598103934665603ull;  // FNV-1a
+  for (unsigned char c : name) digest = (digest ^ c) * 1099511628211ull;
+  static const char kHex[] = "0123456789abcdef";
+  std::string suffix = "~";
+  for (int shift = 60; shift >= 0; shift -= 4) suffix += kHex[(digest >> shift) & 15];
+  return name.substr(0, kLongest - suffix.size()) + suffix;
+}
+
 std::string UnescapeMountField(const std::string& field) {
   std::string out;
   for (std::size_t i = 0; i < field.size(); ++i) {
@@ -142,62 +156,120 @@ Trash Trash::ForCurrentUser() {
   return Trash(std::move(settings));
 }
 
+std::string Trash::MountTopOf(const std::string& folder, dev_t device) const {
+  // The longest mount point above the folder: a bind mount or another
+  // mount of the same device is a volume of its own (a rename across it
+  // fails), so the device alone cannot tell.
+  std::string best;
+  for (const std::string& mount : settings_.mounts) {
+    const bool above = mount == "/" || folder == mount ||
+                       (folder.size() > mount.size() && folder.compare(0, mount.size(), mount) == 0 &&
+                        folder[mount.size()] == '/');
+    if (above && mount.size() > best.size()) best = mount;
+  }
+  return best.empty() ? TopDirOf(folder, device) : best;
+}
+
 std::error_code Trash::MoveToTrash(const std::string& path, DateTime deleted_at) {
-  if (!IsRegularFile(path)) return std::make_error_code(std::errc::no_such_file_or_directory);
   std::error_code error;
   fs::path absolute = fs::absolute(path, error);
   if (error) return error;
   fs::path folder = fs::canonical(absolute.parent_path(), error);
   if (error) return error;
-  const std::string file = (folder / absolute.filename()).string();
+  AnchoredEntry entry;
+  if (auto open_error = AnchoredEntry::Open((folder / absolute.filename()).string(), entry))
+    return open_error;
+  FileIdentity identity;
+  if (auto stat_error = entry.Stat(identity))
+    return stat_error == std::errc::invalid_argument
+               ? std::make_error_code(std::errc::no_such_file_or_directory)
+               : stat_error;
+  return MoveEntryToTrash(entry, identity, nullptr, deleted_at);
+}
 
-  dev_t file_device{}, home_device{};
-  if (!DeviceOf(file, file_device)) return LastError();
+std::error_code Trash::MoveEntryToTrash(const AnchoredEntry& entry, const FileIdentity& expected,
+                                        TrashedItem* item, DateTime deleted_at) {
+  const std::string& file = entry.path();
+  const auto slash = file.rfind('/');
+  const std::string folder = slash == 0 ? "/" : file.substr(0, slash);
+  const auto file_device = static_cast<dev_t>(expected.device);
+  const std::string topdir = MountTopOf(folder, file_device);
+  dev_t home_device{};
   if (!settings_.home_trash.empty() && !EnsureTrashLayout(settings_.home_trash) &&
-      DeviceOf(settings_.home_trash, home_device) && home_device == file_device) {
-    return MoveToTrashIn(file, settings_.home_trash, "", deleted_at);
+      DeviceOf(settings_.home_trash, home_device) && home_device == file_device &&
+      (settings_.mounts.empty() || MountTopOf(settings_.home_trash, home_device) == topdir)) {
+    return MoveEntryToTrashIn(entry, expected, settings_.home_trash, "", deleted_at, item);
   }
-  const std::string topdir = TopDirOf(folder, file_device);
+  std::error_code error;
   const std::string trash_dir = VolumeTrash(topdir, error);
   if (error) return error;
-  return MoveToTrashIn(file, trash_dir, topdir, deleted_at);
+  return MoveEntryToTrashIn(entry, expected, trash_dir, topdir, deleted_at, item);
 }
 
 std::error_code Trash::MoveToTrashIn(const std::string& path, const std::string& trash_dir,
                                      const std::string& topdir, DateTime deleted_at) {
-  if (!IsRegularFile(path)) return std::make_error_code(std::errc::no_such_file_or_directory);
-  if (auto error = EnsureTrashLayout(trash_dir)) return error;
+  AnchoredEntry entry;
+  if (auto error = AnchoredEntry::Open(path, entry)) return error;
+  FileIdentity identity;
+  if (entry.Stat(identity)) return std::make_error_code(std::errc::no_such_file_or_directory);
+  return MoveEntryToTrashIn(entry, identity, trash_dir, topdir, deleted_at, nullptr);
+}
 
+std::error_code Trash::MoveEntryToTrashIn(const AnchoredEntry& entry, const FileIdentity& expected,
+                                          const std::string& trash_dir, const std::string& topdir,
+                                          DateTime deleted_at, TrashedItem* item) {
+  FileIdentity now;
+  if (entry.Stat(now)) return std::make_error_code(std::errc::no_such_file_or_directory);
+  if (!now.SameFileAs(expected)) return std::make_error_code(std::errc::device_or_resource_busy);
+  if (auto error = EnsureTrashLayout(trash_dir)) return error;
+  UniqueFd files, infos;
+  if (auto error = OpenFolderNoFollow(trash_dir + "/files", files)) return error;
+  if (auto error = OpenFolderNoFollow(trash_dir + "/info", infos)) return error;
+
+  const std::string& path = entry.path();
   std::string path_value = path;
   if (!topdir.empty()) {
     const std::string prefix = topdir.back() == '/' ? topdir : topdir + "/";
     if (path.compare(0, prefix.size(), prefix) == 0) path_value = path.substr(prefix.size());
   }
   const std::string info = TrashInfoText(EscapeTrashPath(path_value), deleted_at);
-  const std::string name = fs::path(path).filename().string();
+  const std::string name = TrashBaseName(entry.name());
 
   for (int attempt = 1; attempt <= 100000; ++attempt) {
     const std::string candidate = TrashName(name, attempt);
-    const std::string info_path = trash_dir + "/info/" + candidate + ".trashinfo";
+    const std::string info_name = candidate + ".trashinfo";
     // The info entry is claimed first, exclusively: it reserves the name.
-    int fd = ::open(info_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
+    UniqueFd fd(
+        ::openat(infos.get(), info_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (fd.get() < 0) {
       if (errno == EEXIST) continue;
       return LastError();
     }
-    bool written = ::write(fd, info.data(), info.size()) == static_cast<ssize_t>(info.size());
-    written = ::close(fd) == 0 && written;
-    if (!written) {
-      std::error_code error = LastError();
-      ::unlink(info_path.c_str());
+    const bool written = ::write(fd.get(), info.data(), info.size()) == static_cast<ssize_t>(info.size());
+    const std::error_code close_error = fd.Close();
+    if (!written || close_error) {
+      std::error_code error = written ? close_error : LastError();
+      ::unlinkat(infos.get(), info_name.c_str(), 0);
       return error ? error : std::make_error_code(std::errc::io_error);
     }
-    std::error_code error = RenameNoReplace(path, trash_dir + "/files/" + candidate);
-    if (!error) return {};
-    ::unlink(info_path.c_str());
+    std::error_code error = RenameAtNoReplace(entry.folder(), entry.name(), files.get(), candidate);
+    if (!error) {
+      if (item) *item = {trash_dir, candidate};
+      return {};
+    }
+    ::unlinkat(infos.get(), info_name.c_str(), 0);
     if (error != std::errc::file_exists) return error;
   }
   return std::make_error_code(std::errc::file_exists);
+}
+
+std::error_code Trash::Restore(const TrashedItem& item, const AnchoredEntry& place) {
+  UniqueFd files, infos;
+  if (auto error = OpenFolderNoFollow(item.trash_dir + "/files", files)) return error;
+  if (auto error = RenameAtNoReplace(files.get(), item.name, place.folder(), place.name())) return error;
+  if (!OpenFolderNoFollow(item.trash_dir + "/info", infos))
+    ::unlinkat(infos.get(), (item.name + ".trashinfo").c_str(), 0);
+  return {};
 }
 
 std::string Trash::VolumeTrash(const std::string& topdir, std::error_code& error) const {

@@ -12,10 +12,13 @@
 // Not synchronised; use one Trash object per thread.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "platform/anchored_entry.h"
 #include "platform/date_time.h"
 
 namespace orvalin {
@@ -24,6 +27,13 @@ struct TrashSettings {
   std::string home_trash;           // the home trash folder
   unsigned uid = 0;                 // the user's id, for the volume trash names
   std::vector<std::string> mounts;  // mount points searched by EmptyAll
+};
+
+// Where a trashed file went: "<trash_dir>/files/<name>" and
+// "<trash_dir>/info/<name>.trashinfo".
+struct TrashedItem {
+  std::string trash_dir;
+  std::string name;
 };
 
 // An entry emptying could not remove.
@@ -40,6 +50,13 @@ class Trash {
 
   // Moves a regular file into the trash of its volume.
   std::error_code MoveToTrash(const std::string& path, DateTime deleted_at = NowLocal());
+  // Moves the anchored entry (whose path is canonical) into the trash of its
+  // mount, when it still is the file `expected`; says where in `item`.
+  std::error_code MoveEntryToTrash(const AnchoredEntry& entry, const FileIdentity& expected,
+                                   TrashedItem* item = nullptr, DateTime deleted_at = NowLocal());
+  // Puts a trashed item back under the entry's name (never over a file that
+  // took the name since) and removes its info entry.
+  static std::error_code Restore(const TrashedItem& item, const AnchoredEntry& place);
   // Moves a file into the trash folder `trash_dir` (holding files/ and info/),
   // recording its path relative to `topdir` when that is not empty.
   std::error_code MoveToTrashIn(const std::string& path, const std::string& trash_dir,
@@ -64,10 +81,16 @@ class Trash {
   static void EmptyTrashFolder(const std::string& trash_dir, std::vector<TrashEmptyFailure>& failures);
 
   const std::string& home_trash() const { return settings_.home_trash; }
+  const TrashSettings& settings() const { return settings_; }
 
  private:
   // The home trash and the volume trashes of this user that exist.
   std::vector<std::string> TrashFolders() const;
+  // The top folder of the mount holding the canonical `folder`.
+  std::string MountTopOf(const std::string& folder, dev_t device) const;
+  std::error_code MoveEntryToTrashIn(const AnchoredEntry& entry, const FileIdentity& expected,
+                                     const std::string& trash_dir, const std::string& topdir,
+                                     DateTime deleted_at, TrashedItem* item);
 
   TrashSettings settings_;
 };

@@ -1,5 +1,6 @@
 #include "results/file_operation_worker.h"
 
+#include "platform/anchored_entry.h"
 #include "platform/file_ops.h"
 #include "platform/link_replace.h"
 #include "results/copy_naming.h"
@@ -46,9 +47,21 @@ FileOperationProgress FileOperationWorker::Progress() const {
   progress.done = done_.load();
   progress.total = results_.size();
   progress.finished = Finished();
+  progress.waiting_for = waiting_for_.load();
   std::lock_guard lock(current_mutex_);
   progress.current = current_;
   return progress;
+}
+
+std::error_code FileOperationWorker::TakeLock(OperationLock& lock) {
+  const std::string path = lock_path_.empty() ? OperationLock::DefaultPath() : lock_path_;
+  long holder = 0;
+  std::error_code error = lock.TryAcquire(path, holder);
+  if (error != std::errc::resource_unavailable_try_again || lock_wait_ == LockWait::kFailFast) return error;
+  waiting_for_.store(holder ? holder : -1);
+  error = lock.Acquire(path);
+  waiting_for_.store(0);
+  return error;
 }
 
 void FileOperationWorker::Work() {
@@ -61,91 +74,162 @@ void FileOperationWorker::Work() {
   }
 
   std::error_code folder_error;
-  if (!dry_run_ && (kind_ == FileOperationKind::kCopy || kind_ == FileOperationKind::kMove)) {
+  std::string folder_reason;
+  OperationLock lock;
+  if (!dry_run_ && kind_ != FileOperationKind::kCopy && lock_wait_ != LockWait::kHeldByCaller) {
+    folder_error = TakeLock(lock);
+    if (folder_error == std::errc::resource_unavailable_try_again)
+      folder_reason = "another Orvalin operation is running";
+  }
+  if (!folder_error && !dry_run_ &&
+      (kind_ == FileOperationKind::kCopy || kind_ == FileOperationKind::kMove)) {
     folder_error = destination_.empty() ? std::make_error_code(std::errc::invalid_argument)
                                         : CreateFolderWithParents(destination_);
   }
   for (FileOperationResult& result : results_) {
     if (cancel_.load()) break;
     {
-      std::lock_guard lock(current_mutex_);
+      std::lock_guard lock_current(current_mutex_);
       current_ = result.source;
     }
     if (folder_error) {
       result.outcome = FileOutcome::kFailed;
-      result.error = ErrorText(folder_error);
+      result.error = folder_reason.empty() ? ErrorText(folder_error) : folder_reason;
     } else {
       ProcessOne(result, trash ? &*trash : nullptr);
     }
     done_.fetch_add(1);
   }
   {
-    std::lock_guard lock(current_mutex_);
+    std::lock_guard lock_current(current_mutex_);
     current_.clear();
   }
   finished_.store(true, std::memory_order_release);
 }
 
+void FileOperationWorker::Skip(FileOperationResult& result, KeptCopyProblem problem, std::string reason) {
+  result.outcome = FileOutcome::kSkipped;
+  result.problem = problem;
+  result.error = std::move(reason);
+  going_.erase(result.source);
+}
+
 void FileOperationWorker::ProcessOne(FileOperationResult& result, Trash* trash) {
-  if (!IsRegularFile(result.source)) {
+  AnchoredEntry entry;
+  FileIdentity identity;
+  std::error_code error = AnchoredEntry::Open(result.source, entry);
+  if (!error) error = entry.Stat(identity);
+  if (error == std::errc::no_such_file_or_directory || error == std::errc::invalid_argument) {
     result.outcome = FileOutcome::kMissing;
     going_.erase(result.source);
     return;
   }
-  if (!MayProcess(result)) return;
+  if (error) {
+    // ELOOP or ENOTDIR: a folder on the way is now a link or a file.
+    result.outcome = FileOutcome::kFailed;
+    result.error = error == std::errc::too_many_symbolic_link_levels || error == std::errc::not_a_directory
+                       ? "a folder on its path was replaced since the search"
+                       : ErrorText(error);
+    going_.erase(result.source);
+    return;
+  }
+  UniqueFd file;
+  if (kind_ != FileOperationKind::kCopy && kind_ != FileOperationKind::kMove) {
+    // Unreadable: no comparison can pass, which the plan reports.
+    FileIdentity opened;
+    if (!entry.OpenForReading(file, &opened) && !opened.SameFileAs(identity)) file.Reset(-1);
+  }
+  HeldKeptCopy held;
+  if (!MayProcess(result, entry, file.get(), identity, held)) return;
   if (dry_run_) {
     result.outcome = FileOutcome::kDone;
     return;
   }
+  if (kind_ == FileOperationKind::kCopy || kind_ == FileOperationKind::kMove) {
+    error = CopyIntoFolder(result.source, destination_, kind_ == FileOperationKind::kMove, result.target);
+    result.outcome = error ? FileOutcome::kFailed : FileOutcome::kDone;
+    result.error = ErrorText(error);
+    return;
+  }
+  Remove(result, entry, identity, trash);
+  if (result.outcome == FileOutcome::kDone && held.file.get() >= 0 &&
+      !held.StillIntact(kind_ == FileOperationKind::kHardLink)) {
+    // The kept copy changed while this file went: put it back where that
+    // can be done, and say so either way.
+    std::string reason = "the kept copy changed during the operation";
+    if (kind_ == FileOperationKind::kTrash) {
+      const std::error_code restore_error = Trash::Restore(result.trashed, entry);
+      reason +=
+          restore_error ? "; it could not be put back: " + ErrorText(restore_error) : "; it was put back";
+    }
+    result.outcome = FileOutcome::kFailed;
+    result.error = reason;
+  }
+  if (result.outcome != FileOutcome::kDone) going_.erase(result.source);
+}
+
+void FileOperationWorker::Remove(FileOperationResult& result, const AnchoredEntry& entry,
+                                 const FileIdentity& identity, Trash* trash) {
   std::error_code error;
   switch (kind_) {
     case FileOperationKind::kDelete:
-      error = DeleteFilePermanently(result.source);
+      error = entry.UnlinkIf(identity);
       break;
     case FileOperationKind::kTrash:
-      error = trash->MoveToTrash(result.source);
-      break;
-    case FileOperationKind::kCopy:
-    case FileOperationKind::kMove:
-      error = CopyIntoFolder(result.source, destination_, kind_ == FileOperationKind::kMove, result.target);
+      error = trash->MoveEntryToTrash(entry, identity, &result.trashed);
       break;
     case FileOperationKind::kHardLink:
-      error = ReplaceWithLink(result.source, result.target, LinkKind::kHard);
-      break;
     case FileOperationKind::kSymbolicLink:
-      error = ReplaceWithLink(result.source, result.target, LinkKind::kSymbolic);
+    case FileOperationKind::kClone: {
+      AnchoredEntry kept;
+      error = AnchoredEntry::Open(result.target, kept);
+      const LinkKind link = kind_ == FileOperationKind::kHardLink       ? LinkKind::kHard
+                            : kind_ == FileOperationKind::kSymbolicLink ? LinkKind::kSymbolic
+                                                                        : LinkKind::kClone;
+      if (!error) error = ReplaceEntryWithLink(entry, kept, link, {link_choices_.relative_symlinks});
       break;
-    case FileOperationKind::kClone:
-      error = ReplaceWithLink(result.source, result.target, LinkKind::kClone);
+    }
+    case FileOperationKind::kCopy:
+    case FileOperationKind::kMove:
       break;
+  }
+  if (error == std::errc::device_or_resource_busy) {
+    result.outcome = FileOutcome::kFailed;
+    result.error = "changed since the search";
+    return;
   }
   result.outcome = error ? FileOutcome::kFailed : FileOutcome::kDone;
   result.error = ErrorText(error);
-  if (error) going_.erase(result.source);
 }
 
-bool FileOperationWorker::MayProcess(FileOperationResult& result) {
+bool FileOperationWorker::MayProcess(FileOperationResult& result, const AnchoredEntry& entry, int file,
+                                     const FileIdentity& identity, HeldKeptCopy& held) {
   if (kind_ == FileOperationKind::kCopy) return true;
   if (!plan_) {
     if (!IsLinkKind(kind_)) return true;
-    result.outcome = FileOutcome::kSkipped;
-    result.error = KeptCopyProblemText(KeptCopyProblem::kNoKeptCopyLeft);
+    Skip(result, KeptCopyProblem::kNoKeptCopyLeft,
+         std::string(KeptCopyProblemText(KeptCopyProblem::kNoKeptCopyLeft)));
     return false;
   }
-  RemovalPlan::Decision decision;
   if (kind_ == FileOperationKind::kMove) {
     // A move keeps the file, so only protection applies.
-    decision.allowed = !plan_->IsProtected(result.source);
-    if (!decision.allowed) decision.reason = kProtectedReason;
-  } else {
-    decision = plan_->Decide(result.source, IsLinkKind(kind_),
-                             [this](const std::string& path) { return going_.contains(path); });
-  }
-  if (!decision.allowed) {
-    result.outcome = FileOutcome::kSkipped;
-    result.error = decision.reason;
-    going_.erase(result.source);
+    if (!plan_->IsProtected(result.source)) return true;
+    Skip(result, KeptCopyProblem::kNone, std::string(kProtectedReason));
     return false;
+  }
+  const RemovalPlan::Decision decision = plan_->Decide(
+      entry, file, identity, IsLinkKind(kind_),
+      [this](const std::string& path) { return going_.contains(path); }, &held);
+  if (!decision.allowed) {
+    Skip(result, decision.problem, decision.reason);
+    return false;
+  }
+  if (kind_ == FileOperationKind::kHardLink && !link_choices_.allow_metadata_change && held.file.get() >= 0) {
+    const std::string lost = MetadataLostByHardLink(file, held.file.get());
+    if (!lost.empty()) {
+      Skip(result, KeptCopyProblem::kNone, "a hard link would change its " + lost);
+      return false;
+    }
   }
   if (IsLinkKind(kind_)) result.target = decision.kept_path;
   return true;

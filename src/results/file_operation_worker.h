@@ -18,6 +18,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/operation_lock.h"
 #include "platform/trash.h"
 #include "results/removal_plan.h"
 
@@ -50,6 +51,25 @@ struct FileOperationResult {
   std::string target;  // copy and move: the path the file got; links: the kept copy
   FileOutcome outcome = FileOutcome::kNotRun;
   std::string error;  // for kFailed, e.g. "Permission denied"; for kSkipped the reason
+  // For kSkipped: why, as a value (kNone for a protected file).
+  KeptCopyProblem problem = KeptCopyProblem::kNone;
+  TrashedItem trashed{};  // kTrash: where the file went
+};
+
+// How the operation deals with another Orvalin operation that is removing
+// files (platform/operation_lock.h).
+enum class LockWait {
+  kWait,          // wait until it ends (progress shows who holds the lock)
+  kFailFast,      // every file fails with "another Orvalin operation is running"
+  kHeldByCaller,  // the caller took the lock already
+};
+
+// Choices of one operation that replaces files by links.
+struct LinkChoices {
+  bool relative_symlinks = true;
+  // A hard link takes the kept copy's owner, mode and attributes; without
+  // this a file whose own differ is skipped.
+  bool allow_metadata_change = false;
 };
 
 struct FileOperationProgress {
@@ -57,6 +77,7 @@ struct FileOperationProgress {
   std::size_t total = 0;
   std::string current;  // the path being worked on, "" when none
   bool finished = false;
+  long waiting_for = 0;  // the process id holding the operation lock, while waiting for it
 };
 
 class FileOperationWorker {
@@ -77,6 +98,13 @@ class FileOperationWorker {
   // Makes every check and reports what would happen (kDone for a file that
   // would go), but touches no file. Call before Start() or Run().
   void SetDryRun(bool dry_run) { dry_run_ = dry_run; }
+  void SetLinkChoices(LinkChoices choices) { link_choices_ = choices; }
+  // Call before Start() or Run(); kWait by default. `lock_path` replaces the
+  // default lock file (tests).
+  void SetLockWait(LockWait wait, std::string lock_path = {}) {
+    lock_wait_ = wait;
+    lock_path_ = std::move(lock_path);
+  }
 
   void Start();
   void Run();
@@ -93,15 +121,25 @@ class FileOperationWorker {
 
  private:
   void Work();
+  // Takes the operation lock as asked; an error when it could not.
+  std::error_code TakeLock(OperationLock& lock);
   void ProcessOne(FileOperationResult& result, Trash* trash);
+  void Remove(FileOperationResult& result, const AnchoredEntry& entry, const FileIdentity& identity,
+              Trash* trash);
   // The plan's verdict on one file; false when the file is to be skipped.
-  bool MayProcess(FileOperationResult& result);
+  bool MayProcess(FileOperationResult& result, const AnchoredEntry& entry, int file,
+                  const FileIdentity& identity, HeldKeptCopy& held);
+  void Skip(FileOperationResult& result, KeptCopyProblem problem, std::string reason);
 
   const FileOperationKind kind_;
   std::string destination_;
   std::optional<TrashSettings> trash_settings_;
   std::optional<RemovalPlan> plan_;
   bool dry_run_ = false;
+  LinkChoices link_choices_;
+  LockWait lock_wait_ = LockWait::kWait;
+  std::string lock_path_;
+  std::atomic<long> waiting_for_{0};
   // Paths still going in this operation (pending or done); a skipped or
   // failed file leaves it and may then serve as a kept copy.
   std::unordered_set<std::string> going_;

@@ -72,15 +72,14 @@ SingleFileOutcome TrashFocusedFile(DuplicateFileList& duplicates, std::size_t ro
   outcome.project_modified = true;
   const std::string path = duplicates[row].Data.FullPath.str();
   if (!IsRegularFile(path)) return outcome;
-  const RemovalPlan plan(duplicates, {path}, settings);
-  const RemovalPlan::Decision decision =
-      plan.Decide(path, false, [&path](const std::string& other) { return other == path; });
-  if (!decision.allowed) {
-    outcome.error = decision.reason;
-    return outcome;
-  }
-  if (std::error_code error = trash.MoveToTrash(path)) {
-    outcome.error = ErrorText(error);
+  // The same routine as every bulk removal: checks, lock, anchored action.
+  FileOperationWorker worker(FileOperationKind::kTrash, {path}, {}, trash.settings());
+  worker.SetRemovalPlan(RemovalPlan(duplicates, {path}, settings));
+  worker.SetLockWait(LockWait::kFailFast);
+  worker.Run();
+  const FileOperationResult& result = worker.Results().front();
+  if (result.outcome != FileOutcome::kDone) {
+    outcome.error = result.error;
     return outcome;
   }
   outcome.done = true;

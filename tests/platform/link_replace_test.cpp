@@ -1,5 +1,6 @@
 #include "platform/link_replace.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,11 +30,44 @@ TEST(ReplaceWithLink, HardAndSymbolicLinksTakeTheNameAndLeaveNoTemporaryFile) {
     if (kind == LinkKind::kHard) {
       EXPECT_TRUE(StatRegularFile(marked)->SameFileAs(*StatRegularFile(kept)));
     } else {
-      EXPECT_EQ(fs::read_symlink(marked), kept);
+      // Relative, so the tree can move.
+      EXPECT_EQ(fs::read_symlink(marked), "../kept.txt");
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Join("sub")), fs::directory_iterator()), 1);
     fs::remove(marked);
   }
+}
+
+TEST(ReplaceWithLink, SymbolicLinksAreAbsoluteOnlyWhenAsked) {
+  TempDir dir;
+  const std::string kept = dir.WriteFile("a/b/kept", "same");
+  const std::string marked = dir.WriteFile("c/marked", "same");
+  ASSERT_FALSE(ReplaceWithLink(marked, kept, LinkKind::kSymbolic, {/*relative_symlink=*/false}));
+  EXPECT_EQ(fs::read_symlink(marked), kept);
+  EXPECT_EQ(RelativeLinkTarget("/t/c/", "/t/a/b/kept"), "../a/b/kept");
+  EXPECT_EQ(RelativeLinkTarget("/t/a/", "/t/a/kept"), "kept");
+  EXPECT_EQ(RelativeLinkTarget("/", "/kept"), "kept");
+}
+
+TEST(ReplaceWithLink, AMarkedNameThatIsAlreadyTheKeptFileLeavesNoTemporaryName) {
+  TempDir dir;
+  const std::string kept = dir.WriteFile("kept", "same");
+  const std::string marked = dir.Join("marked");
+  fs::create_hard_link(kept, marked);
+  EXPECT_TRUE(ReplaceWithLink(marked, kept, LinkKind::kHard));  // one file: refused
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+}
+
+TEST(ReplaceWithLink, HardLinkLossesAreNamed) {
+  TempDir dir;
+  const std::string kept = dir.WriteFile("kept", "same");
+  const std::string marked = dir.WriteFile("marked", "same");
+  ASSERT_EQ(::chmod(kept.c_str(), 0644), 0);
+  ASSERT_EQ(::chmod(marked.c_str(), 0600), 0);
+  UniqueFd a(::open(marked.c_str(), O_RDONLY)), b(::open(kept.c_str(), O_RDONLY));
+  EXPECT_EQ(MetadataLostByHardLink(a.get(), b.get()), "mode");
+  ASSERT_EQ(::chmod(marked.c_str(), 0644), 0);
+  EXPECT_EQ(MetadataLostByHardLink(a.get(), b.get()), "");
 }
 
 TEST(ReplaceWithLink, TheMarkedNameIsNeverMissing) {

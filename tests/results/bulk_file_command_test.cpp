@@ -17,17 +17,19 @@ using testing::SearchedRow;
 using testing::TempDir;
 namespace fs = std::filesystem;
 
-// Two duplicate groups of files on disk, with their searched-files rows:
-// group 1 = a, b, c; group 2 = d, e. b, c and e are marked.
+// Two duplicate groups of files on disk, found by contents, with their
+// searched-files rows: group 1 = a, b, c (holding "1"); group 2 = d, e
+// (holding "2"). b, c and e are marked.
 class BulkFileCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
     int group = 0;
     for (const char* name : {"a", "b", "c", "d", "e"}) {
-      const std::string path = dir.WriteFile(std::string("src/") + name + ".txt", name);
       const bool first = name[0] == 'a' || name[0] == 'd';
       if (first) ++group;
+      const std::string path = dir.WriteFile(std::string("src/") + name + ".txt", std::to_string(group));
       duplicates.push_back(DuplicateRow(path, first ? group : 0, !first, 1));
+      duplicates.back().Data.ContentKey = "$ 0" + std::to_string(group);
       searched.push_back(SearchedRow(path, 1));
     }
   }
@@ -118,10 +120,10 @@ TEST_F(BulkFileCommandTest, CopyNamesCollisionsAndKeepsProjectUnmodified) {
                           OperationRows::kMarked);
   auto worker = RunWorker(command, out);
   EXPECT_FALSE(command.Finish(*worker));
-  EXPECT_EQ(ReadFileBytes(out + "/Copy 2 of b.txt"), "b");
+  EXPECT_EQ(ReadFileBytes(out + "/Copy 2 of b.txt"), "1");
   EXPECT_EQ(ReadFileBytes(out + "/b.txt"), "old b");
   EXPECT_EQ(ReadFileBytes(out + "/Copy 1 of b.txt"), "old copy");
-  EXPECT_EQ(ReadFileBytes(out + "/c.txt"), "c");
+  EXPECT_EQ(ReadFileBytes(out + "/c.txt"), "1");
   EXPECT_TRUE(fs::exists(Path("b")));
   EXPECT_TRUE(duplicates[1].Data.Copied);
   EXPECT_TRUE(searched[1].Data.Copied);
@@ -138,7 +140,7 @@ TEST_F(BulkFileCommandTest, MoveIntoOwnFolderAndSameNamesFromTwoFolders) {
   EXPECT_TRUE(command.Finish(*worker));
   // b.txt moved into its own folder becomes Copy 1 of b.txt; the other b.txt then takes the freed name.
   EXPECT_FALSE(fs::exists(other));
-  EXPECT_EQ(ReadFileBytes(dir.Join("src/Copy 1 of b.txt")), "b");
+  EXPECT_EQ(ReadFileBytes(dir.Join("src/Copy 1 of b.txt")), "1");
   EXPECT_EQ(ReadFileBytes(Path("b")), "other b");
   EXPECT_TRUE(searched[1].Data.Moved);
   EXPECT_EQ(searched[1].Data.FullPath, Path("b"));  // a moved row keeps its old path

@@ -14,6 +14,13 @@
 namespace orvalin {
 namespace {
 
+// These groups were found by name: a trash of one needs the user's leave.
+RemovalSettings ByNameOnly() {
+  RemovalSettings settings;
+  settings.allow_unproven = true;
+  return settings;
+}
+
 using testing::DuplicateRow;
 using testing::ReadFileBytes;
 using testing::SearchedRow;
@@ -29,7 +36,7 @@ class NameBytesActionsTest : public ::testing::TestWithParam<std::string> {
   void SetUp() override {
     look_alike = dir.WriteFile(std::string("src/") + kLookAlike, "look-alike");
     file = dir.WriteFile("src/" + GetParam(), "the real one");
-    duplicates = {DuplicateRow(file, 1, false), DuplicateRow(look_alike, 0, true)};
+    duplicates = {DuplicateRow(file, 1, false, 12), DuplicateRow(look_alike, 0, true, 10)};
     searched = {SearchedRow(file), SearchedRow(look_alike)};
   }
   void TearDown() override { EXPECT_EQ(ReadFileBytes(look_alike), "look-alike"); }
@@ -65,8 +72,9 @@ TEST_P(NameBytesActionsTest, CopyMoveRenameAndCalculatorUseTheExactName) {
 TEST_P(NameBytesActionsTest, TrashDeleteAndDeletedRefreshUseTheExactName) {
   Trash trash({dir.Join("Trash"), 0, {}});
   // The group's kept copy, which a trashed file needs.
-  duplicates.push_back(DuplicateRow(dir.WriteFile("kept/copy.txt", "the real one"), 0, false));
-  ASSERT_TRUE(TrashFocusedFile(duplicates, 0, searched, trash).done);
+  duplicates.push_back(DuplicateRow(dir.WriteFile("kept/copy.txt", "the real one"), 0, false, 12));
+  const SingleFileOutcome trashed = TrashFocusedFile(duplicates, 0, searched, trash, ByNameOnly());
+  ASSERT_TRUE(trashed.done) << trashed.error;
   EXPECT_FALSE(fs::exists(file));
   EXPECT_EQ(ReadFileBytes(dir.Join("Trash/files/" + GetParam())), "the real one");
   EXPECT_TRUE(duplicates[0].Data.Deleted && searched[0].Data.Deleted);

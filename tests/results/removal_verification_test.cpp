@@ -36,7 +36,7 @@ class RemovalVerificationTest : public ::testing::Test {
                                            OperationRows rows = OperationRows::kMarked) {
     BulkFileCommand command(searched, duplicates, ResultSide::kDuplicates, kind, rows);
     command.SetRemovalSettings(std::move(settings));
-    auto worker = command.MakeWorker();
+    auto worker = command.MakeWorker({}, TrashSettings{dir.Join("Trash"), 0, {}});
     worker->Run();
     command.Finish(*worker);
     return worker;
@@ -99,7 +99,7 @@ TEST_F(RemovalVerificationTest, EachWayAKeptCopyCanFailIsCaughtAndTheFileStays) 
     for (auto& row : duplicates) row.Data.Deleted = row.Data.Linked = false;
     auto worker = Run(kind);
     EXPECT_EQ(Outcomes(*worker),
-              (std::vector<std::string>{"differs after the compared part", "kept copy changed",
+              (std::vector<std::string>{"differs after the compared part", "changed since the search",
                                         "no kept copy left", "same file as the kept copy", "done"}));
     EXPECT_EQ(ReadFileBytes(prefix_marked), Big('b'));
     EXPECT_EQ(ReadFileBytes(edited_marked), "same");
@@ -118,7 +118,9 @@ TEST_F(RemovalVerificationTest, EachWayAKeptCopyCanFailIsCaughtAndTheFileStays) 
   }
 }
 
-TEST_F(RemovalVerificationTest, WithoutContentVerificationOnlyExistenceAndIdentityCount) {
+TEST_F(RemovalVerificationTest, WithoutContentVerificationTheSearchRecordStillCounts) {
+  // Whole-file digests: the group is proven, only the byte comparison is left out.
+  const RemovalSettings no_verify{false, {}, false, /*compared_bytes=*/0};
   const std::string kept = dir.WriteFile("kept", Big('a'));
   const std::string marked = dir.WriteFile("marked", Big('b'));
   AddRow(kept, true, false);
@@ -127,18 +129,73 @@ TEST_F(RemovalVerificationTest, WithoutContentVerificationOnlyExistenceAndIdenti
   fs::create_hard_link(same, dir.Join("same-link"));
   AddRow(dir.Join("same-link"), true, false);
   AddRow(same, false, true);
-  auto worker = Run(FileOperationKind::kDelete, RemovalSettings{false, {}});
-  EXPECT_EQ(Outcomes(*worker), (std::vector<std::string>{"done", "same file as the kept copy"}));
+  // Emptied after the search: size and time no longer match the record.
+  const std::string emptied_kept = dir.WriteFile("emptied-kept", "data");
+  const std::string emptied_marked = dir.WriteFile("emptied-marked", "data");
+  AddRow(emptied_kept, true, false);
+  AddRow(emptied_marked, false, true);
+  dir.WriteFile("emptied-kept", "");
+  auto worker = Run(FileOperationKind::kDelete, no_verify);
+  EXPECT_EQ(Outcomes(*worker),
+            (std::vector<std::string>{"done", "same file as the kept copy", "changed since the search"}));
   EXPECT_TRUE(fs::exists(kept));
+  EXPECT_TRUE(fs::exists(emptied_marked));
+
+  // A search that compared a first part proves nothing without the comparison.
+  for (auto& row : duplicates) row.Data.Deleted = false;
+  const std::string prefix_kept = dir.WriteFile("p/kept", Big('a'));
+  const std::string prefix_marked = dir.WriteFile("p/marked", Big('b'));
+  duplicates.clear();
+  searched.clear();
+  AddRow(prefix_kept, true, false);
+  AddRow(prefix_marked, false, true);
+  worker = Run(FileOperationKind::kDelete, RemovalSettings{false, {}, false, /*compared_bytes=*/2'048'000});
+  EXPECT_EQ(Outcomes(*worker), std::vector<std::string>{"not proven identical"});
+  EXPECT_TRUE(fs::exists(prefix_marked));
 }
 
-TEST_F(RemovalVerificationTest, GroupsFoundWithoutContentsAreNotCompared) {
-  // A search by name groups files of different contents; the bytes then cannot be the test.
-  const std::string kept = dir.WriteFile("a/name.txt", "one");
-  const std::string marked = dir.WriteFile("b/name.txt", "two");
-  AddRow(kept, true, false, /*by_contents=*/false);
-  AddRow(marked, false, true, /*by_contents=*/false);
-  EXPECT_EQ(Outcomes(*Run(FileOperationKind::kDelete)), std::vector<std::string>{"done"});
+TEST_F(RemovalVerificationTest, GroupsNotProvenByContentsLoseFilesOnlyWhenAllowedAndNeverToALink) {
+  // A search by name groups files of different contents: the bytes cannot be the test.
+  struct Case {
+    FileOperationKind kind;
+    bool allow_unproven;
+    bool by_contents;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {FileOperationKind::kDelete, false, false, "not proven identical"},
+      {FileOperationKind::kTrash, false, false, "not proven identical"},
+      {FileOperationKind::kHardLink, false, false, "not proven identical"},
+      {FileOperationKind::kSymbolicLink, false, false, "not proven identical"},
+      {FileOperationKind::kClone, false, false, "not proven identical"},
+      {FileOperationKind::kDelete, true, false, "done"},
+      {FileOperationKind::kTrash, true, false, "done"},
+      {FileOperationKind::kHardLink, true, false, "not proven identical"},
+      {FileOperationKind::kSymbolicLink, true, false, "not proven identical"},
+      {FileOperationKind::kClone, true, false, "not proven identical"},
+      {FileOperationKind::kDelete, false, true, "done"},
+      {FileOperationKind::kTrash, false, true, "done"},
+      {FileOperationKind::kHardLink, false, true, "done"},
+      {FileOperationKind::kSymbolicLink, false, true, "done"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.kind)) + (c.allow_unproven ? " allowed" : "") +
+                 (c.by_contents ? " by contents" : ""));
+    duplicates.clear();
+    searched.clear();
+    fs::remove_all(dir.Join("a"));
+    fs::remove_all(dir.Join("b"));
+    const std::string kept = dir.WriteFile("a/name.txt", "one");
+    const std::string marked = dir.WriteFile("b/name.txt", c.by_contents ? "one" : "two");
+    AddRow(kept, true, false, c.by_contents);
+    AddRow(marked, false, true, c.by_contents);
+    RemovalSettings settings;
+    settings.allow_unproven = c.allow_unproven;
+    EXPECT_EQ(Outcomes(*Run(c.kind, settings)), std::vector<std::string>{c.expected});
+    if (std::string(c.expected) != "done") {
+      EXPECT_EQ(ReadFileBytes(marked), "two");
+    }
+  }
 }
 
 TEST_F(RemovalVerificationTest, OfTwoFilesThatCouldKeepEachOtherOnlyOneGoes) {

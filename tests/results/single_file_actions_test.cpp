@@ -11,6 +11,13 @@
 namespace orvalin {
 namespace {
 
+// These groups were found by name: a trash of one needs the user's leave.
+RemovalSettings ByNameOnly() {
+  RemovalSettings settings;
+  settings.allow_unproven = true;
+  return settings;
+}
+
 using testing::DuplicateRow;
 using testing::ReadFileBytes;
 using testing::SearchedRow;
@@ -22,7 +29,7 @@ class SingleFileActionsTest : public ::testing::Test {
   void SetUp() override {
     file = dir.WriteFile("src/a.txt", "A");
     other = dir.WriteFile("src/b.txt", "B");
-    duplicates = {DuplicateRow(file, 1, false), DuplicateRow(other, 0, true)};
+    duplicates = {DuplicateRow(file, 1, false, 1), DuplicateRow(other, 0, true, 1)};
     searched = {SearchedRow(other), SearchedRow(file), SearchedRow(file)};
   }
   TempDir dir;
@@ -66,14 +73,15 @@ TEST_F(SingleFileActionsTest, RenameRefusalsLeaveFileAndRowsButSetProjectModifie
 TEST_F(SingleFileActionsTest, TrashMarksTheRowAndEverySearchedTwin) {
   duplicates[1].Marked = false;  // b is the copy that stays
   Trash trash({dir.Join("Trash"), 0, {}});
-  ASSERT_TRUE(TrashFocusedFile(duplicates, 0, searched, trash).done);
+  const SingleFileOutcome trashed = TrashFocusedFile(duplicates, 0, searched, trash, ByNameOnly());
+  ASSERT_TRUE(trashed.done) << trashed.error;
   EXPECT_FALSE(fs::exists(file));
   EXPECT_TRUE(duplicates[0].Data.Deleted);
   EXPECT_TRUE(searched[1].Data.Deleted && searched[2].Data.Deleted);
   EXPECT_FALSE(searched[0].Data.Deleted);
   // The file is gone now: a second delete does nothing to the rows.
   duplicates[0].Data.Deleted = false;
-  EXPECT_FALSE(TrashFocusedFile(duplicates, 0, searched, trash).done);
+  EXPECT_FALSE(TrashFocusedFile(duplicates, 0, searched, trash, ByNameOnly()).done);
   EXPECT_FALSE(duplicates[0].Data.Deleted);
 }
 
