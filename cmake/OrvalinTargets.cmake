@@ -38,5 +38,6 @@ function(orvalin_test_area area)
   target_compile_definitions(${area}_tests PRIVATE ORVALIN_TESTS_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   gtest_discover_tests(${area}_tests
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${area} ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CACHE_HOME=${ORVALIN_TEST_CACHE_HOME}/${area}")
+    PROPERTIES LABELS ${area} ENVIRONMENT
+      "QT_QPA_PLATFORM=offscreen;XDG_CACHE_HOME=${ORVALIN_TEST_CACHE_HOME}/${area};XDG_RUNTIME_DIR=${ORVALIN_TEST_CACHE_HOME}/${area}-run")
 endfunction()

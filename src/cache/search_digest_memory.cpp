@@ -23,17 +23,23 @@ std::string BytesOf(const std::optional<CheckDigest>& check) {
 std::vector<std::optional<KnownDigest>> SearchDigestMemory::Recall(
     std::span<const DigestQuestion> questions) {
   std::vector<DigestCacheKey> keys;
+  std::vector<std::size_t> asked;  // the question of each key
   keys.reserve(questions.size());
-  for (const DigestQuestion& question : questions) keys.push_back(KeyOf(question));
-  std::vector<std::optional<CachedDigest>> found = cache_.FindMany(keys);
-  std::vector<std::optional<KnownDigest>> known(found.size());
-  for (std::size_t i = 0; i < found.size(); ++i) {
-    if (!found[i]) continue;
-    const std::string& check = found[i]->check_digest;
+  for (std::size_t i = 0; i < questions.size(); ++i) {
+    if (unstable_.Contains(questions[i].file.device)) continue;
+    keys.push_back(KeyOf(questions[i]));
+    asked.push_back(i);
+  }
+  std::vector<std::optional<CachedDigest>> found = keys.empty() ? decltype(found){} : cache_.FindMany(keys);
+  std::vector<std::optional<KnownDigest>> known(questions.size());
+  for (std::size_t k = 0; k < found.size(); ++k) {
+    const std::size_t i = asked[k];
+    if (!found[k]) continue;
+    const std::string& check = found[k]->check_digest;
     // An entry of another check digest's width is not this one's proof.
     if (!check.empty() && check.size() != CheckDigest{}.bytes.size()) continue;
     KnownDigest digest;
-    digest.text = std::move(found[i]->content_key);
+    digest.text = std::move(found[k]->content_key);
     if (!check.empty()) {
       digest.check.emplace();
       std::memcpy(digest.check->bytes.data(), check.data(), check.size());
@@ -53,9 +59,11 @@ void SearchDigestMemory::Remember(std::span<const DigestToRemember> digests) {
   Batch batch;
   batch.reserve(digests.size());
   for (const DigestToRemember& entry : digests) {
+    if (unstable_.Contains(entry.question.file.device)) continue;
     batch.push_back(
         {KeyOf(entry.question), {entry.digest.text, BytesOf(entry.digest.check)}, entry.read_started_ns});
   }
+  if (batch.empty()) return;
   std::unique_lock lock(mutex_);
   if (!writer_.joinable()) writer_ = std::jthread([this](std::stop_token stop) { WriteBatches(stop); });
   changed_.wait(lock, [this] { return waiting_.size() < 2; });

@@ -17,13 +17,17 @@
 #include <vector>
 
 #include "cache/digest_cache.h"
+#include "cache/unstable_mounts.h"
 #include "search/digest_memory.h"
 
 namespace orvalin {
 
 class SearchDigestMemory : public DigestMemory {
  public:
-  explicit SearchDigestMemory(DigestCacheSettings settings) : cache_(std::move(settings)) {}
+  // Files on `unstable` devices are neither answered for nor stored.
+  explicit SearchDigestMemory(DigestCacheSettings settings,
+                              UnstableMounts unstable = UnstableMounts::OfThisProcess())
+      : cache_(std::move(settings)), unstable_(std::move(unstable)) {}
   ~SearchDigestMemory() override;  // writes what waits
 
   std::vector<std::optional<KnownDigest>> Recall(std::span<const DigestQuestion> questions) override;
@@ -32,6 +36,7 @@ class SearchDigestMemory : public DigestMemory {
   void Flush() override;
 
   DigestCache& Cache() { return cache_; }
+  const UnstableMounts& Unstable() const { return unstable_; }
 
  private:
   struct Entry {
@@ -44,6 +49,7 @@ class SearchDigestMemory : public DigestMemory {
   void WriteBatches(std::stop_token stop);
 
   DigestCache cache_;
+  const UnstableMounts unstable_;
   std::mutex mutex_;
   std::condition_variable_any changed_;
   std::vector<Batch> waiting_;

@@ -7,7 +7,9 @@
 
 #include "command_registry.h"
 #include "json_writer.h"
+#include "platform/operation_lock.h"
 #include "results/marked_operation.h"
+#include "shell_quoted.h"
 #include "storage/project_file.h"
 
 namespace orvalin::cli {
@@ -18,15 +20,25 @@ struct ActionWords {
   FileOperationKind kind;
   const char* action;  // JSON "action"
   const char* done;    // the line's first word
+  const char* would;   // the same in a dry run
 };
 
 constexpr ActionWords kActions[] = {
-    {"--trash", FileOperationKind::kTrash, "trash", "trashed"},
-    {"--delete", FileOperationKind::kDelete, "delete", "deleted"},
-    {"--hardlink", FileOperationKind::kHardLink, "hardlink", "linked"},
-    {"--symlink", FileOperationKind::kSymbolicLink, "symlink", "linked"},
-    {"--reflink", FileOperationKind::kClone, "reflink", "linked"},
+    {"--trash", FileOperationKind::kTrash, "trash", "trashed", "would trash"},
+    {"--delete", FileOperationKind::kDelete, "delete", "deleted", "would delete"},
+    {"--hardlink", FileOperationKind::kHardLink, "hardlink", "linked", "would link"},
+    {"--symlink", FileOperationKind::kSymbolicLink, "symlink", "linked", "would link"},
+    {"--reflink", FileOperationKind::kClone, "reflink", "linked", "would link"},
 };
+
+// "would-trash" for JSON from "would trash".
+std::string JsonWords(const char* words) {
+  std::string out = words;
+  for (char& c : out) {
+    if (c == ' ') c = '-';
+  }
+  return out;
+}
 
 int RunApply(const ParsedArguments& args, CommandIo io) {
   if (args.operands.size() != 1) return UsageError(io, "apply", "name one project file");
@@ -41,6 +53,8 @@ int RunApply(const ParsedArguments& args, CommandIo io) {
   if (!action)
     return UsageError(io, "apply", "choose one of --trash, --delete, --hardlink, --symlink, --reflink");
   const bool dry_run = args.Has("--dry-run"), json = args.Has("--json"), verify = !args.Has("--no-verify");
+  if (args.Has("--absolute") && action->kind != FileOperationKind::kSymbolicLink)
+    return UsageError(io, "apply", "--absolute goes with --symlink");
 
   Project project;
   try {
@@ -49,9 +63,36 @@ int RunApply(const ParsedArguments& args, CommandIo io) {
     io.err << "orvalin-cli apply: " << project_path << ": " << failure.what() << "\n";
     return kExitFailed;
   }
-  const RemovalSettings settings{verify, project.settings.protected_folders};
-  const MarkedOperationReport report =
-      ApplyToMarkedDuplicates(project.searched, project.duplicates, action->kind, settings, dry_run);
+  RemovalSettings settings{verify, project.settings.protected_folders};
+  settings.allow_unproven = args.Has("--allow-unproven");
+  settings.compared_bytes = ContentLimitOfIndex(project.settings.content_limit_index);
+  LinkChoices links;
+  links.relative_symlinks = !args.Has("--absolute");
+  links.allow_metadata_change = args.Has("--allow-metadata-change");
+
+  // One removing operation at a time, across every Orvalin process.
+  OperationLock lock;
+  if (!dry_run) {
+    long holder = 0;
+    std::error_code error = lock.TryAcquire(OperationLock::DefaultPath(), holder);
+    if (error == std::errc::resource_unavailable_try_again && args.Has("--wait")) {
+      io.err << "orvalin-cli apply: waiting for another Orvalin operation"
+             << (holder > 0 ? " (process " + std::to_string(holder) + ")" : std::string()) << " to end\n";
+      error = lock.Acquire(OperationLock::DefaultPath());
+    }
+    if (error == std::errc::resource_unavailable_try_again) {
+      io.err << "orvalin-cli apply: another Orvalin operation is removing files"
+             << (holder > 0 ? " (process " + std::to_string(holder) + ")" : std::string())
+             << "; try again when it ends, or use --wait\n";
+      return kExitFailed;
+    }
+    if (error) {
+      io.err << "orvalin-cli apply: " << OperationLock::DefaultPath() << ": " << error.message() << "\n";
+      return kExitFailed;
+    }
+  }
+  const MarkedOperationReport report = ApplyToMarkedDuplicates(
+      project.searched, project.duplicates, action->kind, settings, dry_run, std::nullopt, links);
 
   if (json) {
     std::string out = "[";
@@ -62,7 +103,7 @@ int RunApply(const ParsedArguments& args, CommandIo io) {
       out += ",\"action\":";
       AppendJsonString(out, action->action);
       out += ",\"result\":";
-      AppendJsonString(out, file.done ? action->done : "skipped");
+      AppendJsonString(out, !file.done ? "skipped" : dry_run ? JsonWords(action->would) : action->done);
       out += ",\"reason\":";
       AppendJsonString(out, file.reason);
       out += '}';
@@ -71,9 +112,9 @@ int RunApply(const ParsedArguments& args, CommandIo io) {
   } else {
     for (const MarkedFileOutcome& file : report.files) {
       if (file.done) {
-        io.out << action->done << ' ' << file.path << "\n";
+        io.out << (dry_run ? action->would : action->done) << ' ' << ShellQuotedName(file.path) << "\n";
       } else {
-        io.out << "skipped " << file.path << ": " << file.reason << "\n";
+        io.out << "skipped " << ShellQuotedName(file.path) << ": " << file.reason << "\n";
       }
     }
   }
@@ -95,20 +136,32 @@ int RunApply(const ParsedArguments& args, CommandIo io) {
 ORVALIN_CLI_COMMAND(
     {"apply",
      "trash, delete or link a project's marked duplicates, verified",
-     "PROJECT (--trash | --delete | --hardlink | --symlink | --reflink) [--dry-run] [--no-verify] [--json]",
+     "PROJECT (--trash | --delete | --hardlink | --symlink | --reflink) [--dry-run] [--no-verify]\n"
+     "  [--allow-unproven] [--allow-metadata-change] [--absolute] [--wait] [--json]",
      "Acts on the marked files of the duplicates list of the saved PROJECT, one line each:\n"
-     "\"trashed PATH\", \"deleted PATH\", \"linked PATH\" or \"skipped PATH: REASON\". A file goes\n"
-     "only while a kept copy of its group stays: unmarked, on disk, another physical file\n"
-     "and, for groups found by contents, byte for byte the same. Files in protected folders\n"
-     "are never touched. The new statuses are saved in the project unless --dry-run.\n"
-     "Exit status 1 when any marked file was skipped or failed.",
+     "\"trashed PATH\", \"deleted PATH\", \"linked PATH\" (\"would ...\" in a dry run) or\n"
+     "\"skipped PATH: REASON\". A file goes only while a kept copy of its group stays: unmarked,\n"
+     "on disk, another physical file and byte for byte the same. Groups found by name, size\n"
+     "or tags are not proven identical: their files are skipped unless --allow-unproven, and\n"
+     "never linked. Files in protected folders are never touched. Every step acts inside\n"
+     "folders opened without following links, and one Orvalin operation removes files at a\n"
+     "time. A file deleted with --delete cannot be brought back. The new statuses are saved\n"
+     "in the project unless --dry-run. Exit status 1 when any marked file was skipped or\n"
+     "failed, or another operation holds the lock.",
      {{"--trash", "", "move the files to the trash"},
       {"--delete", "", "delete the files for good"},
       {"--hardlink", "", "replace each file by a hard link to its kept copy"},
       {"--symlink", "", "replace each file by a symbolic link to its kept copy"},
       {"--reflink", "", "replace each file by a clone of its kept copy (Btrfs, XFS)"},
       {"--dry-run", "", "check and report; change no file and not the project"},
-      {"--no-verify", "", "skip the byte comparison (existence and identity are still checked)"},
+      {"--no-verify", "",
+       "skip the byte comparison (size, time and identity of both copies are still\nchecked against the "
+       "search)"},
+      {"--allow-unproven", "", "let groups found by name, size or tags lose files (never to a link)"},
+      {"--allow-metadata-change", "",
+       "let a hard link replace a file whose owner, mode or attributes differ\nfrom its kept copy's"},
+      {"--absolute", "", "symbolic links hold the full path (default: relative)"},
+      {"--wait", "", "wait for another Orvalin operation that removes files to end"},
       {"--json", "", "print an array of {\"path\", \"action\", \"result\", \"reason\"}"}},
      RunApply});
 

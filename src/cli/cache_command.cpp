@@ -3,7 +3,9 @@
 #include <ostream>
 
 #include "cache/digest_cache.h"
+#include "cache/unstable_mounts.h"
 #include "command_registry.h"
+#include "shell_quoted.h"
 #include "storage/app_folders.h"
 
 namespace orvalin::cli {
@@ -26,6 +28,9 @@ int RunInfo(const ParsedArguments&, CommandIo io) {
   return WithUserCache(io, "cache info", [&io](DigestCache& cache) {
     const DigestCacheInfo info = cache.Info();
     io.out << "File: " << info.file << "\nEntries: " << info.entries << "\nBytes: " << info.bytes << "\n";
+    // Said once here so a user knows why those files are read every time.
+    for (const UnstableMount& mount : UnstableMounts::OfThisProcess().mounts())
+      io.out << "Not cached (" << mount.type << "): " << ShellQuotedName(mount.mount_point) << "\n";
     return kExitOk;
   });
 }

@@ -22,7 +22,9 @@
 #include "json_writer.h"
 #include "record_fields.h"
 #include "results/search_counter_texts.h"
+#include "results/selection_rules.h"
 #include "search/file_mask.h"
+#include "search/folder_set.h"
 #include "shell_quoted.h"
 #include "storage/app_folders.h"
 #include "storage/atomic_file_write.h"
@@ -214,7 +216,7 @@ const std::vector<FindOption>& FindOptionTable() {
          return true;
        }},
       {{"--limit", "ENTRY",
-        "digest only the first part of each file: MAX (whole file),\n10KB ... 2MB (default) ... 100MB"},
+        "digest only the first part of each file: MAX (whole file, default),\n10KB ... 2MB ... 100MB"},
        [](FindOptions& o, const std::string& v, std::string& error) {
          for (const ContentLimitEntry& entry : ContentLimitTable()) {
            std::string compact;
@@ -272,12 +274,18 @@ const std::vector<FindOption>& FindOptionTable() {
         "original-name, first (ties go to the next rule, then to the list order)"},
        [](FindOptions& o, const std::string& v, std::string& error) {
          o.Keep = ParseSelectionRules(v, error);
-         return o.Keep.has_value();
+         if (!o.Keep) return false;
+         std::vector<std::string> missing;
+         ResolveRuleFolders(*o.Keep, missing);
+         if (!missing.empty()) error = "--keep: no such folder: " + ShellQuotedName(missing.front());
+         return missing.empty();
        }},
       {{"--protect", "FOLDER", "never mark files in this folder; saved with --save-project (repeatable)"},
-       [](FindOptions& o, const std::string& v, std::string&) {
-         o.Protect.push_back(Absolute(v));
-         return true;
+       [](FindOptions& o, const std::string& v, std::string& error) {
+         std::vector<std::string> missing;
+         for (std::string& folder : ResolveNamedFolders({v}, missing)) o.Protect.push_back(std::move(folder));
+         if (!missing.empty()) error = "--protect: no such folder: " + ShellQuotedName(v);
+         return missing.empty();
        }},
   };
   return table;

@@ -7,6 +7,8 @@
 #include "command_registry.h"
 #include "json_writer.h"
 #include "results/selection_rules.h"
+#include "search/folder_set.h"
+#include "shell_quoted.h"
 #include "storage/project_file.h"
 
 namespace orvalin::cli {
@@ -23,8 +25,13 @@ int RunMark(const ParsedArguments& args, CommandIo io) {
   }
   const bool dry_run = args.Has("--dry-run"), json = args.Has("--json");
   std::string error;
-  const std::optional<SelectionRules> rules = ParseSelectionRules(*rules_text, error);
+  std::optional<SelectionRules> rules = ParseSelectionRules(*rules_text, error);
   if (!rules) return UsageError(io, "mark", error);
+  // Folders are matched by what they are: resolved here, once, and stored so.
+  std::vector<std::string> missing;
+  ResolveRuleFolders(*rules, missing);
+  protect = ResolveNamedFolders(protect, missing);
+  if (!missing.empty()) return UsageError(io, "mark", "no such folder: " + ShellQuotedName(missing.front()));
 
   Project project;
   try {
@@ -51,7 +58,8 @@ int RunMark(const ParsedArguments& args, CommandIo io) {
            "}";
     io.out << out << "\n";
   } else {
-    for (std::size_t row : kept) io.out << "kept " << project.duplicates[row].Data.FullPath << "\n";
+    for (std::size_t row : kept)
+      io.out << "kept " << ShellQuotedName(project.duplicates[row].Data.FullPath) << "\n";
     io.out << count.files << " file(s) marked, " << count.bytes << " bytes to free"
            << (dry_run ? " (dry run: project not saved)" : "") << "\n";
   }

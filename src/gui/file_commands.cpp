@@ -77,7 +77,8 @@ void FileCommands::RunBulk(ResultSide list, OperationRows rows, FileOperationKin
 
   auto command = std::make_unique<BulkFileCommand>(searched_, duplicates_, list, kind, rows);
   DeleteFilesDialog confirm(list, kind, ids.confirm_title, ids.confirm_button, texts_, parent_);
-  confirm.SetRemovalChoices(Preferences().delete_to_trash, Preferences().verify_contents);
+  // Verification is on for every operation: turning it off is that operation's choice only.
+  confirm.SetRemovalChoices(Preferences().delete_to_trash, true);
   for (const OperationEntry& entry : command->Entries()) confirm.AddEntry(PathDisplay(entry.path));
   QObject::connect(&confirm, &DeleteFilesDialog::tickChanged, &confirm, [&command](int index, bool ticked) {
     if (index >= 0) command->SetTicked(static_cast<std::size_t>(index), ticked);
@@ -97,7 +98,6 @@ void FileCommands::RunBulk(ResultSide list, OperationRows rows, FileOperationKin
   QString destination;
   if (kind == FileOperationKind::kDelete) {
     Preferences().delete_to_trash = confirm.DeleteToRecycleBin();
-    Preferences().verify_contents = confirm.VerifyContents();
     if (!confirm.DeleteToRecycleBin() &&
         prompts_.Ask(
             parent_, confirm.windowTitle(),
@@ -109,9 +109,7 @@ void FileCommands::RunBulk(ResultSide list, OperationRows rows, FileOperationKin
       return;
     }
     Call(hooks_.clear_preview);
-  } else if (IsLinkKind(kind)) {
-    Preferences().verify_contents = confirm.VerifyContents();
-  } else {
+  } else if (!IsLinkKind(kind)) {
     destination = ChooseDestination(kind);
     if (destination.isEmpty()) {
       command->Cancel();
@@ -122,7 +120,19 @@ void FileCommands::RunBulk(ResultSide list, OperationRows rows, FileOperationKin
 
   // The way of deleting is chosen in the confirmation window, after the listing.
   command->SetDeleteToTrash(confirm.DeleteToRecycleBin());
-  command->SetRemovalSettings({Preferences().verify_contents, Preferences().protected_folders});
+  RemovalSettings settings{confirm.VerifyContents(), Preferences().protected_folders};
+  settings.compared_bytes = Preferences().compared_bytes;
+  command->SetRemovalSettings(settings);
+  if (const std::size_t unproven = command->UnprovenTickedCount(); unproven > 0 && !IsLinkKind(kind)) {
+    settings.allow_unproven =
+        prompts_.Ask(parent_, confirm.windowTitle(),
+                     QStringLiteral("%1 ticked file(s) are in groups that are not proven identical: found by "
+                                    "name, size or tags, or by a first part without verification. Their "
+                                    "contents may differ from the copy that stays. Remove them anyway?")
+                         .arg(unproven),
+                     false) == PromptAnswer::Yes;
+    command->SetRemovalSettings(settings);
+  }
 
   std::unique_ptr<FileOperationWorker> worker =
       RunProgress(command->MakeWorker(PathBytes(destination)),
@@ -165,9 +175,9 @@ void FileCommands::DeleteFile(std::size_t duplicate_row) {
   Call(hooks_.clear_preview);
   Trash trash = Trash::ForCurrentUser();
   const std::string path = duplicates_[duplicate_row].Data.FullPath.str();
-  const SingleFileOutcome outcome =
-      TrashFocusedFile(duplicates_, duplicate_row, searched_, trash,
-                       {Preferences().verify_contents, Preferences().protected_folders});
+  RemovalSettings settings{true, Preferences().protected_folders};
+  settings.compared_bytes = Preferences().compared_bytes;
+  const SingleFileOutcome outcome = TrashFocusedFile(duplicates_, duplicate_row, searched_, trash, settings);
   if (!outcome.done && !outcome.error.empty())
     prompts_.Tell(parent_, UiText(texts_, TextId::kDeleteFile),
                   PathDisplay(path) + QLatin1Char('\n') + Q(outcome.error), true);

@@ -40,8 +40,9 @@ struct FileCommandHooks {
 // the options, the protected folders in the project.
 struct RemovalPreferences {
   bool delete_to_trash = true;
-  bool verify_contents = true;
+  bool verify_contents = true;  // what the last operation chose; every dialog starts ticked
   ProtectedFolders protected_folders;
+  std::int64_t compared_bytes = -1;  // of the search behind the lists (-1 not known)
 };
 
 class FileCommands {

@@ -496,6 +496,7 @@ void MainWindow::ProjectToControls() {
   settings_->ReadFrom(settings);
   algorithm_name_ = QString::fromStdString(settings.hash_name);
   content_limit_ = ContentLimitOfIndex(settings.content_limit_index);
+  removal_.compared_bytes = content_limit_;
   results_->Preview()->FullSizeBox()->setChecked(settings.preview_actual_size);
   results_->SetPanelHeights(settings.searched_panel_height, settings.preview_panel_height);
   const int width = std::max(800, main_splitter_->width());
@@ -741,6 +742,7 @@ void MainWindow::RunSearch(SearchCriteria criteria) {
     SetProjectModified();
     algorithm_name_ = settings_->AlgorithmName();
     content_limit_ = ContentLimitOfIndex(settings_->Controls().content_limit->currentIndex());
+    removal_.compared_bytes = content_limit_;
     prompts_.Run(progress);
   }
   run.Wait();

@@ -115,6 +115,18 @@ std::size_t BulkFileCommand::GroupsLosingEveryFile() const {
   return CountGroupsLosingEveryFile(duplicates_, paths);
 }
 
+std::size_t BulkFileCommand::UnprovenTickedCount() const {
+  if (!TakesFilesAway(kind_) || kind_ == FileOperationKind::kMove) return 0;
+  std::vector<std::string> paths;
+  for (const OperationEntry& e : entries_) {
+    if (e.ticked) paths.push_back(e.path);
+  }
+  const RemovalPlan plan(duplicates_, paths, removal_settings_);
+  std::size_t count = 0;
+  for (const std::string& path : paths) count += plan.IsUnproven(path) ? 1 : 0;
+  return count;
+}
+
 std::unique_ptr<FileOperationWorker> BulkFileCommand::MakeWorker(const std::string& destination,
                                                                  std::optional<TrashSettings> trash) const {
   std::vector<std::string> paths;

@@ -63,6 +63,11 @@ class BulkFileCommand {
   // trash, move, link) with the ticked entries: the confirmation should warn
   // about them.
   std::size_t GroupsLosingEveryFile() const;
+  // Ticked files of duplicate groups that the removal settings do not prove
+  // identical (found by name, size or tags, or by a first part without the
+  // byte comparison): a delete or trash takes them only when the user allows
+  // it; a link never does.
+  std::size_t UnprovenTickedCount() const;
 
   // A worker for the ticked paths in list order; for copy and move,
   // `destination` is the folder. Every kind but copy gets the removal plan of

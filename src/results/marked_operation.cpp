@@ -13,7 +13,8 @@ bool MarkedOperationReport::AllDone() const {
 
 MarkedOperationReport ApplyToMarkedDuplicates(SearchFileList& searched, DuplicateFileList& duplicates,
                                               FileOperationKind kind, const RemovalSettings& settings,
-                                              bool dry_run, std::optional<TrashSettings> trash) {
+                                              bool dry_run, std::optional<TrashSettings> trash,
+                                              LinkChoices links) {
   MarkedOperationReport report;
   BulkFileCommand command(searched, duplicates, ResultSide::kDuplicates, kind, OperationRows::kMarked);
   command.SetRemovalSettings(settings);
@@ -24,6 +25,8 @@ MarkedOperationReport ApplyToMarkedDuplicates(SearchFileList& searched, Duplicat
   }
   auto worker = command.MakeWorker({}, std::move(trash));
   worker->SetDryRun(dry_run);
+  worker->SetLinkChoices(links);
+  worker->SetLockWait(LockWait::kHeldByCaller);
   worker->Run();
 
   std::size_t next_result = 0;

@@ -1,6 +1,7 @@
 #include "results/marking.h"
 
 #include "i18n/text_format.h"
+#include "search/folder_set.h"
 
 namespace orvalin {
 
@@ -20,8 +21,9 @@ void Invert(Rows& rows, const RowScope& scope) {
 
 template <class Rows>
 void Toggle(Rows& rows, std::span<const std::size_t> selected, const ProtectedFolders& folders) {
+  const FolderSet protected_set(folders);
   const auto markable = [&](std::size_t row) {
-    return row < rows.size() && (folders.empty() || !IsProtectedPath(rows[row].Data.FullPath, folders));
+    return row < rows.size() && !protected_set.Contains(rows[row].Data.FullPath);
   };
   bool all_marked = true;
   for (std::size_t row : selected)

@@ -1,6 +1,6 @@
 #include "results/protected_folders.h"
 
-#include "search/scan_phase.h"
+#include "search/folder_set.h"
 
 namespace orvalin {
 
@@ -9,9 +9,10 @@ namespace {
 template <class Rows>
 std::size_t ClearMarks(Rows& rows, const ProtectedFolders& folders) {
   if (folders.empty()) return 0;
+  const FolderSet set(folders);
   std::size_t cleared = 0;
   for (auto& row : rows) {
-    if (row.Marked && IsProtectedPath(row.Data.FullPath, folders)) {
+    if (row.Marked && set.Contains(row.Data.FullPath)) {
       row.Marked = false;
       ++cleared;
     }
@@ -22,13 +23,7 @@ std::size_t ClearMarks(Rows& rows, const ProtectedFolders& folders) {
 }  // namespace
 
 bool IsProtectedPath(std::string_view path, const ProtectedFolders& folders) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string_view::npos) return false;
-  const std::string_view folder = path.substr(0, slash + 1);
-  for (const std::string& protected_folder : folders) {
-    if (LiesInExcludedFolder(folder, protected_folder)) return true;
-  }
-  return false;
+  return !folders.empty() && FolderSet(folders).Contains(path);
 }
 
 std::size_t ClearProtectedMarks(SearchFileList& rows, const ProtectedFolders& folders) {

@@ -1,8 +1,9 @@
 // Protected folders: reference folders whose files are searched and grouped
 // but never marked by a marking command or a selection rule, cannot be ticked
 // by hand, and are skipped by every operation that removes, moves or replaces
-// files. A folder protects itself and everything below it, matched by whole
-// path components (exact letter case), as the excluded folders are.
+// files. A folder protects itself and everything below it, whatever the
+// spelling: matched by identity (search/folder_set.h), so a symlinked
+// spelling or a bind mount of it protects too.
 #pragma once
 
 #include <string>

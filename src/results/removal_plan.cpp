@@ -17,7 +17,7 @@ RecordedFile Recorded(const TDuplicateFilesData& data) {
 
 RemovalPlan::RemovalPlan(const DuplicateFileList& duplicates, const std::vector<std::string>& going,
                          const RemovalSettings& settings)
-    : protected_folders_(settings.protected_folders), allow_unproven_(settings.allow_unproven) {
+    : protected_set_(settings.protected_folders), allow_unproven_(settings.allow_unproven) {
   const PathIndex index(duplicates);
   const std::vector<GroupRun> runs = DuplicateGroupRuns(duplicates);
   std::vector<std::size_t> run_of_row(duplicates.size());

@@ -4,7 +4,7 @@
 // bytes are to be compared; and the protected folders, whose files are never
 // touched. The worker applies it file by file at the moment of removal
 // (kept_copy_check.h). A plain value, built on the UI thread and handed to the
-// worker.
+// worker, and used there by one thread.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,7 @@
 #include "results/kept_copy_check.h"
 #include "results/protected_folders.h"
 #include "search/file_records.h"
+#include "search/folder_set.h"
 
 namespace orvalin {
 
@@ -43,7 +44,9 @@ class RemovalPlan {
   RemovalPlan(const DuplicateFileList& duplicates, const std::vector<std::string>& going,
               const RemovalSettings& settings);
 
-  bool IsProtected(const std::string& path) const { return IsProtectedPath(path, protected_folders_); }
+  bool IsProtected(const std::string& path) const { return protected_set_.Contains(path); }
+  // Whether `path` is a row of a group with no whole-file proof.
+  bool IsUnproven(const std::string& path) const { return unproven_.contains(path); }
   // The check for `path`; null when it is no row of a duplicate group.
   const RemovalCheck* CheckFor(const std::string& path) const;
 
@@ -67,7 +70,7 @@ class RemovalPlan {
                   const std::function<bool(const std::string&)>& being_removed) const;
 
  private:
-  ProtectedFolders protected_folders_;
+  FolderSet protected_set_;
   bool allow_unproven_ = false;
   std::unordered_map<std::string, RemovalCheck> checks_;
   // Paths of rows in groups with no whole-file proof.

@@ -5,6 +5,7 @@
 #include "i18n/text_format.h"
 #include "results/copy_name_pattern.h"
 #include "results/group_navigation.h"
+#include "search/folder_set.h"
 
 namespace orvalin {
 
@@ -34,8 +35,22 @@ bool TakesFolder(SelectionRuleKind kind) {
 
 double Depth(std::string_view path) { return static_cast<double>(std::count(path.begin(), path.end(), '/')); }
 
+// The rules and the folders they name, each resolved once for a whole pass.
+struct RulePass {
+  RulePass(const SelectionRules& rules, const ProtectedFolders& protected_folders)
+      : rules(rules), protected_set(protected_folders) {
+    for (const SelectionRule& rule : rules)
+      rule_folders.emplace_back(TakesFolder(rule.kind) ? std::vector<std::string>{rule.folder}
+                                                       : std::vector<std::string>{});
+  }
+  const SelectionRules& rules;
+  FolderSet protected_set;
+  std::vector<FolderSet> rule_folders;  // one per rule, empty for rules without a folder
+};
+
 // Smaller is better.
-double Score(const SelectionRule& rule, const DuplicateFileList& rows, std::size_t row) {
+double Score(const RulePass& pass, std::size_t rule_index, const DuplicateFileList& rows, std::size_t row) {
+  const SelectionRule& rule = pass.rules[rule_index];
   const TDuplicateFilesData& data = rows[row].Data;
   switch (rule.kind) {
     case SelectionRuleKind::kNewest:
@@ -51,9 +66,9 @@ double Score(const SelectionRule& rule, const DuplicateFileList& rows, std::size
     case SelectionRuleKind::kDeepest:
       return -Depth(data.FullPath);
     case SelectionRuleKind::kInFolder:
-      return IsProtectedPath(data.FullPath, {rule.folder}) ? 0 : 1;
+      return pass.rule_folders[rule_index].Contains(data.FullPath) ? 0 : 1;
     case SelectionRuleKind::kOutsideFolder:
-      return IsProtectedPath(data.FullPath, {rule.folder}) ? 1 : 0;
+      return pass.rule_folders[rule_index].Contains(data.FullPath) ? 1 : 0;
     case SelectionRuleKind::kOriginalName:
       return LooksLikeCopyName(LastPathComponent(data.FullPath)) ? 1 : 0;
     case SelectionRuleKind::kFirstInList:
@@ -62,22 +77,21 @@ double Score(const SelectionRule& rule, const DuplicateFileList& rows, std::size
   return 0;
 }
 
-bool Better(const SelectionRules& rules, const DuplicateFileList& rows, std::size_t a, std::size_t b) {
-  for (const SelectionRule& rule : rules) {
-    const double sa = Score(rule, rows, a), sb = Score(rule, rows, b);
+bool Better(const RulePass& pass, const DuplicateFileList& rows, std::size_t a, std::size_t b) {
+  for (std::size_t rule = 0; rule < pass.rules.size(); ++rule) {
+    const double sa = Score(pass, rule, rows, a), sb = Score(pass, rule, rows, b);
     if (sa != sb) return sa < sb;
   }
   return false;  // a tie keeps the earlier row
 }
 
-std::size_t ChooseInRun(const DuplicateFileList& rows, const GroupRun& run, const SelectionRules& rules,
-                        const ProtectedFolders& protected_folders) {
+std::size_t ChooseInRun(const DuplicateFileList& rows, const GroupRun& run, const RulePass& pass) {
   // The first non-empty tier is where the kept file comes from.
   std::vector<std::size_t> live_protected, live, all;
   for (std::size_t i = run.first; i < run.end; ++i) {
     const TDuplicateFilesData& data = rows[i].Data;
     const bool is_live = !data.Deleted && !data.Moved;
-    if (is_live && IsProtectedPath(data.FullPath, protected_folders)) live_protected.push_back(i);
+    if (is_live && pass.protected_set.Contains(data.FullPath)) live_protected.push_back(i);
     if (is_live) live.push_back(i);
     all.push_back(i);
   }
@@ -86,7 +100,7 @@ std::size_t ChooseInRun(const DuplicateFileList& rows, const GroupRun& run, cons
                                                                  : all;
   std::size_t best = tier.front();
   for (std::size_t candidate : tier) {
-    if (Better(rules, rows, candidate, best)) best = candidate;
+    if (Better(pass, rows, candidate, best)) best = candidate;
   }
   return best;
 }
@@ -94,11 +108,12 @@ std::size_t ChooseInRun(const DuplicateFileList& rows, const GroupRun& run, cons
 template <class Visit>
 void ForEachRuleMark(const DuplicateFileList& rows, const SelectionRules& rules,
                      const ProtectedFolders& protected_folders, const RowScope& scope, Visit visit) {
+  const RulePass pass(rules, protected_folders);
   for (const GroupRun& run : DuplicateGroupRuns(rows)) {
     if (run.first == run.end || !scope.Contains(run.first)) continue;
-    const std::size_t kept = ChooseInRun(rows, run, rules, protected_folders);
+    const std::size_t kept = ChooseInRun(rows, run, pass);
     for (std::size_t i = run.first; i < run.end; ++i) {
-      visit(i, i != kept && !IsProtectedPath(rows[i].Data.FullPath, protected_folders));
+      visit(i, i != kept && !pass.protected_set.Contains(rows[i].Data.FullPath));
     }
   }
 }
@@ -122,6 +137,14 @@ std::optional<SelectionRule> ParseSelectionRule(std::string_view text) {
     }
   }
   return std::nullopt;
+}
+
+void ResolveRuleFolders(SelectionRules& rules, std::vector<std::string>& missing) {
+  for (SelectionRule& rule : rules) {
+    if (!TakesFolder(rule.kind)) continue;
+    const std::vector<std::string> resolved = ResolveNamedFolders({rule.folder}, missing);
+    if (!resolved.empty()) rule.folder = resolved.front();
+  }
 }
 
 std::optional<SelectionRules> ParseSelectionRules(std::string_view text, std::string& error) {
@@ -153,9 +176,9 @@ std::string SelectionRulesText(const SelectionRules& rules) {
 std::vector<std::size_t> ChooseKeptRows(const DuplicateFileList& rows, const SelectionRules& rules,
                                         const ProtectedFolders& protected_folders, const RowScope& scope) {
   std::vector<std::size_t> kept;
+  const RulePass pass(rules, protected_folders);
   for (const GroupRun& run : DuplicateGroupRuns(rows)) {
-    if (run.first != run.end && scope.Contains(run.first))
-      kept.push_back(ChooseInRun(rows, run, rules, protected_folders));
+    if (run.first != run.end && scope.Contains(run.first)) kept.push_back(ChooseInRun(rows, run, pass));
   }
   return kept;
 }

@@ -52,6 +52,10 @@ std::string SelectionRuleText(const SelectionRule& rule);
 std::optional<SelectionRule> ParseSelectionRule(std::string_view text);
 
 // A comma list of rule words. On failure `error` names the item refused.
+// Gives the folders of in: and not-in: rules their canonical spelling; a
+// folder that does not exist goes to `missing` (its rule stays as given).
+void ResolveRuleFolders(SelectionRules& rules, std::vector<std::string>& missing);
+
 std::optional<SelectionRules> ParseSelectionRules(std::string_view text, std::string& error);
 std::string SelectionRulesText(const SelectionRules& rules);
 

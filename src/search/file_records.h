@@ -181,7 +181,7 @@ struct SearchCriteria {
   bool MatchBySize = false;
   bool MatchByContents = true;
   HashAlgorithm ContentAlgorithm = kDefaultContentAlgorithm;
-  std::int64_t ContentLimit = 2'048'000;  // bytes; 0 = whole file
+  std::int64_t ContentLimit = 0;  // bytes; 0 = whole file
   std::array<bool, kTagCount> TagChoices{};
   // Off: any one chosen criterion makes a match. On: every chosen one must hold.
   bool MatchAllCriteria = false;
@@ -200,7 +200,8 @@ struct ContentLimitEntry {
 };
 // The size list in its order: "MAX (file size)", "10 KB", ... "100 MB".
 std::span<const ContentLimitEntry> ContentLimitTable();
-inline constexpr int kDefaultContentLimitIndex = 12;  // "2 MB"
+// The whole file: a first part alone groups files that differ after it.
+inline constexpr int kDefaultContentLimitIndex = 0;  // "MAX (file size)"
 // Bytes of a list index; an index outside the list (no selection) is the whole file.
 std::int64_t ContentLimitOfIndex(int index);
 

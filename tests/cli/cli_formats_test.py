@@ -126,6 +126,27 @@ class TextTest(unittest.TestCase):
         self.assertEqual(len(set(rows)), len(rows))
 
 
+class OutputContractTest(unittest.TestCase):
+    def test_a_failed_write_is_an_error_not_half_a_document(self):
+        tree = Tree(self, [b"x.txt"])
+        with open("/dev/full", "wb") as full:
+            result = subprocess.run([CLI, "find", "--json", "--no-cache", tree.root], stdout=full,
+                                    stderr=subprocess.PIPE)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn(b"standard output", result.stderr)
+
+    def test_a_closed_pipe_is_an_error(self):
+        # More than a pipe holds, so the program is still writing when the reader goes.
+        names = [b"n%04d-" % i + b"x" * 200 for i in range(400)]
+        tree = Tree(self, names)
+        process = subprocess.Popen([CLI, "find", "--no-cache", tree.root], stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE)
+        process.stdout.read(1)
+        process.stdout.close()
+        _, err = process.communicate()
+        self.assertEqual(process.returncode, 1, err)
+
+
 if __name__ == "__main__":
     CLI = sys.argv.pop(1)
     unittest.main()

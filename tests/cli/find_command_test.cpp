@@ -31,7 +31,7 @@ TEST(FindArguments, DefaultsAreTheWindowDefaults) {
   EXPECT_FALSE(c.MatchByName || c.MatchBySize || c.UseDateFilter || c.UseSizeFilter || c.SearchOnlyForFiles);
   EXPECT_TRUE(c.AllowReadOnly && c.AllowHidden && c.AllowArchive && !c.AllowSystem);
   EXPECT_EQ(c.ContentAlgorithm, HashAlgorithm::kCrc32);
-  EXPECT_EQ(c.ContentLimit, 2'048'000);
+  EXPECT_EQ(c.ContentLimit, 0);
   EXPECT_FALSE(options->Content.quick);
   EXPECT_FALSE(options->Json);
 }

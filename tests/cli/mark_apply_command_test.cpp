@@ -2,10 +2,12 @@
 // temporary tree.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 
 #include "cli/cli_run.h"
+#include "platform/operation_lock.h"
 #include "platform/physical_file.h"
 #include "storage/project_file.h"
 #include "support/temp_dir.h"
@@ -22,6 +24,7 @@ class MarkApplyTest : public ::testing::Test {
   // Group 2: x/b.txt and x/Copy of b.txt, whose contents differ beyond the first byte.
   MarkApplyTest() {
     setenv("XDG_DATA_HOME", dir_.Join("data").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", dir_.Join("run").c_str(), 1);  // this test's own operation lock
     Project project;
     Add(project, "ref/a.txt", "same", 1, true, 50);
     Add(project, "old/a.txt", "same", 0, true, 100);
@@ -30,7 +33,10 @@ class MarkApplyTest : public ::testing::Test {
     Add(project, "x/Copy of b.txt", "b-two", 0, true, 20);
     SaveProjectFile(path_, project);
   }
-  ~MarkApplyTest() override { unsetenv("XDG_DATA_HOME"); }
+  ~MarkApplyTest() override {
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("XDG_RUNTIME_DIR");
+  }
 
   void Add(Project& project, const std::string& name, const std::string& contents, std::int32_t group,
            bool marked, int minutes) {
@@ -84,10 +90,13 @@ TEST_F(MarkApplyTest, ApplyTrashesVerifiedFilesSkipsTheRestAndRecordsStatuses) {
   EXPECT_TRUE(fs::exists(dir_.Join("old/a.txt")));
   EXPECT_FALSE(fs::exists(dir_.Join("data/Trash")));
 
+  // The search claimed whole files equal that are not: one changed since.
+  const std::string skipped = "skipped " + dir_.Join("x/Copy of b.txt") + ": changed since the search\n";
+  EXPECT_EQ(dry.out, "would trash " + dir_.Join("ref/a.txt") + "\n" + "would trash " +
+                         dir_.Join("old/a.txt") + "\n" + skipped);
   CliRun run = Cli({"apply", path_, "--trash"});
-  EXPECT_EQ(run.out, dry.out);
   EXPECT_EQ(run.out, "trashed " + dir_.Join("ref/a.txt") + "\n" + "trashed " + dir_.Join("old/a.txt") + "\n" +
-                         "skipped " + dir_.Join("x/Copy of b.txt") + ": differs after the compared part\n");
+                         skipped);
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(fs::exists(dir_.Join("data/Trash/files/a.txt")));
   EXPECT_TRUE(fs::exists(dir_.Join("new/a.txt")));
@@ -106,6 +115,37 @@ TEST_F(MarkApplyTest, ApplyTrashesVerifiedFilesSkipsTheRestAndRecordsStatuses) {
   EXPECT_FALSE(fs::exists(dir_.Join("x/Copy of b.txt")));
 }
 
+TEST_F(MarkApplyTest, ApplyRefusesWhileAnotherOperationHoldsTheLockAndSaysWho) {
+  OperationLock other;
+  long holder = 0;
+  ASSERT_FALSE(other.TryAcquire(OperationLock::DefaultPath(), holder));
+  const CliRun run = Cli({"apply", path_, "--delete"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("(process " + std::to_string(::getpid()) + ")"), std::string::npos) << run.err;
+  EXPECT_TRUE(fs::exists(dir_.Join("old/a.txt")));
+  // A dry run changes nothing and needs no lock.
+  EXPECT_EQ(Cli({"apply", path_, "--delete", "--dry-run"}).status, 1);
+  other.Release();
+  EXPECT_EQ(Cli({"apply", path_, "--delete", "--wait"}).status, 1);  // Copy of b.txt is skipped
+  EXPECT_FALSE(fs::exists(dir_.Join("old/a.txt")));
+}
+
+TEST_F(MarkApplyTest, GroupsFoundByNameNeedLeaveAndNeverBecomeLinks) {
+  Project project = Load();
+  for (auto& row : project.duplicates) row.Data.ContentKey = "";
+  SaveProjectFile(path_, project);
+  CliRun run = Cli({"apply", path_, "--delete"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find("skipped " + dir_.Join("old/a.txt") + ": not proven identical"), std::string::npos)
+      << run.out;
+  EXPECT_TRUE(fs::exists(dir_.Join("old/a.txt")));
+  run = Cli({"apply", path_, "--hardlink", "--allow-unproven"});
+  EXPECT_NE(run.out.find("skipped " + dir_.Join("old/a.txt") + ": not proven identical"), std::string::npos);
+  run = Cli({"apply", path_, "--delete", "--allow-unproven"});
+  EXPECT_NE(run.out.find("deleted " + dir_.Join("old/a.txt")), std::string::npos) << run.out;
+  EXPECT_FALSE(fs::exists(dir_.Join("old/a.txt")));
+}
+
 TEST_F(MarkApplyTest, ApplyHardLinksAndLeavesProtectedFilesAlone) {
   // ref/a.txt is still marked from before its folder was protected.
   Project project = Load();
@@ -115,7 +155,7 @@ TEST_F(MarkApplyTest, ApplyHardLinksAndLeavesProtectedFilesAlone) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "skipped " + dir_.Join("ref/a.txt") + ": in a protected folder\n" + "linked " +
                          dir_.Join("old/a.txt") + "\n" + "skipped " + dir_.Join("x/Copy of b.txt") +
-                         ": differs after the compared part\n");
+                         ": changed since the search\n");
   EXPECT_TRUE(StatRegularFile(dir_.Join("old/a.txt"))->SameFileAs(*StatRegularFile(dir_.Join("new/a.txt"))));
   EXPECT_FALSE(StatRegularFile(dir_.Join("ref/a.txt"))->SameFileAs(*StatRegularFile(dir_.Join("new/a.txt"))));
   EXPECT_EQ(ReadFileBytes(dir_.Join("old/a.txt")), "same");

@@ -55,7 +55,7 @@ class FileCommandsTest : public ::testing::Test {
 
   ~FileCommandsTest() override { unsetenv("XDG_DATA_HOME"); }
 
-  // Two groups: {a, b} and {c, d}; the searched list holds the same files.
+  // Two groups found by contents: {a, b} and {c, d}; the searched list holds the same files.
   void MakeGroups() {
     const char* names[] = {"one/a.txt", "two/b.txt", "one/c.txt", "two/d.txt"};
     for (int i = 0; i < 4; ++i) {
@@ -67,6 +67,7 @@ class FileCommandsTest : public ::testing::Test {
       DuplicateFileRow dupe;
       dupe.Data.GroupNumber = i % 2 == 0 ? i / 2 + 1 : 0;
       dupe.Data.FullPath = path;
+      dupe.Data.ContentKey = i / 2 == 0 ? "$ 0A" : "$ 0C";
       dupe.Marked = i % 2 == 1;
       duplicates_.push_back(dupe);
     }

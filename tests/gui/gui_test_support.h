@@ -32,6 +32,8 @@ class ScopedDataHome {
     setenv("XDG_DATA_HOME", dir_.Join("data").c_str(), 1);
     setenv("XDG_CONFIG_HOME", dir_.Join("config").c_str(), 1);
     setenv("XDG_CACHE_HOME", dir_.Join("cache").c_str(), 1);
+    // The lock every removing operation takes: this test's own.
+    setenv("XDG_RUNTIME_DIR", dir_.Join("run").c_str(), 1);
   }
   const orvalin::testing::TempDir& Dir() const { return dir_; }
   QString DataFolder() const { return QString::fromStdString(dir_.Join("data/Orvalin/")); }

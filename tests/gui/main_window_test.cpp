@@ -69,7 +69,7 @@ TEST_F(MainWindowTest, FirstStartOpensANewProjectWithTheDefaultExcludedFolders) 
   EXPECT_FALSE(QFileInfo::exists(home_.DataFolder() + "Settings/options.ini"));
   EXPECT_EQ(window.FindAction("ac_SaveProject")->text(), QStringLiteral("Save Project"));
   EXPECT_EQ(window.RightTabs()->tabText(0), QStringLiteral("Settings"));
-  EXPECT_EQ(window.findChild<QComboBox*>("cbContentsSize")->currentText(), QStringLiteral("2 MB"));
+  EXPECT_EQ(window.findChild<QComboBox*>("cbContentsSize")->currentText(), QStringLiteral("MAX (file size)"));
 }
 
 // A control named in the text list but missing from the window would keep

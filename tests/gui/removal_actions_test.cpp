@@ -43,6 +43,7 @@ class RemovalActionsTest : public ::testing::Test {
       row.Data.GroupNumber = i == 0 ? 1 : 0;
       row.Data.Size = 4;
       row.Data.WriteTime = 100 + i;
+      row.Data.ContentKey = "$ 5A";  // found by contents
       row.Marked = i == 1;
       dupes.push_back(row);
       paths_.push_back(row.Data.FullPath.str());
@@ -141,6 +142,35 @@ TEST_F(RemovalActionsTest, DeleteGoesToTheTrashByDefaultAndPermanentDeleteAsksFi
   EXPECT_FALSE(seen_.contains(QStringLiteral("TfFileOperation")));
   // The choice is remembered for the next delete and saved with the options.
   EXPECT_FALSE(window_.Removal().delete_to_trash);
+}
+
+TEST_F(RemovalActionsTest, VerificationStartsOnEveryTimeAndUnprovenGroupsAskFirst) {
+  MakeGroup();
+  // Found by name: nothing proves the copies equal.
+  for (auto& row : window_.Results()->Duplicates()) {
+    row.Data.ContentKey = "";
+    row.Data.WriteTime = 0;  // not known: only the size is held against the disk
+  }
+  bool verify_seen = false;
+  AnswerWindows([&verify_seen](DeleteFilesDialog& confirm) {
+    verify_seen = confirm.verify_contents_box()->isChecked();
+    confirm.verify_contents_box()->setChecked(false);
+  });
+  window_.Results()->Action(QStringLiteral("ac_DeleteAllMarkedFiles"))->trigger();
+  EXPECT_TRUE(verify_seen);
+  ASSERT_EQ(prompts_.questions.size(), 1u);
+  EXPECT_TRUE(prompts_.questions[0].text.contains(QStringLiteral("not proven identical")));
+  EXPECT_TRUE(fs::exists(paths_[1]));  // the fake answered No
+
+  // The next dialog starts verified again; a Yes lets the file go to the trash.
+  verify_seen = false;
+  prompts_.questions.clear();
+  prompts_.answers.push_back(PromptAnswer::Yes);
+  window_.Results()->Action(QStringLiteral("ac_DeleteAllMarkedFiles"))->trigger();
+  EXPECT_TRUE(verify_seen);
+  EXPECT_EQ(prompts_.questions.size(), 1u);
+  EXPECT_FALSE(fs::exists(paths_[1]));
+  EXPECT_TRUE(fs::exists(paths_[0]) && fs::exists(paths_[2]));
 }
 
 TEST_F(RemovalActionsTest, ReplaceMarkedWithHardLinksKeepsTheNameAndSharesTheFile) {

@@ -18,7 +18,7 @@ TEST(ContentLimits, FollowTheirLabels) {
   ASSERT_EQ(table.size(), 19u);
   EXPECT_EQ(table[0].Label, "MAX (file size)");
   EXPECT_EQ(table[0].Bytes, 0);
-  EXPECT_EQ(table[kDefaultContentLimitIndex].Label, "2 MB");
+  EXPECT_EQ(table[kDefaultContentLimitIndex].Label, "MAX (file size)");
   // A kilobyte is 1024 bytes and a megabyte 1000 kilobytes, for every entry.
   for (const ContentLimitEntry& entry : table.subspan(1)) {
     const std::string label(entry.Label);
