@@ -144,6 +144,15 @@ Trash Trash::ForCurrentUser() {
 
 std::error_code Trash::MoveToTrash(const std::string& path, DateTime deleted_at) {
   if (!IsRegularFile(path)) return std::make_error_code(std::errc::no_such_file_or_directory);
+  return MoveEntryToTrash(path, deleted_at);
+}
+
+std::error_code Trash::MoveFolderToTrash(const std::string& path, DateTime deleted_at) {
+  if (!IsRealFolder(path)) return std::make_error_code(std::errc::not_a_directory);
+  return MoveEntryToTrash(path, deleted_at);
+}
+
+std::error_code Trash::MoveEntryToTrash(const std::string& path, DateTime deleted_at) {
   std::error_code error;
   fs::path absolute = fs::absolute(path, error);
   if (error) return error;
@@ -155,17 +164,22 @@ std::error_code Trash::MoveToTrash(const std::string& path, DateTime deleted_at)
   if (!DeviceOf(file, file_device)) return LastError();
   if (!settings_.home_trash.empty() && !EnsureTrashLayout(settings_.home_trash) &&
       DeviceOf(settings_.home_trash, home_device) && home_device == file_device) {
-    return MoveToTrashIn(file, settings_.home_trash, "", deleted_at);
+    return MoveEntryToTrashIn(file, settings_.home_trash, "", deleted_at);
   }
   const std::string topdir = TopDirOf(folder, file_device);
   const std::string trash_dir = VolumeTrash(topdir, error);
   if (error) return error;
-  return MoveToTrashIn(file, trash_dir, topdir, deleted_at);
+  return MoveEntryToTrashIn(file, trash_dir, topdir, deleted_at);
 }
 
 std::error_code Trash::MoveToTrashIn(const std::string& path, const std::string& trash_dir,
                                      const std::string& topdir, DateTime deleted_at) {
   if (!IsRegularFile(path)) return std::make_error_code(std::errc::no_such_file_or_directory);
+  return MoveEntryToTrashIn(path, trash_dir, topdir, deleted_at);
+}
+
+std::error_code Trash::MoveEntryToTrashIn(const std::string& path, const std::string& trash_dir,
+                                          const std::string& topdir, DateTime deleted_at) {
   if (auto error = EnsureTrashLayout(trash_dir)) return error;
 
   std::string path_value = path;

@@ -40,6 +40,9 @@ class Trash {
 
   // Moves a regular file into the trash of its volume.
   std::error_code MoveToTrash(const std::string& path, DateTime deleted_at = NowLocal());
+  // Moves a real folder (no link) with everything in it into the trash of
+  // its volume, as one entry.
+  std::error_code MoveFolderToTrash(const std::string& path, DateTime deleted_at = NowLocal());
   // Moves a file into the trash folder `trash_dir` (holding files/ and info/),
   // recording its path relative to `topdir` when that is not empty.
   std::error_code MoveToTrashIn(const std::string& path, const std::string& trash_dir,
@@ -66,6 +69,9 @@ class Trash {
   const std::string& home_trash() const { return settings_.home_trash; }
 
  private:
+  std::error_code MoveEntryToTrash(const std::string& path, DateTime deleted_at);
+  std::error_code MoveEntryToTrashIn(const std::string& path, const std::string& trash_dir,
+                                     const std::string& topdir, DateTime deleted_at);
   // The home trash and the volume trashes of this user that exist.
   std::vector<std::string> TrashFolders() const;
 
