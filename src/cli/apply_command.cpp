@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "command_registry.h"
+#include "folders/folder_removal.h"
 #include "json_writer.h"
 #include "results/marked_operation.h"
 #include "storage/project_file.h"
@@ -50,14 +51,35 @@ int RunApply(const ParsedArguments& args, CommandIo io) {
     return kExitFailed;
   }
   const RemovalSettings settings{verify, project.settings.protected_folders};
+  // Marked folders go first, each as one operation; links have no meaning for a folder.
+  FolderRemovalReport folders;
+  if (action->kind == FileOperationKind::kTrash || action->kind == FileOperationKind::kDelete) {
+    folders = RemoveMarkedFolders(
+        project.folders, project.searched,
+        action->kind == FileOperationKind::kTrash ? FolderRemovalKind::kTrash : FolderRemovalKind::kDelete,
+        project.settings.protected_folders, dry_run);
+  }
   const MarkedOperationReport report =
       ApplyToMarkedDuplicates(project.searched, project.duplicates, action->kind, settings, dry_run);
 
   if (json) {
     std::string out = "[";
+    for (const FolderRemovalOutcome& folder : folders.folders) {
+      out += out.size() > 1 ? ",{\"path\":" : "{\"path\":";
+      AppendJsonString(out, folder.path);
+      out += ",\"action\":";
+      AppendJsonString(out, std::string(action->action) + "-folder");
+      out += ",\"result\":";
+      AppendJsonString(out, folder.done ? action->done : "skipped");
+      out += ",\"reason\":";
+      AppendJsonString(out, folder.reason);
+      out += ",\"kept\":";
+      AppendJsonString(out, folder.kept_folder);
+      out += '}';
+    }
     for (std::size_t i = 0; i < report.files.size(); ++i) {
       const MarkedFileOutcome& file = report.files[i];
-      out += i ? ",{\"path\":" : "{\"path\":";
+      out += out.size() > 1 ? ",{\"path\":" : "{\"path\":";
       AppendJsonString(out, file.path);
       out += ",\"action\":";
       AppendJsonString(out, action->action);
@@ -69,6 +91,14 @@ int RunApply(const ParsedArguments& args, CommandIo io) {
     }
     io.out << out << "]\n";
   } else {
+    for (const FolderRemovalOutcome& folder : folders.folders) {
+      if (folder.done) {
+        io.out << action->done << " folder " << folder.path << " ("
+               << (folder.kept_folder.empty() ? folder.reason : "copies in " + folder.kept_folder) << ")\n";
+      } else {
+        io.out << "skipped folder " << folder.path << ": " << folder.reason << "\n";
+      }
+    }
     for (const MarkedFileOutcome& file : report.files) {
       if (file.done) {
         io.out << action->done << ' ' << file.path << "\n";
@@ -87,7 +117,7 @@ int RunApply(const ParsedArguments& args, CommandIo io) {
       return kExitFailed;
     }
   }
-  return report.AllDone() ? kExitOk : kExitFailed;
+  return report.AllDone() && folders.AllDone() ? kExitOk : kExitFailed;
 }
 
 }  // namespace
@@ -100,7 +130,10 @@ ORVALIN_CLI_COMMAND(
      "\"trashed PATH\", \"deleted PATH\", \"linked PATH\" or \"skipped PATH: REASON\". A file goes\n"
      "only while a kept copy of its group stays: unmarked, on disk, another physical file\n"
      "and, for groups found by contents, byte for byte the same. Files in protected folders\n"
-     "are never touched. The new statuses are saved in the project unless --dry-run.\n"
+     "are never touched. Marked folders of the project's folder groups go first with --trash\n"
+     "or --delete, each as one operation (\"trashed folder PATH\", \"skipped folder PATH: REASON\"):\n"
+     "only while every file in it has its verified copy in a kept folder and it holds nothing\n"
+     "else. The new statuses are saved in the project unless --dry-run.\n"
      "Exit status 1 when any marked file was skipped or failed.",
      {{"--trash", "", "move the files to the trash"},
       {"--delete", "", "delete the files for good"},

@@ -325,6 +325,13 @@ class FolderFinder {
     return true;
   }
 
+  std::size_t NearestAncestorIn(std::size_t folder, const std::unordered_set<std::size_t>& set) const {
+    for (std::size_t up = folders_[folder].parent; up != kNone; up = folders_[up].parent) {
+      if (set.contains(up)) return up;
+    }
+    return kNone;
+  }
+
   bool HasAncestorIn(std::size_t folder, const std::unordered_set<std::size_t>& set) const {
     for (std::size_t up = folders_[folder].parent; up != kNone; up = folders_[up].parent) {
       if (set.contains(up)) return true;
@@ -358,8 +365,15 @@ class FolderFinder {
       if (kept.size() >= 2) groups.push_back(std::move(kept));
     }
     for (const auto& group : groups) grouped_.insert(group.begin(), group.end());
+    // A group only repeats a group above it when each of its folders lies in
+    // another folder of that one; two of them in one copy are news.
     std::erase_if(groups, [&](const std::vector<std::size_t>& group) {
-      return std::all_of(group.begin(), group.end(), [&](std::size_t f) { return HasAncestorIn(f, grouped_); });
+      std::unordered_set<std::size_t> above;
+      for (std::size_t f : group) {
+        const std::size_t holder = NearestAncestorIn(f, grouped_);
+        if (holder == kNone || !above.insert(holder).second) return false;
+      }
+      return true;
     });
     std::sort(groups.begin(), groups.end(), [&](const auto& a, const auto& b) {
       return folders_[a.front()].path < folders_[b.front()].path;

@@ -20,8 +20,9 @@
 // when they hold nothing but folders and such files.
 //
 // A group needs two physical folders (device and inode), none inside another,
-// and at least one file with bytes; a group whose every folder lies in a
-// folder of another group is not shown (the topmost copies are).
+// and at least one file with bytes. A group whose folders each lie in a
+// different folder of other groups only repeats those and is not shown (the
+// topmost copies are); two copies inside one folder are shown.
 //
 // Plain function of the lists; reads the disk; call from any one thread.
 #pragma once

@@ -274,6 +274,16 @@ FolderRemovalReport RemoveMarkedFolders(FolderGroupList& rows, const SearchFileL
   FolderRemovalReport report;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (!rows[i].Marked || rows[i].Removed) continue;
+    // A copy inside a folder this operation already removed went with it.
+    const auto holder = std::find_if(rows.begin(), rows.end(), [&](const FolderGroupRow& other) {
+      return other.Removed && &other != &rows[i] && LiesInFolder(rows[i].Path, other.Path);
+    });
+    if (holder != rows.end() && !dry_run) {
+      rows[i].Removed = true;
+      rows[i].Marked = false;
+      report.folders.push_back({rows[i].Path, true, "", "went with " + DisplayName(holder->Path)});
+      continue;
+    }
     FolderRemovalOutcome outcome = RemoveMarkedFolder(rows, i, files, kind, protected_folders, dry_run);
     if (outcome.done && !dry_run) {
       rows[i].Removed = true;
