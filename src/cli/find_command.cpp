@@ -351,8 +351,8 @@ void WriteFolderText(std::ostream& out, const FolderGroupList& folders) {
       group = row.GroupNumber;
       out << "folders " << group << (row.Relation == FolderRelation::kCopy ? "" : " (contained)") << '\n';
     }
-    out << (row.Marked ? "* " : "  ") << ShellQuotedName(row.Path) << "  " << row.Files << " files, " << row.Bytes
-        << " bytes";
+    out << (row.Marked ? "* " : "  ") << ShellQuotedName(row.Path) << "  " << row.Files << " files, "
+        << row.Bytes << " bytes";
     if (row.Relation != FolderRelation::kCopy) out << ", " << RelationWord(row.Relation);
     out << '\n';
   }
@@ -583,8 +583,8 @@ FindOutcome RunFind(const FindOptions& options, const std::function<void(SearchM
   outcome.Interrupted = run.Stopped();
   outcome.Results = std::move(run.Results());
   if (options.Folders && !outcome.Interrupted) {
-    outcome.Folders = FindDuplicateFolders(options.Criteria, outcome.Results.Files, outcome.Results.Duplicates,
-                                           options.FolderOptions, interrupted);
+    outcome.Folders = FindDuplicateFolders(options.Criteria, outcome.Results.Files,
+                                           outcome.Results.Duplicates, options.FolderOptions, interrupted);
     if (!options.FoldersWithFiles)
       outcome.Results.Duplicates = FileGroupsOutsideFolders(outcome.Results.Duplicates, outcome.Folders);
   }

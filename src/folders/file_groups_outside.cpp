@@ -3,10 +3,10 @@
 #include <string>
 #include <unordered_set>
 
-
 namespace orvalin {
 
-DuplicateFileList FileGroupsOutsideFolders(const DuplicateFileList& duplicates, const FolderGroupList& folders) {
+DuplicateFileList FileGroupsOutsideFolders(const DuplicateFileList& duplicates,
+                                           const FolderGroupList& folders) {
   std::unordered_set<std::string_view> said;
   for (const FolderGroupRow& row : folders) {
     if (row.Relation != FolderRelation::kContainer) said.insert(row.Path);

@@ -9,6 +9,7 @@
 
 namespace orvalin {
 
-DuplicateFileList FileGroupsOutsideFolders(const DuplicateFileList& duplicates, const FolderGroupList& folders);
+DuplicateFileList FileGroupsOutsideFolders(const DuplicateFileList& duplicates,
+                                           const FolderGroupList& folders);
 
 }  // namespace orvalin

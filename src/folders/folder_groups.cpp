@@ -92,7 +92,8 @@ bool OnlyEmptyBelow(const std::string& folder, std::string& text, std::int64_t& 
   std::error_code error;
   std::vector<DiskEntry> entries = ListDiskEntries(folder, error);
   if (error) return false;
-  std::sort(entries.begin(), entries.end(), [](const DiskEntry& a, const DiskEntry& b) { return a.name < b.name; });
+  std::sort(entries.begin(), entries.end(),
+            [](const DiskEntry& a, const DiskEntry& b) { return a.name < b.name; });
   text += '(';
   for (const DiskEntry& entry : entries) {
     const std::string path = JoinName(folder, entry.name);
@@ -115,8 +116,9 @@ bool OnlyEmptyBelow(const std::string& folder, std::string& text, std::int64_t& 
 
 class FolderFinder {
  public:
-  FolderFinder(const SearchCriteria& criteria, const SearchFileList& files, const DuplicateFileList& duplicates,
-               const FolderSearchOptions& options, const std::function<bool()>& should_stop)
+  FolderFinder(const SearchCriteria& criteria, const SearchFileList& files,
+               const DuplicateFileList& duplicates, const FolderSearchOptions& options,
+               const std::function<bool()>& should_stop)
       : criteria_(criteria), files_(files), options_(options), should_stop_(should_stop) {
     ProveContents(duplicates);
     BuildTree();
@@ -239,7 +241,8 @@ class FolderFinder {
         if (!OnlyEmptyBelow(path, shape, empty_files, 0)) return false;
         empty_subfolders.emplace_back(entry.name, std::move(shape));
         folder.file_count += empty_files;
-        if (options_.ignore_names) folder.contents_below.insert(folder.contents_below.end(), empty_files, kEmptyFile);
+        if (options_.ignore_names)
+          folder.contents_below.insert(folder.contents_below.end(), empty_files, kEmptyFile);
       } else if (entry.kind == DiskEntryKind::kFile) {
         if (rows.contains(entry.name)) continue;
         if (RegularFileSize(path) != 0) return false;
@@ -340,7 +343,8 @@ class FolderFinder {
   }
 
   bool Related(std::size_t a, std::size_t b) const {
-    return LiesInFolder(folders_[a].path, folders_[b].path) || LiesInFolder(folders_[b].path, folders_[a].path);
+    return LiesInFolder(folders_[a].path, folders_[b].path) ||
+           LiesInFolder(folders_[b].path, folders_[a].path);
   }
 
   std::vector<std::vector<std::size_t>> CopyGroups() {
@@ -384,13 +388,15 @@ class FolderFinder {
   // Every proven file below `folder`, with its path relative to it.
   void FilesBelow(std::size_t folder, const std::string& prefix,
                   std::vector<std::pair<std::string, const Entry*>>& out) const {
-    for (const Entry& entry : folders_[folder].files) out.emplace_back(prefix + std::string(entry.name), &entry);
+    for (const Entry& entry : folders_[folder].files)
+      out.emplace_back(prefix + std::string(entry.name), &entry);
     for (std::size_t child : folders_[folder].children) {
       FilesBelow(child, prefix + std::string(LastPathComponent(folders_[child].path)) + "/", out);
     }
   }
 
-  bool HoldsCopies(std::size_t container, const std::vector<std::pair<std::string, const Entry*>>& files) const {
+  bool HoldsCopies(std::size_t container,
+                   const std::vector<std::pair<std::string, const Entry*>>& files) const {
     const std::string& base = folders_[container].path;
     for (const auto& [relative, entry] : files) {
       if (options_.ignore_names) {
@@ -431,7 +437,8 @@ class FolderFinder {
     const auto consider = [&](std::size_t candidate) {
       if (candidate == kNone || !tried.insert(candidate).second || Related(candidate, folder)) return;
       FolderIdentity identity;
-      if (!RealFolderIdentity(folders_[candidate].path, identity) || identity == folders_[folder].identity) return;
+      if (!RealFolderIdentity(folders_[candidate].path, identity) || identity == folders_[folder].identity)
+        return;
       if (!HoldsCopies(candidate, files)) return;
       if (best == kNone || folders_[candidate].file_count < folders_[best].file_count ||
           (folders_[candidate].file_count == folders_[best].file_count &&
@@ -447,7 +454,8 @@ class FolderFinder {
           consider(up);
       } else if (path.size() > rarest_path.size() + 1 && path.ends_with(rarest_path) &&
                  path[path.size() - rarest_path.size() - 1] == '/') {
-        const auto found = folder_index_.find(std::string(path.substr(0, path.size() - rarest_path.size() - 1)));
+        const auto found =
+            folder_index_.find(std::string(path.substr(0, path.size() - rarest_path.size() - 1)));
         if (found != folder_index_.end()) consider(found->second);
       }
     }
@@ -517,10 +525,12 @@ class FolderFinder {
 std::string FolderProofProblem(const SearchCriteria& criteria) {
   if (criteria.SearchOnlyForFiles) return "a search for named files does not list whole folders";
   if (!criteria.MatchByContents) return "duplicate folders need a search by contents";
-  const bool others = criteria.MatchByName || criteria.MatchBySize ||
-                      std::any_of(criteria.TagChoices.begin(), criteria.TagChoices.end(), [](bool b) { return b; });
+  const bool others =
+      criteria.MatchByName || criteria.MatchBySize ||
+      std::any_of(criteria.TagChoices.begin(), criteria.TagChoices.end(), [](bool b) { return b; });
   if (others && !criteria.MatchAllCriteria)
-    return "duplicate folders need groups proven by contents: search by contents alone, or with every criterion "
+    return "duplicate folders need groups proven by contents: search by contents alone, or with every "
+           "criterion "
            "required";
   return "";
 }

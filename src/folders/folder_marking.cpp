@@ -23,7 +23,10 @@ std::size_t MarkFolderGroupsByRules(FolderGroupList& rows, const SelectionRules&
     if (row.Relation != FolderRelation::kCopy) continue;
     DuplicateFileRow file;
     file.Data.GroupNumber = row.GroupNumber != last_group ? row.GroupNumber : 0;
-    file.Data.FullPath = row.Path;
+    // The rules look at a file's folder and name: a folder row stands as a
+    // file of its own name inside itself, so "in:F" holds for F itself and
+    // "original-name" reads the folder's name.
+    file.Data.FullPath = row.Path + "/" + std::string(LastPathComponent(row.Path));
     file.Data.Size = row.Bytes;
     file.Data.WriteTime = row.Newest;
     file.Data.CreationTime = row.Newest;

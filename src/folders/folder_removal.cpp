@@ -31,7 +31,8 @@ struct FolderCheck {
 
 class CopyFinder {
  public:
-  CopyFinder(const SearchFileList& files, const std::string& marked, const std::string& kept, bool match_names)
+  CopyFinder(const SearchFileList& files, const std::string& marked, const std::string& kept,
+             bool match_names)
       : files_(files), marked_(marked), kept_(kept), match_names_(match_names) {
     for (std::size_t i = 0; i < files.size(); ++i) {
       const std::string_view path = files[i].Data.FullPath.view();
@@ -69,7 +70,8 @@ class CopyFinder {
     std::error_code error;
     std::vector<DiskEntry> entries = ListDiskEntries(prefix.empty() ? now : Join(now, prefix), error);
     if (error) return Fail(check, prefix, "cannot be listed: " + error.message());
-    std::sort(entries.begin(), entries.end(), [](const DiskEntry& a, const DiskEntry& b) { return a.name < b.name; });
+    std::sort(entries.begin(), entries.end(),
+              [](const DiskEntry& a, const DiskEntry& b) { return a.name < b.name; });
     for (const DiskEntry& entry : entries) {
       const std::string relative = prefix.empty() ? entry.name : prefix + "/" + entry.name;
       if (IsProtectedPath(Join(marked_, relative), protected_folders))
@@ -90,12 +92,15 @@ class CopyFinder {
   bool HasCopy(const std::string& path_now, const std::string& relative, FolderCheck& check) {
     const auto row = marked_rows_.find(Join(marked_, relative));
     if (row == marked_rows_.end()) {
-      if (RegularFileSize(path_now) != 0) return Fail(check, relative, "not among the files the search compared");
-      if (!HasEmptyFile(relative)) return Fail(check, relative, "no empty file beside it in " + DisplayName(kept_));
+      if (RegularFileSize(path_now) != 0)
+        return Fail(check, relative, "not among the files the search compared");
+      if (!HasEmptyFile(relative))
+        return Fail(check, relative, "no empty file beside it in " + DisplayName(kept_));
       return true;
     }
     const TSearchFilesData& file = files_[row->second].Data;
-    if (!IsComparableContentKey(file.ContentKey)) return Fail(check, relative, "its contents were not compared");
+    if (!IsComparableContentKey(file.ContentKey))
+      return Fail(check, relative, "its contents were not compared");
     RemovalCheck removal;
     removal.compare_contents = true;
     if (match_names_) {
@@ -114,8 +119,9 @@ class CopyFinder {
     }
     const KeptCopyVerdict verdict = VerifyKeptCopy(path_now, removal, nullptr);
     if (verdict.problem != KeptCopyProblem::kNone) {
-      return Fail(check, relative,
-                  std::string(KeptCopyProblemText(verdict.problem)) + " (no copy in " + DisplayName(kept_) + ")");
+      return Fail(
+          check, relative,
+          std::string(KeptCopyProblemText(verdict.problem)) + " (no copy in " + DisplayName(kept_) + ")");
     }
     return true;
   }
@@ -172,7 +178,8 @@ std::string AsideName(const std::string& folder) {
   const std::string parent = folder.substr(0, slash == 0 ? 1 : slash);
   const std::string name = folder.substr(slash + 1);
   for (int attempt = 0;; ++attempt) {
-    std::string aside = Join(parent, "." + name + ".orvalin-removing" + (attempt ? "-" + std::to_string(attempt) : ""));
+    std::string aside =
+        Join(parent, "." + name + ".orvalin-removing" + (attempt ? "-" + std::to_string(attempt) : ""));
     if (RegularFileSize(aside) == -1) {
       FolderIdentity ignored;
       if (!RealFolderIdentity(aside, ignored) && ::access(aside.c_str(), F_OK) != 0) return aside;
@@ -186,9 +193,9 @@ bool FolderRemovalReport::AllDone() const {
   return std::all_of(folders.begin(), folders.end(), [](const FolderRemovalOutcome& f) { return f.done; });
 }
 
-FolderRemovalOutcome RemoveMarkedFolder(const FolderGroupList& rows, std::size_t index, const SearchFileList& files,
-                                        FolderRemovalKind kind, const ProtectedFolders& protected_folders,
-                                        bool dry_run) {
+FolderRemovalOutcome RemoveMarkedFolder(const FolderGroupList& rows, std::size_t index,
+                                        const SearchFileList& files, FolderRemovalKind kind,
+                                        const ProtectedFolders& protected_folders, bool dry_run) {
   const FolderGroupRow& row = rows.at(index);
   FolderRemovalOutcome outcome;
   outcome.path = row.Path;
@@ -208,8 +215,9 @@ FolderRemovalOutcome RemoveMarkedFolder(const FolderGroupList& rows, std::size_t
   std::vector<std::string> kept;
   for (const FolderGroupRow& other : rows) {
     if (other.GroupNumber != row.GroupNumber || &other == &row || other.Removed) continue;
-    const bool keeps = row.Relation == FolderRelation::kContained ? other.Relation == FolderRelation::kContainer
-                                                                  : !other.Marked;
+    const bool keeps = row.Relation == FolderRelation::kContained
+                           ? other.Relation == FolderRelation::kContainer
+                           : !other.Marked;
     if (keeps) kept.push_back(other.Path);
   }
   const bool match_names = !row.IgnoreNames;
@@ -269,8 +277,9 @@ FolderRemovalOutcome RemoveMarkedFolder(const FolderGroupList& rows, std::size_t
   return outcome;
 }
 
-FolderRemovalReport RemoveMarkedFolders(FolderGroupList& rows, const SearchFileList& files, FolderRemovalKind kind,
-                                        const ProtectedFolders& protected_folders, bool dry_run) {
+FolderRemovalReport RemoveMarkedFolders(FolderGroupList& rows, const SearchFileList& files,
+                                        FolderRemovalKind kind, const ProtectedFolders& protected_folders,
+                                        bool dry_run) {
   FolderRemovalReport report;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (!rows[i].Marked || rows[i].Removed) continue;

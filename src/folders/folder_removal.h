@@ -33,9 +33,9 @@ enum class FolderRemovalKind { kTrash, kDelete };
 
 struct FolderRemovalOutcome {
   std::string path;
-  bool done = false;         // removed (or, in a dry run, would be)
-  std::string kept_folder;   // the folder holding the copies, when one passed
-  std::string reason;        // why not, naming the file at fault
+  bool done = false;        // removed (or, in a dry run, would be)
+  std::string kept_folder;  // the folder holding the copies, when one passed
+  std::string reason;       // why not, naming the file at fault
 };
 
 struct FolderRemovalReport {
@@ -45,13 +45,14 @@ struct FolderRemovalReport {
 
 // Checks and removes rows[index]. `files` are the searched files (with their
 // sizes, write times and content keys) the groups were found from.
-FolderRemovalOutcome RemoveMarkedFolder(const FolderGroupList& rows, std::size_t index, const SearchFileList& files,
-                                        FolderRemovalKind kind, const ProtectedFolders& protected_folders,
-                                        bool dry_run = false);
+FolderRemovalOutcome RemoveMarkedFolder(const FolderGroupList& rows, std::size_t index,
+                                        const SearchFileList& files, FolderRemovalKind kind,
+                                        const ProtectedFolders& protected_folders, bool dry_run = false);
 
 // Every marked row not yet removed, in list order; sets Removed on those that
 // went and unmarks them.
-FolderRemovalReport RemoveMarkedFolders(FolderGroupList& rows, const SearchFileList& files, FolderRemovalKind kind,
-                                        const ProtectedFolders& protected_folders, bool dry_run = false);
+FolderRemovalReport RemoveMarkedFolders(FolderGroupList& rows, const SearchFileList& files,
+                                        FolderRemovalKind kind, const ProtectedFolders& protected_folders,
+                                        bool dry_run = false);
 
 }  // namespace orvalin

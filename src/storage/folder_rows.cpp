@@ -25,8 +25,8 @@ std::string SaveFolderGroupList(const FolderGroupList& rows) {
   for (const FolderGroupRow& row : rows) {
     PutI32(out, row.GroupNumber);
     out.push_back(static_cast<char>(row.Relation));
-    out.push_back(static_cast<char>((row.IgnoreNames ? kIgnoreNamesFlag : 0) | (row.Marked ? kMarkedFlag : 0) |
-                                    (row.Removed ? kRemovedFlag : 0)));
+    out.push_back(static_cast<char>((row.IgnoreNames ? kIgnoreNamesFlag : 0) |
+                                    (row.Marked ? kMarkedFlag : 0) | (row.Removed ? kRemovedFlag : 0)));
     PutU64(out, static_cast<std::uint64_t>(row.Files));
     PutU64(out, static_cast<std::uint64_t>(row.Bytes));
     PutDouble(out, row.Newest);
@@ -41,7 +41,8 @@ FolderGroupList LoadFolderGroupList(std::string_view bytes) {
   std::size_t at = kMagic.size();
   const std::uint32_t count = GetU32(bytes, at);
   at += 4;
-  // Each row takes at least its fixed part, so a count the bytes cannot hold is refused before any allocation.
+  // Each row takes at least its fixed part, so a count the bytes cannot hold is refused before any
+  // allocation.
   if (count > (bytes.size() - at) / kFixedRowSize) Damaged();
   FolderGroupList rows(count);
   for (FolderGroupRow& row : rows) {

@@ -157,7 +157,8 @@ void LoadProjectFile(const std::string& path, Project& project) {
   file.ReadStrings(kMainSection, kLinkedDuplicatesKey, linked);
   ApplyLinkedRows(staged.duplicates, linked);
   // Files saved before folder groups existed have no such record.
-  if (file.ReadStream(kFoldersSection, kFoldersKey, stream) >= 0) staged.folders = LoadFolderGroupList(stream);
+  if (file.ReadStream(kFoldersSection, kFoldersKey, stream) >= 0)
+    staged.folders = LoadFolderGroupList(stream);
   project = std::move(staged);
 }
 

@@ -41,8 +41,9 @@ TEST(FolderGroups, NestedCopiesReportTheTopmost) {
   dir.MakeDir("old");
   std::filesystem::copy(dir.Join("2024"), dir.Join("old/2024"), std::filesystem::copy_options::recursive);
   EXPECT_EQ(GroupsOf(SearchFolders(dir).folders, dir),
-            (Groups{{"copy:2024", "copy:old/2024"}, {"copy:2024/summer", "copy:2024/summer-again",
-                                                     "copy:old/2024/summer", "copy:old/2024/summer-again"}}));
+            (Groups{{"copy:2024", "copy:old/2024"},
+                    {"copy:2024/summer", "copy:2024/summer-again", "copy:old/2024/summer",
+                     "copy:old/2024/summer-again"}}));
 }
 
 TEST(FolderGroups, NearCopiesAreNotCopies) {
@@ -54,11 +55,13 @@ TEST(FolderGroups, NearCopiesAreNotCopies) {
   const Case cases[] = {
       {"one extra file", [](const TempDir& d) { d.WriteFile("copy/notes.txt", "new"); }, {}},
       {"one changed byte", [](const TempDir& d) { d.WriteFile("copy/b.jpg", "picture B, longer"); }, {}},
-      {"one renamed file", [](const TempDir& d) {
-         std::filesystem::rename(d.Join("copy/a.jpg"), d.Join("copy/c.jpg"));
-       }, {}},
+      {"one renamed file",
+       [](const TempDir& d) { std::filesystem::rename(d.Join("copy/a.jpg"), d.Join("copy/c.jpg")); },
+       {}},
       {"an extra empty folder", [](const TempDir& d) { d.MakeDir("copy/empty"); }, {}},
-      {"a link in it", [](const TempDir& d) { std::filesystem::create_symlink("a.jpg", d.Join("copy/link")); }, {}},
+      {"a link in it",
+       [](const TempDir& d) { std::filesystem::create_symlink("a.jpg", d.Join("copy/link")); },
+       {}},
       {"an empty file the search skipped, in both",
        [](const TempDir& d) {
          d.WriteFile("copy/.nomedia", "");
@@ -136,7 +139,8 @@ TEST(FolderGroups, OnePhysicalFolderIsNeverItsOwnCopy) {
   MakeAlbum(dir, "album");
   std::filesystem::create_symlink(dir.Join("album"), dir.Join("link"));
   // Searched through its link and directly, and inside the tree beside its link.
-  EXPECT_TRUE(SearchFolders(dir, {}, {dir.Join("album"), dir.Join("link"), dir.path().string()}).folders.empty());
+  EXPECT_TRUE(
+      SearchFolders(dir, {}, {dir.Join("album"), dir.Join("link"), dir.path().string()}).folders.empty());
   // With a real copy the group holds the folder once.
   MakeAlbum(dir, "copy");
   EXPECT_EQ(GroupsOf(SearchFolders(dir, {}, {dir.Join("link"), dir.path().string()}).folders, dir),
@@ -148,7 +152,8 @@ TEST(FolderGroups, HardLinkedFilesInTwoFoldersAreOneFileEach) {
   MakeAlbum(dir, "album");
   for (const char* name : {"a.jpg", "b.jpg"}) {
     std::filesystem::create_directories(dir.Join("linked"));
-    std::filesystem::create_hard_link(dir.Join(std::string("album/") + name), dir.Join(std::string("linked/") + name));
+    std::filesystem::create_hard_link(dir.Join(std::string("album/") + name),
+                                      dir.Join(std::string("linked/") + name));
   }
   std::filesystem::create_directories(dir.Join("linked/raw"));
   std::filesystem::create_hard_link(dir.Join("album/raw/a.cr2"), dir.Join("linked/raw/a.cr2"));

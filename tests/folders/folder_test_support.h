@@ -25,7 +25,8 @@ inline FolderSearch SearchFolders(const TempDir& dir, FolderSearchOptions option
   for (const std::string& root : roots) search.criteria.IncludedFolders.push_back({root, true});
   SearchRun run(search.criteria);
   search.results = RunSearch(run);
-  search.folders = FindDuplicateFolders(search.criteria, search.results.Files, search.results.Duplicates, options);
+  search.folders =
+      FindDuplicateFolders(search.criteria, search.results.Files, search.results.Duplicates, options);
   return search;
 }
 
