@@ -125,7 +125,12 @@ void SaveProjectFile(const std::string& path, const Project& project,
         VisitProjectSettings(settings, writer, 0);
         file.WriteStrings(kMainSection, kLinkedSearchedKey, LinkedRowNumbers(project.searched));
         file.WriteStrings(kMainSection, kLinkedDuplicatesKey, LinkedRowNumbers(project.duplicates));
-        file.WriteStream(kFoldersSection, kFoldersKey, SaveFolderGroupList(project.folders));
+        // Without folder groups the file stays as older versions wrote it.
+        if (project.folders.empty()) {
+          file.DeleteRecord(kFoldersSection, kFoldersKey);
+        } else {
+          file.WriteStream(kFoldersSection, kFoldersKey, SaveFolderGroupList(project.folders));
+        }
       },
       stop_requested);
 }
