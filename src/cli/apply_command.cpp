@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "command_registry.h"
+#include "folders/folder_removal.h"
 #include "json_writer.h"
 #include "platform/operation_lock.h"
 #include "results/marked_operation.h"
@@ -91,14 +92,35 @@ int RunApply(const ParsedArguments& args, CommandIo io) {
       return kExitFailed;
     }
   }
+  // Marked folders go first, each as one operation; links have no meaning for a folder.
+  FolderRemovalReport folders;
+  if (action->kind == FileOperationKind::kTrash || action->kind == FileOperationKind::kDelete) {
+    folders = RemoveMarkedFolders(
+        project.folders, project.searched,
+        action->kind == FileOperationKind::kTrash ? FolderRemovalKind::kTrash : FolderRemovalKind::kDelete,
+        project.settings.protected_folders, dry_run);
+  }
   const MarkedOperationReport report = ApplyToMarkedDuplicates(
       project.searched, project.duplicates, action->kind, settings, dry_run, std::nullopt, links);
 
   if (json) {
     std::string out = "[";
+    for (const FolderRemovalOutcome& folder : folders.folders) {
+      out += out.size() > 1 ? ",{\"path\":" : "{\"path\":";
+      AppendJsonString(out, folder.path);
+      out += ",\"action\":";
+      AppendJsonString(out, std::string(action->action) + "-folder");
+      out += ",\"result\":";
+      AppendJsonString(out, !folder.done ? "skipped" : dry_run ? JsonWords(action->would) : action->done);
+      out += ",\"reason\":";
+      AppendJsonString(out, folder.reason);
+      out += ",\"kept\":";
+      AppendJsonString(out, folder.kept_folder);
+      out += '}';
+    }
     for (std::size_t i = 0; i < report.files.size(); ++i) {
       const MarkedFileOutcome& file = report.files[i];
-      out += i ? ",{\"path\":" : "{\"path\":";
+      out += out.size() > 1 ? ",{\"path\":" : "{\"path\":";
       AppendJsonString(out, file.path);
       out += ",\"action\":";
       AppendJsonString(out, action->action);
@@ -110,6 +132,17 @@ int RunApply(const ParsedArguments& args, CommandIo io) {
     }
     io.out << out << "]\n";
   } else {
+    for (const FolderRemovalOutcome& folder : folders.folders) {
+      if (folder.done) {
+        io.out << (dry_run ? action->would : action->done) << " folder " << ShellQuotedName(folder.path)
+               << " ("
+               << (folder.kept_folder.empty() ? folder.reason
+                                              : "copies in " + ShellQuotedName(folder.kept_folder))
+               << ")\n";
+      } else {
+        io.out << "skipped folder " << ShellQuotedName(folder.path) << ": " << folder.reason << "\n";
+      }
+    }
     for (const MarkedFileOutcome& file : report.files) {
       if (file.done) {
         io.out << (dry_run ? action->would : action->done) << ' ' << ShellQuotedName(file.path) << "\n";
@@ -128,7 +161,7 @@ int RunApply(const ParsedArguments& args, CommandIo io) {
       return kExitFailed;
     }
   }
-  return report.AllDone() ? kExitOk : kExitFailed;
+  return report.AllDone() && folders.AllDone() ? kExitOk : kExitFailed;
 }
 
 }  // namespace
@@ -143,7 +176,10 @@ ORVALIN_CLI_COMMAND(
      "\"skipped PATH: REASON\". A file goes only while a kept copy of its group stays: unmarked,\n"
      "on disk, another physical file and byte for byte the same. Groups found by name, size\n"
      "or tags are not proven identical: their files are skipped unless --allow-unproven, and\n"
-     "never linked. Files in protected folders are never touched. Every step acts inside\n"
+     "never linked. Files in protected folders are never touched. Marked folders of the\n"
+     "project's folder groups go first with --trash or --delete, each as one operation\n"
+     "(\"trashed folder PATH\", \"skipped folder PATH: REASON\"): only while every file in it\n"
+     "has its verified copy in a kept folder and it holds nothing else. Every step acts inside\n"
      "folders opened without following links, and one Orvalin operation removes files at a\n"
      "time. A file deleted with --delete cannot be brought back. The new statuses are saved\n"
      "in the project unless --dry-run. Exit status 1 when any marked file was skipped or\n"

@@ -29,7 +29,8 @@ int RunInfo(const ParsedArguments&, CommandIo io) {
     const DigestCacheInfo info = cache.Info();
     io.out << "File: " << info.file << "\nEntries: " << info.entries << "\nBytes: " << info.bytes << "\n";
     // Said once here so a user knows why those files are read every time.
-    for (const UnstableMount& mount : UnstableMounts::OfThisProcess().mounts())
+    const UnstableMounts unstable = UnstableMounts::OfThisProcess();
+    for (const UnstableMount& mount : unstable.mounts())
       io.out << "Not cached (" << mount.type << "): " << ShellQuotedName(mount.mount_point) << "\n";
     return kExitOk;
   });

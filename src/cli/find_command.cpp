@@ -17,6 +17,8 @@
 #include "cache/search_digest_memory.h"
 #include "command_registry.h"
 #include "csv_writer.h"
+#include "folders/file_groups_outside.h"
+#include "folders/folder_marking.h"
 #include "hash/hash_algorithm.h"
 #include "i18n/language_table.h"
 #include "json_writer.h"
@@ -280,6 +282,26 @@ const std::vector<FindOption>& FindOptionTable() {
          if (!missing.empty()) error = "--keep: no such folder: " + ShellQuotedName(missing.front());
          return missing.empty();
        }},
+      {{"--folders", "", "also report groups of duplicate folders (whole files compared unless --limit)"},
+       [](FindOptions& o, const std::string&, std::string&) {
+         o.Folders = true;
+         return true;
+       }},
+      {{"--folders-ignore-names", "", "with --folders: folders match by the contents of their files alone"},
+       [](FindOptions& o, const std::string&, std::string&) {
+         o.FolderOptions.ignore_names = true;
+         return true;
+       }},
+      {{"--folders-contained", "", "with --folders: also folders whose every file has a copy inside another"},
+       [](FindOptions& o, const std::string&, std::string&) {
+         o.FolderOptions.contained = true;
+         return true;
+       }},
+      {{"--folders-with-files", "", "with --folders: keep the files of duplicate folders in the file groups"},
+       [](FindOptions& o, const std::string&, std::string&) {
+         o.FoldersWithFiles = true;
+         return true;
+       }},
       {{"--protect", "FOLDER", "never mark files in this folder; saved with --save-project (repeatable)"},
        [](FindOptions& o, const std::string& v, std::string& error) {
          std::vector<std::string> missing;
@@ -309,7 +331,43 @@ std::vector<std::string> UnreadableFiles(const SearchResults& results) {
   return errors;
 }
 
-void WriteJson(std::ostream& out, const FindOutcome& outcome, const std::vector<std::string>& errors) {
+const char* RelationWord(FolderRelation relation) {
+  switch (relation) {
+    case FolderRelation::kCopy:
+      return "copy";
+    case FolderRelation::kContainer:
+      return "container";
+    case FolderRelation::kContained:
+      return "contained";
+  }
+  return "copy";
+}
+
+Fields FolderRowFields(const FolderGroupRow& row) {
+  return {{"GroupNumber", std::int64_t{row.GroupNumber}},
+          {"Path", row.Path},
+          {"Files", std::int64_t{row.Files}},
+          {"Bytes", std::int64_t{row.Bytes}},
+          {"Marked", row.Marked},
+          {"Relation", std::string(RelationWord(row.Relation))}};
+}
+
+void WriteFolderText(std::ostream& out, const FolderGroupList& folders) {
+  std::int32_t group = 0;
+  for (const FolderGroupRow& row : folders) {
+    if (row.GroupNumber != group) {
+      group = row.GroupNumber;
+      out << "folders " << group << (row.Relation == FolderRelation::kCopy ? "" : " (contained)") << '\n';
+    }
+    out << (row.Marked ? "* " : "  ") << ShellQuotedName(row.Path) << "  " << row.Files << " files, "
+        << row.Bytes << " bytes";
+    if (row.Relation != FolderRelation::kCopy) out << ", " << RelationWord(row.Relation);
+    out << '\n';
+  }
+}
+
+void WriteJson(std::ostream& out, const FindOutcome& outcome, const std::vector<std::string>& errors,
+               bool with_folders) {
   const SearchCountersSnapshot& c = outcome.Counters;
   std::string text = "{\"counters\": ";
   AppendJsonObject(text, {{"FoldersScanned", std::int64_t{c.FoldersScanned}},
@@ -333,6 +391,7 @@ void WriteJson(std::ostream& out, const FindOutcome& outcome, const std::vector<
   };
   append_list("files", outcome.Results.Files, SearchedRowFields);
   append_list("duplicates", outcome.Results.Duplicates, DuplicateRowFields);
+  if (with_folders) append_list("folders", outcome.Folders, FolderRowFields);
   text += ",\n\"errors\": [";
   for (std::size_t i = 0; i < errors.size(); ++i) {
     text += i == 0 ? "\n" : ",\n";
@@ -343,6 +402,10 @@ void WriteJson(std::ostream& out, const FindOutcome& outcome, const std::vector<
 }
 
 void WriteText(std::ostream& out, const FindOutcome& outcome, bool counters) {
+  if (!outcome.Folders.empty()) {
+    WriteFolderText(out, outcome.Folders);
+    if (!outcome.Results.Duplicates.empty() || counters) out << '\n';
+  }
   bool first_group = true;
   for (const DuplicateFileRow& row : outcome.Results.Duplicates) {
     if (row.Data.GroupNumber != 0) {
@@ -417,7 +480,7 @@ int RunFindCommand(const ParsedArguments& args, CommandIo io) {
   std::vector<std::string> errors = outcome.Problems;
   for (std::string& unreadable : UnreadableFiles(outcome.Results)) errors.push_back(std::move(unreadable));
   if (options->Json) {
-    WriteJson(io.out, outcome, errors);
+    WriteJson(io.out, outcome, errors, options->Folders);
   } else if (options->Csv) {
     WriteDuplicatesCsv(io.out, outcome.Results.Duplicates);
     for (const std::string& line : errors) io.err << "orvalin-cli find: " << ShellQuotedName(line) << '\n';
@@ -481,6 +544,20 @@ std::optional<FindOptions> FindOptionsFrom(const ParsedArguments& args, std::str
     error = "name at least one folder to search";
     return std::nullopt;
   }
+  const bool folder_choices =
+      options.FolderOptions.ignore_names || options.FolderOptions.contained || options.FoldersWithFiles;
+  if (folder_choices && !options.Folders) {
+    error = "--folders-ignore-names, --folders-contained and --folders-with-files go with --folders";
+    return std::nullopt;
+  }
+  if (options.Folders) {
+    // Only files compared over their whole length prove a folder.
+    if (!args.Has("--limit")) options.Criteria.ContentLimit = 0;
+    if (std::string problem = FolderProofProblem(options.Criteria); !problem.empty()) {
+      error = "--folders: " + problem;
+      return std::nullopt;
+    }
+  }
   return options;
 }
 
@@ -513,8 +590,15 @@ FindOutcome RunFind(const FindOptions& options, const std::function<void(SearchM
   outcome.Problems = run.Monitor().Problems();
   outcome.Interrupted = run.Stopped();
   outcome.Results = std::move(run.Results());
+  if (options.Folders && !outcome.Interrupted) {
+    outcome.Folders = FindDuplicateFolders(options.Criteria, outcome.Results.Files,
+                                           outcome.Results.Duplicates, options.FolderOptions, interrupted);
+    if (!options.FoldersWithFiles)
+      outcome.Results.Duplicates = FileGroupsOutsideFolders(outcome.Results.Duplicates, outcome.Folders);
+  }
   if (options.Keep) {
     MarkByRules(outcome.Results.Duplicates, *options.Keep, options.Protect);
+    MarkFolderGroupsByRules(outcome.Folders, *options.Keep, options.Protect);
   } else {
     ClearProtectedMarks(outcome.Results.Duplicates, options.Protect);
   }
@@ -538,6 +622,7 @@ bool SaveFoundProject(const FindOptions& options, FindOutcome& outcome, std::ost
         ProjectFromSearch(options.Criteria, std::move(outcome.Results.Files),
                           std::move(outcome.Results.Duplicates), std::move(outcome.Results.NamedFiles));
     project.settings.protected_folders = options.Protect;
+    project.folders = std::move(outcome.Folders);
     SaveProjectFile(options.SaveProject, project, stop_requested);
   } catch (const FileWriteStopped&) {
     err << "orvalin-cli find: stopped while saving; " << ShellQuotedName(options.SaveProject)

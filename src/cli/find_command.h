@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "folders/folder_groups.h"
 #include "option_parser.h"
 #include "results/selection_rules.h"
 #include "search/content_phase.h"
@@ -30,6 +31,11 @@ struct FindOptions {
   // marks); files in the protected folders are never marked.
   std::optional<SelectionRules> Keep;
   ProtectedFolders Protect;
+  // Also groups of duplicate folders (the rules mark them too); their files
+  // leave the file groups unless FoldersWithFiles.
+  bool Folders = false;
+  FolderSearchOptions FolderOptions;
+  bool FoldersWithFiles = false;
 };
 
 // Builds the options from the arguments after "find". On bad usage returns
@@ -39,6 +45,7 @@ std::optional<FindOptions> FindOptionsFrom(const ParsedArguments& args, std::str
 
 struct FindOutcome {
   SearchResults Results;
+  FolderGroupList Folders;
   SearchCountersSnapshot Counters;
   std::vector<std::string> Problems;  // folders not listed, invalid masks
   bool Interrupted = false;

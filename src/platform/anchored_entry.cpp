@@ -128,6 +128,13 @@ std::error_code AnchoredEntry::Stat(FileIdentity& out) const {
   return {};
 }
 
+std::error_code AnchoredEntry::StatAny(FileIdentity& out) const {
+  struct stat st {};
+  if (::fstatat(folder_.get(), name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return LastError();
+  out = IdentityFrom(st);
+  return {};
+}
+
 std::error_code AnchoredEntry::OpenForReading(UniqueFd& out, FileIdentity* identity) const {
   UniqueFd fd(::openat(folder_.get(), name_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) return LastError();

@@ -60,6 +60,8 @@ class AnchoredEntry {
   // The entry's identity; ENOENT when it is gone, EINVAL when it is not a
   // regular file (a link or special file is never taken for a file).
   std::error_code Stat(FileIdentity& out) const;
+  // The entry's identity whatever it is (a link is not followed).
+  std::error_code StatAny(FileIdentity& out) const;
   // Opens the regular file for reading, never through a link.
   std::error_code OpenForReading(UniqueFd& out, FileIdentity* identity = nullptr) const;
   // Removes the entry when it still is `expected` (the same physical file).

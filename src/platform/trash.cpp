@@ -171,6 +171,14 @@ std::string Trash::MountTopOf(const std::string& folder, dev_t device) const {
 }
 
 std::error_code Trash::MoveToTrash(const std::string& path, DateTime deleted_at) {
+  return MovePathToTrash(path, false, deleted_at);
+}
+
+std::error_code Trash::MoveFolderToTrash(const std::string& path, DateTime deleted_at) {
+  return MovePathToTrash(path, true, deleted_at);
+}
+
+std::error_code Trash::MovePathToTrash(const std::string& path, bool folder_wanted, DateTime deleted_at) {
   std::error_code error;
   fs::path absolute = fs::absolute(path, error);
   if (error) return error;
@@ -180,10 +188,11 @@ std::error_code Trash::MoveToTrash(const std::string& path, DateTime deleted_at)
   if (auto open_error = AnchoredEntry::Open((folder / absolute.filename()).string(), entry))
     return open_error;
   FileIdentity identity;
-  if (auto stat_error = entry.Stat(identity))
-    return stat_error == std::errc::invalid_argument
-               ? std::make_error_code(std::errc::no_such_file_or_directory)
-               : stat_error;
+  if (auto stat_error = entry.StatAny(identity)) return stat_error;
+  // Never a link or a special file; a folder only when one was asked for.
+  if (folder_wanted ? !S_ISDIR(identity.mode) : !S_ISREG(identity.mode))
+    return std::make_error_code(folder_wanted ? std::errc::not_a_directory
+                                              : std::errc::no_such_file_or_directory);
   return MoveEntryToTrash(entry, identity, nullptr, deleted_at);
 }
 
@@ -219,7 +228,7 @@ std::error_code Trash::MoveEntryToTrashIn(const AnchoredEntry& entry, const File
                                           const std::string& trash_dir, const std::string& topdir,
                                           DateTime deleted_at, TrashedItem* item) {
   FileIdentity now;
-  if (entry.Stat(now)) return std::make_error_code(std::errc::no_such_file_or_directory);
+  if (entry.StatAny(now)) return std::make_error_code(std::errc::no_such_file_or_directory);
   if (!now.SameFileAs(expected)) return std::make_error_code(std::errc::device_or_resource_busy);
   if (auto error = EnsureTrashLayout(trash_dir)) return error;
   UniqueFd files, infos;

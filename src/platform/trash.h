@@ -57,6 +57,9 @@ class Trash {
   // Puts a trashed item back under the entry's name (never over a file that
   // took the name since) and removes its info entry.
   static std::error_code Restore(const TrashedItem& item, const AnchoredEntry& place);
+  // Moves a real folder (no link) with everything in it into the trash of
+  // its volume, as one entry.
+  std::error_code MoveFolderToTrash(const std::string& path, DateTime deleted_at = NowLocal());
   // Moves a file into the trash folder `trash_dir` (holding files/ and info/),
   // recording its path relative to `topdir` when that is not empty.
   std::error_code MoveToTrashIn(const std::string& path, const std::string& trash_dir,
@@ -84,6 +87,7 @@ class Trash {
   const TrashSettings& settings() const { return settings_; }
 
  private:
+  std::error_code MovePathToTrash(const std::string& path, bool folder_wanted, DateTime deleted_at);
   // The home trash and the volume trashes of this user that exist.
   std::vector<std::string> TrashFolders() const;
   // The top folder of the mount holding the canonical `folder`.

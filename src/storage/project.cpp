@@ -32,6 +32,7 @@ void ResetProject(Project& project) {
   project.searched.clear();
   project.duplicates.clear();
   project.named.clear();
+  project.folders.clear();
   ProjectSettings& s = project.settings;
   s.included_folders.clear();
   s.excluded_folders.clear();

@@ -12,6 +12,7 @@
 
 #include "platform/date_time.h"
 #include "search/file_records.h"
+#include "storage/folder_rows.h"
 #include "storage/recent_lists.h"
 
 namespace orvalin {
@@ -100,9 +101,11 @@ struct Project {
   SearchFileList searched;
   DuplicateFileList duplicates;
   SearchFileList named;
+  // Groups of duplicate folders, when the search looked for them.
+  FolderGroupList folders;
 };
 
-// The new-project state: empties the five lists, sets the algorithm to CRC32,
+// The new-project state: empties the five lists and the folder groups, sets the algorithm to CRC32,
 // the mask to "*.*" and the check boxes to their new-project states. Anything
 // else (layout, dates, content size, path history, tabs) stays.
 void ResetProject(Project& project);

@@ -4,6 +4,7 @@
 
 #include "storage/data_file.h"
 #include "storage/data_file_save.h"
+#include "storage/folder_rows.h"
 #include "storage/project_settings.h"
 #include "storage/result_list_stream.h"
 
@@ -124,6 +125,12 @@ void SaveProjectFile(const std::string& path, const Project& project,
         VisitProjectSettings(settings, writer, 0);
         file.WriteStrings(kMainSection, kLinkedSearchedKey, LinkedRowNumbers(project.searched));
         file.WriteStrings(kMainSection, kLinkedDuplicatesKey, LinkedRowNumbers(project.duplicates));
+        // Without folder groups the file stays as older versions wrote it.
+        if (project.folders.empty()) {
+          file.DeleteRecord(kFoldersSection, kFoldersKey);
+        } else {
+          file.WriteStream(kFoldersSection, kFoldersKey, SaveFolderGroupList(project.folders));
+        }
       },
       stop_requested);
 }
@@ -154,6 +161,9 @@ void LoadProjectFile(const std::string& path, Project& project) {
   linked.clear();
   file.ReadStrings(kMainSection, kLinkedDuplicatesKey, linked);
   ApplyLinkedRows(staged.duplicates, linked);
+  // Files saved before folder groups existed have no such record.
+  if (file.ReadStream(kFoldersSection, kFoldersKey, stream) >= 0)
+    staged.folders = LoadFolderGroupList(stream);
   project = std::move(staged);
 }
 

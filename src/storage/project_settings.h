@@ -45,6 +45,9 @@ inline constexpr std::string_view kSearchedKey = "vstFilesSearched";
 inline constexpr std::string_view kDuplicatesSection = "vstData2";
 inline constexpr std::string_view kDuplicatesKey = "vstFilesDuplicates";
 inline constexpr std::string_view kMainSection = "fMain";
+// The folder groups, a record older readers skip (storage/folder_rows.h).
+inline constexpr std::string_view kFoldersSection = "vstFolders";
+inline constexpr std::string_view kFoldersKey = "Rows";
 inline constexpr std::string_view kNamedFilesKey = "SL_Files";
 inline constexpr std::string_view kNamedMarksKey = "SL_FilesCh";
 
