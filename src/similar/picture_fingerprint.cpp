@@ -11,13 +11,15 @@ namespace orvalin {
 namespace {
 
 constexpr double kShapeScale = 40;
-// Points of similarity one bit of hash distance costs: a distance of 32, what
-// unrelated pictures have on average, leaves 20.
-constexpr double kHashStep = 2.5;
-// Points one unit of (1 - correlation) of the grey layouts costs.
+// Points of similarity one bit of hash distance costs: a crop of 3% a side
+// moves about 6 bits, unrelated pictures about 32.
+constexpr double kHashStep = 1.25;
+// Points one unit of (1 - correlation) of the grey layouts costs: a crop of 3%
+// a side keeps 0.94 or more, another shot of one scene 0.8 or less.
 constexpr double kShapeWeight = 100;
-// Points one level of mean colour difference costs.
-constexpr double kColourWeight = 2;
+// Points one level of mean colour difference costs: a photo darkened by a
+// fifth loses about 5 levels of colour, another place more than 10.
+constexpr double kColourWeight = 1.2;
 
 struct Plane {
   int width = 0;
@@ -75,10 +77,11 @@ Plane Resample(const Plane& source, int width, int height) {
   return out;
 }
 
-// The 64 DCT-II coefficients of rows and columns 1-8 of a 32x32 plane: the
-// lowest frequencies less the mean, which a change of brightness moves.
+// The DCT-II coefficients of rows and columns 0-7 of a 32x32 plane, each
+// against their median: the lowest frequencies, which a small crop moves
+// least. The mean (bit 0), which a change of brightness moves, stays 0.
 std::uint64_t DctHash(const Plane& grey) {
-  constexpr int kSize = 32, kFirst = 1, kCount = 8;
+  constexpr int kSize = 32, kFirst = 0, kCount = 8;
   double basis[kCount][kSize];
   for (int u = 0; u < kCount; ++u) {
     for (int x = 0; x < kSize; ++x)
