@@ -98,8 +98,8 @@ class Image {
 
 inline Image ImageOf(const Drawing& d) {
   if (VIPS_INIT("orvalin-tests") != 0) return Image();
-  return Image(vips_image_new_from_memory_copy(d.rgb.data(), d.rgb.size(), d.width, d.height, 3,
-                                               VIPS_FORMAT_UCHAR));
+  return Image(
+      vips_image_new_from_memory_copy(d.rgb.data(), d.rgb.size(), d.width, d.height, 3, VIPS_FORMAT_UCHAR));
 }
 
 // One operation of libvips on `in`: returns the new image (null on failure).
@@ -112,18 +112,20 @@ inline Image Apply(const Image& in, const std::function<int(VipsImage*, VipsImag
 // Saves in the format the name's extension asks for, with `options` such as
 // "[Q=40]"; false when libvips cannot write it here.
 inline bool SavePicture(const Image& image, const std::string& path, const std::string& options = "") {
-  return image.get() != nullptr && vips_image_write_to_file(image.get(), (path + options).c_str(), nullptr) == 0;
+  return image.get() != nullptr &&
+         vips_image_write_to_file(image.get(), (path + options).c_str(), nullptr) == 0;
 }
 
 // A JPEG file's bytes with an EXIF block holding only the orientation tag
 // (1-8) put right after its start marker, as a camera writes it.
 inline std::string WithOrientationTag(const std::string& jpeg, int orientation) {
-  const std::string exif = std::string("\xFF\xE1\x00\x22"
-                                       "Exif\0\0"
-                                       "MM\0\x2A\0\0\0\x08"
-                                       "\0\x01"
-                                       "\x01\x12\0\x03\0\0\0\x01\0",
-                                       4 + 6 + 8 + 2 + 9) +
+  const std::string exif = std::string(
+                               "\xFF\xE1\x00\x22"
+                               "Exif\0\0"
+                               "MM\0\x2A\0\0\0\x08"
+                               "\0\x01"
+                               "\x01\x12\0\x03\0\0\0\x01\0",
+                               4 + 6 + 8 + 2 + 9) +
                            static_cast<char>(orientation) + std::string("\0\0\0\0\0\0", 6);
   return jpeg.substr(0, 2) + exif + jpeg.substr(2);
 }

@@ -42,7 +42,8 @@ Image Cropped(const Image& in, double fraction) {
 }
 
 Image Brightened(const Image& in, double gain, double offset) {
-  Image bright = Apply(in, [&](VipsImage* i, VipsImage** o) { return vips_linear1(i, o, gain, offset, nullptr); });
+  Image bright =
+      Apply(in, [&](VipsImage* i, VipsImage** o) { return vips_linear1(i, o, gain, offset, nullptr); });
   return Apply(bright, [](VipsImage* i, VipsImage** o) { return vips_cast_uchar(i, o, nullptr); });
 }
 
