@@ -1,71 +1,60 @@
 #include "similar/hamming_index.h"
 
-#include <algorithm>
-#include <numeric>
+#include <bit>
 
 #include "similar/picture_fingerprint.h"
 
 namespace orvalin {
 namespace {
 
-// Insertion order matters to a BK-tree's depth: hashes inserted in sorted
-// order share long prefixes, so they are inserted in a mixed order instead.
-std::uint64_t Mix(std::uint64_t x) {
-  x += 0x9e3779b97f4a7c15ull;
-  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
-  x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
-  return x ^ (x >> 31);
+std::uint32_t Part(std::uint64_t hash, int part) {
+  return static_cast<std::uint32_t>((hash >> (16 * part)) & 0xFFFF);
 }
 
 }  // namespace
 
-HammingIndex::HammingIndex(std::span<const std::uint64_t> hashes) {
-  std::vector<std::uint32_t> order(hashes.size());
-  std::iota(order.begin(), order.end(), 0u);
-  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    const std::uint64_t ma = Mix(hashes[a]), mb = Mix(hashes[b]);
-    return ma != mb ? ma < mb : a < b;
-  });
-  items_ = order;
-  for (std::size_t start = 0; start < order.size();) {
-    std::size_t end = start;
-    while (end < order.size() && hashes[order[end]] == hashes[order[start]]) ++end;
-    Node node;
-    node.hash = hashes[order[start]];
-    node.first_item = static_cast<std::uint32_t>(start);
-    node.item_count = static_cast<std::uint32_t>(end - start);
-    const auto index = static_cast<std::uint32_t>(nodes_.size());
-    nodes_.push_back(node);
-    std::uint32_t at = 0;
-    while (index != 0) {
-      const auto distance = static_cast<std::uint32_t>(HammingDistance(nodes_[at].hash, node.hash));
-      std::uint32_t child = nodes_[at].first_child;
-      while (child != kNone && nodes_[child].distance != distance) child = nodes_[child].next_sibling;
-      if (child == kNone) {
-        nodes_[index].distance = distance;
-        nodes_[index].next_sibling = nodes_[at].first_child;
-        nodes_[at].first_child = index;
-        break;
-      }
-      at = child;
+HammingIndex::HammingIndex(std::span<const std::uint64_t> hashes) : hashes_(hashes.begin(), hashes.end()) {
+  constexpr std::size_t kValues = std::size_t{1} << kPartBits;
+  for (int part = 0; part < kParts; ++part) {
+    std::vector<std::uint32_t>& starts = starts_[part];
+    starts.assign(kValues + 1, 0);
+    for (const std::uint64_t hash : hashes_) ++starts[Part(hash, part) + 1];
+    for (std::size_t v = 0; v < kValues; ++v) starts[v + 1] += starts[v];
+    std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
+    items_[part].resize(hashes_.size());
+    for (std::uint32_t i = 0; i < hashes_.size(); ++i) items_[part][next[Part(hashes_[i], part)]++] = i;
+  }
+  for (int bits = 0; bits <= kMaxPartRadius; ++bits) {
+    for (std::uint32_t mask = 0; mask < kValues; ++mask) {
+      if (std::popcount(mask) == bits) masks_.push_back(static_cast<std::uint16_t>(mask));
     }
-    start = end;
+    masks_within_[bits] = masks_.size();
   }
 }
 
 void HammingIndex::Within(std::uint64_t hash, int radius, std::vector<std::uint32_t>& out) const {
-  if (nodes_.empty() || radius < 0) return;
-  std::vector<std::uint32_t> pending{0};
-  while (!pending.empty()) {
-    const Node& node = nodes_[pending.back()];
-    pending.pop_back();
-    const int distance = HammingDistance(node.hash, hash);
-    if (distance <= radius)
-      out.insert(out.end(), items_.begin() + node.first_item,
-                 items_.begin() + node.first_item + node.item_count);
-    for (std::uint32_t child = node.first_child; child != kNone; child = nodes_[child].next_sibling) {
-      const int d = static_cast<int>(nodes_[child].distance);
-      if (d >= distance - radius && d <= distance + radius) pending.push_back(child);
+  if (radius < 0) return;
+  const int part_radius = radius / kParts;
+  if (part_radius > kMaxPartRadius) {
+    for (std::uint32_t i = 0; i < hashes_.size(); ++i) {
+      if (HammingDistance(hashes_[i], hash) <= radius) out.push_back(i);
+    }
+    return;
+  }
+  for (int part = 0; part < kParts; ++part) {
+    const std::uint32_t own = Part(hash, part);
+    for (std::size_t m = 0; m < masks_within_[part_radius]; ++m) {
+      const std::uint32_t value = own ^ masks_[m];
+      for (std::uint32_t k = starts_[part][value]; k < starts_[part][value + 1]; ++k) {
+        const std::uint32_t item = items_[part][k];
+        const std::uint64_t other = hashes_[item];
+        if (HammingDistance(other, hash) > radius) continue;
+        // Reported by the first part that finds it, so once.
+        bool found_before = false;
+        for (int earlier = 0; earlier < part && !found_before; ++earlier)
+          found_before = std::popcount(Part(other, earlier) ^ Part(hash, earlier)) <= part_radius;
+        if (!found_before) out.push_back(item);
+      }
     }
   }
 }

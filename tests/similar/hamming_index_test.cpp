@@ -32,7 +32,7 @@ TEST(HammingIndex, FindsExactlyWhatComparingEveryHashFinds) {
   std::mt19937_64 random(7);
   const std::vector<std::uint64_t> hashes = ClusteredHashes(random, 3000);
   const HammingIndex index(hashes);
-  for (int radius : {0, 1, 4, 8, 12, 20}) {
+  for (int radius : {0, 1, 3, 4, 8, 12, 19, 20, 64}) {
     for (int query = 0; query < 60; ++query) {
       const std::uint64_t probe = query % 2 == 0 ? hashes[random() % hashes.size()] : random();
       std::vector<std::uint32_t> found;
@@ -51,7 +51,7 @@ TEST(HammingIndex, EmptyAndAllEqual) {
   std::vector<std::uint32_t> found;
   HammingIndex(std::vector<std::uint64_t>{}).Within(0, 64, found);
   EXPECT_TRUE(found.empty());
-  // Ten thousand equal hashes make one node, not a chain ten thousand deep.
+  // Ten thousand equal hashes, each reported once.
   const HammingIndex same(std::vector<std::uint64_t>(10000, 42));
   same.Within(43, 1, found);
   EXPECT_EQ(found.size(), 10000u);
