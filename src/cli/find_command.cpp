@@ -273,10 +273,14 @@ const std::vector<FindOption>& FindOptionTable() {
       {{"--keep", "RULES",
         "mark all but one file of each group, kept by a comma list of newest, oldest,\n"
         "shortest-path, longest-path, shallowest, deepest, in:FOLDER, not-in:FOLDER,\n"
-        "original-name, first (ties go to the next rule, then to the list order)"},
+        "original-name, first (ties go to the next rule, then to the list order);\n"
+        "with --similar-pictures first largest-picture, best-format if wanted"},
        [](FindOptions& o, const std::string& v, std::string& error) {
-         o.Keep = ParseSelectionRules(v, error);
-         if (!o.Keep) return false;
+         o.PictureKeep = ParsePictureKeepRules(v, error);
+         if (!o.PictureKeep) return false;
+         o.Keep = o.PictureKeep->others;
+         if (o.PictureKeep->picture.empty()) o.PictureKeep.reset();
+         if (!o.Keep) return true;
          std::vector<std::string> missing;
          ResolveRuleFolders(*o.Keep, missing);
          if (!missing.empty()) error = "--keep: no such folder: " + ShellQuotedName(missing.front());
@@ -300,6 +304,24 @@ const std::vector<FindOption>& FindOptionTable() {
       {{"--folders-with-files", "", "with --folders: keep the files of duplicate folders in the file groups"},
        [](FindOptions& o, const std::string&, std::string&) {
          o.FoldersWithFiles = true;
+         return true;
+       }},
+      {{"--similar-pictures", "",
+        "group pictures that look alike (same photo at another size, quality,\nformat, "
+        "orientation), read by their contents; --by is not read"},
+       [](FindOptions& o, const std::string&, std::string&) {
+         o.SimilarPictures = true;
+         return true;
+       }},
+      {{"--match", "PERCENT", "with --similar-pictures: how alike, 1-100 (default 90)"},
+       [](FindOptions& o, const std::string& v, std::string& error) {
+         const std::optional<std::int64_t> percent = ParseInteger(v);
+         if (!percent || *percent < 1 || *percent > 100) {
+           error = "--match wants a percentage from 1 to 100";
+           return false;
+         }
+         o.MatchPercent = static_cast<int>(*percent);
+         o.MatchGiven = true;
          return true;
        }},
       {{"--protect", "FOLDER", "never mark files in this folder; saved with --save-project (repeatable)"},
@@ -367,14 +389,21 @@ void WriteFolderText(std::ostream& out, const FolderGroupList& folders) {
 }
 
 void WriteJson(std::ostream& out, const FindOutcome& outcome, const std::vector<std::string>& errors,
-               bool with_folders) {
+               bool with_folders, bool pictures) {
   const SearchCountersSnapshot& c = outcome.Counters;
   std::string text = "{\"counters\": ";
-  AppendJsonObject(text, {{"FoldersScanned", std::int64_t{c.FoldersScanned}},
-                          {"FoldersSkipped", std::int64_t{c.FoldersSkipped}},
-                          {"FilesScanned", std::int64_t{c.FilesScanned}},
-                          {"FilesSkipped", std::int64_t{c.FilesSkipped}},
-                          {"DuplicatesFound", std::int64_t{c.DuplicatesFound}}});
+  Fields counters{{"FoldersScanned", std::int64_t{c.FoldersScanned}},
+                  {"FoldersSkipped", std::int64_t{c.FoldersSkipped}},
+                  {"FilesScanned", std::int64_t{c.FilesScanned}},
+                  {"FilesSkipped", std::int64_t{c.FilesSkipped}},
+                  {"DuplicatesFound", std::int64_t{c.DuplicatesFound}}};
+  if (pictures) {
+    counters.push_back({"PicturesDecoded", outcome.PicturesDecoded});
+    counters.push_back({"PicturesRemembered", outcome.PicturesRecalled});
+    counters.push_back({"PicturesSkipped", static_cast<std::int64_t>(outcome.SkippedPictures.size())});
+    counters.push_back({"NotPictures", outcome.NotPictures});
+  }
+  AppendJsonObject(text, counters);
   const auto append_list = [&](const char* name, const auto& rows, const auto& to_fields) {
     text += ",\n\"";
     text += name;
@@ -390,8 +419,25 @@ void WriteJson(std::ostream& out, const FindOutcome& outcome, const std::vector<
     text += "]";
   };
   append_list("files", outcome.Results.Files, SearchedRowFields);
-  append_list("duplicates", outcome.Results.Duplicates, DuplicateRowFields);
+  const DuplicateFileList& duplicates = outcome.Results.Duplicates;
+  append_list("duplicates", duplicates, [&](const DuplicateFileRow& row) {
+    Fields fields = DuplicateRowFields(row);
+    const auto index = static_cast<std::size_t>(&row - duplicates.data());
+    if (index < outcome.PictureFacts.size()) {
+      const PictureFacts& facts = outcome.PictureFacts[index];
+      fields.push_back({"Similarity", std::int64_t{facts.Similarity}});
+      fields.push_back({"Width", std::int64_t{facts.Width}});
+      fields.push_back({"Height", std::int64_t{facts.Height}});
+      fields.push_back({"Format", std::string(PictureFormatName(facts.Format))});
+    }
+    return fields;
+  });
   if (with_folders) append_list("folders", outcome.Folders, FolderRowFields);
+  if (pictures) {
+    append_list("skipped", outcome.SkippedPictures, [](const SkippedPicture& skipped) {
+      return Fields{{"Path", skipped.Path}, {"Reason", skipped.Reason}};
+    });
+  }
   text += ",\n\"errors\": [";
   for (std::size_t i = 0; i < errors.size(); ++i) {
     text += i == 0 ? "\n" : ",\n";
@@ -401,7 +447,7 @@ void WriteJson(std::ostream& out, const FindOutcome& outcome, const std::vector<
   out << text;
 }
 
-void WriteText(std::ostream& out, const FindOutcome& outcome, bool counters) {
+void WriteText(std::ostream& out, const FindOutcome& outcome, bool counters, bool pictures) {
   if (!outcome.Folders.empty()) {
     WriteFolderText(out, outcome.Folders);
     if (!outcome.Results.Duplicates.empty() || counters) out << '\n';
@@ -413,11 +459,23 @@ void WriteText(std::ostream& out, const FindOutcome& outcome, bool counters) {
       out << row.Data.GroupNumber << '\n';
       first_group = false;
     }
-    out << (row.Marked ? "* " : "  ") << ShellQuotedName(row.Data.FullPath) << '\n';
+    out << (row.Marked ? "* " : "  ") << ShellQuotedName(row.Data.FullPath);
+    const auto index = static_cast<std::size_t>(&row - outcome.Results.Duplicates.data());
+    if (index < outcome.PictureFacts.size()) {
+      const PictureFacts& facts = outcome.PictureFacts[index];
+      out << "  (" << int{facts.Similarity} << "%, " << facts.Width << "x" << facts.Height << ", "
+          << PictureFormatName(facts.Format) << ")";
+    }
+    out << '\n';
   }
   if (!counters) return;
   if (!first_group) out << '\n';
   for (const std::string& line : SearchCounterTexts(outcome.Counters, LanguageTable())) out << line << '\n';
+  if (pictures) {
+    out << "Pictures decoded: " << outcome.PicturesDecoded << ", remembered: " << outcome.PicturesRecalled
+        << ", skipped: " << outcome.SkippedPictures.size() << ", not pictures: " << outcome.NotPictures
+        << '\n';
+  }
 }
 
 // Ctrl+C and SIGTERM counted: the first stops the search, any arriving while
@@ -480,13 +538,19 @@ int RunFindCommand(const ParsedArguments& args, CommandIo io) {
   std::vector<std::string> errors = outcome.Problems;
   for (std::string& unreadable : UnreadableFiles(outcome.Results)) errors.push_back(std::move(unreadable));
   if (options->Json) {
-    WriteJson(io.out, outcome, errors, options->Folders);
+    WriteJson(io.out, outcome, errors, options->Folders, options->SimilarPictures);
   } else if (options->Csv) {
     WriteDuplicatesCsv(io.out, outcome.Results.Duplicates);
     for (const std::string& line : errors) io.err << "orvalin-cli find: " << ShellQuotedName(line) << '\n';
   } else {
-    WriteText(io.out, outcome, !options->Quiet);
+    WriteText(io.out, outcome, !options->Quiet, options->SimilarPictures);
     for (const std::string& line : errors) io.err << "orvalin-cli find: " << ShellQuotedName(line) << '\n';
+  }
+  if (!options->Json && !options->Quiet) {
+    // A damaged picture is skipped, not a failure of the search.
+    for (const SkippedPicture& skipped : outcome.SkippedPictures)
+      io.err << "orvalin-cli find: skipped " << ShellQuotedName(skipped.Path) << ": " << skipped.Reason
+             << '\n';
   }
   if (outcome.Interrupted && !options->Quiet) {
     io.err << "orvalin-cli find: stopped; the lists show what was found so far\n";
@@ -558,11 +622,81 @@ std::optional<FindOptions> FindOptionsFrom(const ParsedArguments& args, std::str
       return std::nullopt;
     }
   }
+  if (options.Folders && options.SimilarPictures) {
+    error = "--folders and --similar-pictures exclude each other";
+    return std::nullopt;
+  }
+  if (!options.SimilarPictures && (options.MatchGiven || options.PictureKeep)) {
+    error = options.MatchGiven ? "--match needs --similar-pictures"
+                               : "largest-picture and best-format need --similar-pictures";
+    return std::nullopt;
+  }
+  if (options.SimilarPictures && options.Keep && !options.PictureKeep) options.PictureKeep.emplace();
+  if (options.PictureKeep) options.PictureKeep->others = options.Keep.value_or(SelectionRules{});
   return options;
 }
 
+namespace {
+
+FindOutcome RunPictureFind(const FindOptions& options, const std::function<void(SearchMonitor&)>& progress,
+                           const std::function<bool()>& interrupted) {
+  FindOutcome outcome;
+  auto notes = std::make_shared<std::pair<std::mutex, std::vector<std::string>>>();
+  PictureSearchOptions search;
+  search.Criteria = options.Criteria;
+  search.MatchPercent = options.MatchPercent;
+  if (options.UseCache) {
+    search.Memory = OpenUserPictureMemory(CacheFolder(FolderEnvironment::FromProcess()),
+                                          [notes](const std::string& line) {
+                                            std::lock_guard lock(notes->first);
+                                            notes->second.push_back(line);
+                                          });
+  }
+  SearchMonitor monitor;
+  PictureSearchResults results;
+  std::atomic<bool> finished{false};
+  if (interrupted && interrupted()) monitor.Control.RequestStop();
+  {
+    std::jthread worker([&] {
+      results = RunPictureSearch(search, monitor);
+      finished.store(true);
+    });
+    while (!finished.load()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (interrupted && interrupted()) monitor.Control.RequestStop();
+      if (progress) progress(monitor);
+    }
+  }
+  {
+    std::lock_guard lock(notes->first);
+    outcome.CacheNotes = std::move(notes->second);
+  }
+  outcome.Counters = monitor.Counters.Snapshot();
+  outcome.Problems = monitor.Problems();
+  for (const SkippedPicture& unreadable : results.Unreadable)
+    outcome.Problems.push_back(unreadable.Path + ": " + unreadable.Reason);
+  outcome.Interrupted = monitor.Control.StopRequested();
+  outcome.Results.Files = std::move(results.Files);
+  outcome.Results.Duplicates = std::move(results.Duplicates);
+  outcome.PictureFacts = std::move(results.Facts);
+  outcome.SkippedPictures = std::move(results.Damaged);
+  outcome.PicturesDecoded = results.Decoded;
+  outcome.PicturesRecalled = results.Recalled;
+  outcome.NotPictures = results.NotPictures;
+  if (options.PictureKeep) {
+    MarkPicturesByRules(outcome.Results.Duplicates, outcome.PictureFacts, *options.PictureKeep,
+                        options.Protect);
+  } else {
+    ClearProtectedMarks(outcome.Results.Duplicates, options.Protect);
+  }
+  return outcome;
+}
+
+}  // namespace
+
 FindOutcome RunFind(const FindOptions& options, const std::function<void(SearchMonitor&)>& progress,
                     const std::function<bool()>& interrupted) {
+  if (options.SimilarPictures) return RunPictureFind(options, progress, interrupted);
   FindOutcome outcome;
   ContentPassOptions content = options.Content;
   // The cache speaks from the search's threads; its lines are printed after.

@@ -11,10 +11,12 @@
 
 #include "folders/folder_groups.h"
 #include "option_parser.h"
+#include "pictures/picture_search.h"
 #include "results/selection_rules.h"
 #include "search/content_phase.h"
 #include "search/file_records.h"
 #include "search/search_run.h"
+#include "similar/picture_keep_rules.h"
 
 namespace orvalin::cli {
 
@@ -36,6 +38,12 @@ struct FindOptions {
   bool Folders = false;
   FolderSearchOptions FolderOptions;
   bool FoldersWithFiles = false;
+  // Similar pictures instead of the criteria's matches: groups of pictures at
+  // least MatchPercent alike, kept by PictureKeep (its list rules from Keep).
+  bool SimilarPictures = false;
+  int MatchPercent = kDefaultPictureMatch;
+  bool MatchGiven = false;
+  std::optional<PictureKeepRules> PictureKeep;
 };
 
 // Builds the options from the arguments after "find". On bad usage returns
@@ -50,6 +58,12 @@ struct FindOutcome {
   std::vector<std::string> Problems;  // folders not listed, invalid masks
   bool Interrupted = false;
   std::vector<std::string> CacheNotes;  // the digest cache's own lines (set aside, not usable)
+  // A similar-pictures search only: one per duplicates row, and what it read.
+  PictureFactsList PictureFacts;
+  std::vector<SkippedPicture> SkippedPictures;  // damaged pictures (unreadable files are Problems)
+  std::int64_t PicturesDecoded = 0;
+  std::int64_t PicturesRecalled = 0;
+  std::int64_t NotPictures = 0;
 };
 
 // Runs the search to its end. `progress`, when given, is called about five
