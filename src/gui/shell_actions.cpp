@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "empty_trash_dialog.h"
 #include "file_properties_dialog.h"
 #include "path_text.h"
 #include "platform/file_ops.h"
@@ -46,18 +47,18 @@ void ShellActions::OpenDownloadPage() { opener_(QUrl(QString::fromLatin1(kDownlo
 void ShellActions::OpenTrash() { opener_(QUrl(QStringLiteral("trash:///"))); }
 
 void ShellActions::EmptyTrash(QWidget* parent) {
-  const Trash trash = Trash::ForCurrentUser();
-  const std::size_t items = trash.CountItems();
+  const Trash trash = trash_settings_ ? Trash(*trash_settings_) : Trash::ForCurrentUser();
+  const std::vector<Trash::FolderCount> folders = trash.CountItemsPerFolder();
   const QString title = QStringLiteral("Orvalin");
-  if (items == 0) {
+  if (folders.empty()) {
     prompts_.Tell(parent, title, QStringLiteral("The trash is empty."), false);
     return;
   }
-  const QString question =
-      QStringLiteral("Permanently delete the %1 item(s) in the trash? They cannot be restored afterwards.")
-          .arg(items);
-  if (prompts_.Ask(parent, title, question, false) != PromptAnswer::Yes) return;
-  const std::vector<TrashEmptyFailure> failures = trash.EmptyAllReporting();
+  // Every place is named: a volume's trash is not where the user looks first.
+  EmptyTrashDialog dialog(folders, parent);
+  if (prompts_.Run(dialog) != QDialog::Accepted) return;
+  std::vector<TrashEmptyFailure> failures;
+  for (const std::string& trash_dir : dialog.Chosen()) Trash::EmptyTrashFolder(trash_dir, failures);
   if (failures.empty()) return;
   QStringList lines;
   for (const TrashEmptyFailure& failure : failures)

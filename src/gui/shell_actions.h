@@ -9,6 +9,9 @@
 #include <QString>
 #include <QUrl>
 #include <functional>
+#include <optional>
+
+#include "platform/trash.h"
 
 class QWidget;
 
@@ -38,8 +41,11 @@ class ShellActions {
   // trash: that is told), then empties every trash of the user and lists
   // what could not be removed.
   void EmptyTrash(QWidget* parent);
+  // The trash to count and empty instead of the user's own (tests).
+  void SetTrashSettings(TrashSettings settings) { trash_settings_ = std::move(settings); }
 
  private:
+  std::optional<TrashSettings> trash_settings_;
   UserPrompts& prompts_;
   UrlOpener opener_;
 };

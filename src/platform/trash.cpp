@@ -334,6 +334,28 @@ std::vector<std::string> Trash::TrashFolders() const {
   return folders;
 }
 
+std::vector<Trash::FolderCount> Trash::CountItemsPerFolder() const {
+  std::vector<FolderCount> counts;
+  const std::string uid = std::to_string(settings_.uid);
+  auto place_of = [&](const std::string& trash_dir) -> std::string {
+    if (trash_dir == settings_.home_trash) return {};
+    for (const std::string& mount : settings_.mounts) {
+      const std::string top = mount == "/" ? "" : mount;
+      if (trash_dir == top + "/.Trash-" + uid || trash_dir == top + "/.Trash/" + uid) return mount;
+    }
+    return trash_dir;
+  };
+  for (const std::string& trash_dir : TrashFolders()) {
+    std::size_t items = 0;
+    std::error_code error;
+    for (fs::directory_iterator it(trash_dir + "/files", error), end; !error && it != end;
+         it.increment(error))
+      ++items;
+    if (items > 0) counts.push_back({trash_dir, place_of(trash_dir), items});
+  }
+  return counts;
+}
+
 std::size_t Trash::CountItems() const {
   std::size_t items = 0;
   for (const std::string& trash_dir : TrashFolders()) {

@@ -78,6 +78,14 @@ class Trash {
   // The items EmptyAll would remove (entries of every trash's files/), for
   // the question asked first.
   std::size_t CountItems() const;
+  // Each trash folder of the user that holds something, with where it is
+  // (the home trash, or the mount point of a volume's trash) and its items.
+  struct FolderCount {
+    std::string trash_dir;
+    std::string place;  // "" for the home trash, else the mount point
+    std::size_t items = 0;
+  };
+  std::vector<FolderCount> CountItemsPerFolder() const;
   // Removes everything in one trash folder's files/ and info/ (and its
   // directorysizes cache).
   static std::error_code EmptyTrashFolder(const std::string& trash_dir);

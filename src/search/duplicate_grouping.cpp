@@ -343,19 +343,30 @@ void GroupDuplicates(const SearchCriteria& criteria, SearchFileList& files, Sear
     if (should_stop()) return;
     TSearchFilesData& anchor = named[n].Data;
     members.clear();
+    // The named file's own rows: a named file that an earlier named file's
+    // group took is not a group of its own (each file in one group only).
+    std::vector<std::uint32_t> own_rows;
+    bool already_grouped = false;
     for (const Buckets& b : buckets) {
       const std::uint32_t cls = b.named_class[n];
       if (cls == kNoClass) continue;
       for (std::uint32_t k = b.start[cls]; k < b.start[cls] + b.length[cls]; ++k) {
         const std::uint32_t m = b.members[k];
         // The named file itself, under any of its names, is no copy of itself.
-        if (!files[m].Data.InGroup && files[m].Data.FullPath != anchor.FullPath &&
-            !SamePhysicalFile(files[m].Data, anchor)) {
+        if (files[m].Data.FullPath == anchor.FullPath || SamePhysicalFile(files[m].Data, anchor)) {
+          if (files[m].Data.InGroup) already_grouped = true;
+          own_rows.push_back(m);
+        } else if (!files[m].Data.InGroup) {
           members.push_back(m);
         }
       }
     }
+    if (already_grouped) {
+      monitor.DuplicateBar.Position.fetch_add(1, std::memory_order_relaxed);
+      continue;
+    }
     if (!members.empty()) {
+      for (std::uint32_t m : own_rows) files[m].Data.InGroup = true;
       std::sort(members.begin(), members.end());
       members.erase(std::unique(members.begin(), members.end()), members.end());
       groups.Add(anchor, static_cast<std::uint32_t>(n), true, members, files, monitor, should_stop);

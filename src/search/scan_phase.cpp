@@ -1,7 +1,10 @@
 #include "search/scan_phase.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <system_error>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "search/canonical_path.h"
@@ -135,6 +138,24 @@ void RunScanPhase(const SearchCriteria& criteria, SearchFileList& files, SearchM
   std::unordered_set<std::string> listed;
   bool in_passage = false;
 
+  // One physical folder is listed once, whatever spellings reach it: a bind
+  // mount of a searched folder would otherwise make each file two rows.
+  std::unordered_set<std::uint64_t> listed_inodes;
+  std::unordered_map<std::uint64_t, std::unordered_set<std::uint64_t>> listed_other_devices;
+  std::uint64_t first_device = 0;
+  bool any_device = false;
+  auto first_visit = [&](const std::string& folder) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) return true;  // the listing reports it
+    const auto device = static_cast<std::uint64_t>(st.st_dev), inode = static_cast<std::uint64_t>(st.st_ino);
+    if (!any_device) {
+      first_device = device;
+      any_device = true;
+    }
+    return device == first_device ? listed_inodes.insert(inode).second
+                                  : listed_other_devices[device].insert(inode).second;
+  };
+
   walker.OnAcceptFolder = [&](const std::string& folder) {
     if (IsRefusedSystemFolder(folder)) return false;
     if (track_listed && !listed.insert(folder).second) return false;
@@ -146,7 +167,7 @@ void RunScanPhase(const SearchCriteria& criteria, SearchFileList& files, SearchM
         }
       }
     }
-    return true;
+    return first_visit(folder);
   };
   walker.OnChangeFolder = [&](const std::string& folder) {
     const std::int64_t scanned = counters.FoldersScanned.fetch_add(1, std::memory_order_relaxed) + 1;

@@ -160,6 +160,15 @@ TEST_F(FindCommandTest, NamedFilesLookOnlyForTheirCopies) {
   EXPECT_EQ(run.out.substr(0, run.out.find("\n\n")), "1\n  " + outside + "\n* " + dir_.Join("b/other.txt"));
 }
 
+TEST_F(FindCommandTest, NamedFilesThatAreCopiesOfEachOtherMakeOneGroupWithAKeptCopy) {
+  const std::string a = dir_.WriteFile("r2/a", "three"), b = dir_.WriteFile("r2/b", "three");
+  const std::string c = dir_.WriteFile("r2/c", "three");
+  const CliRun run = Find({"--quiet", "--named", a, "--named", b, dir_.Join("r2")});
+  EXPECT_EQ(run.status, kExitOk) << run.err;
+  // One group: a (named, kept), then its copies b and c, each once.
+  EXPECT_EQ(run.out, "1\n  " + a + "\n* " + b + "\n* " + c + "\n");
+}
+
 TEST_F(FindCommandTest, InterruptStopsTheSearchAndKeepsWhatWasFound) {
   std::string error;
   const auto options = ParseFindArguments({dir_.path().string()}, error);

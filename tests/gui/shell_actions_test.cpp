@@ -12,6 +12,7 @@
 
 #include "about_dialog.h"
 #include "delete_files_dialog.h"
+#include "empty_trash_dialog.h"
 #include "file_properties_dialog.h"
 #include "file_rename_dialog.h"
 #include "gui_test_support.h"
@@ -63,22 +64,34 @@ TEST_F(ShellActionsTest, HelpOpensTheInstalledManual) {
   EXPECT_EQ(opened_[0].toLocalFile(), QString::fromUtf8(kManualPath));  // under the install's docdir
 }
 
-TEST_F(ShellActionsTest, EmptyTrashAsksWithTheItemCountFirst) {
-  const std::string data_home = dir_.MakeDir("xdg");
-  dir_.WriteFile("xdg/Trash/files/old.txt", "x");
-  dir_.WriteFile("xdg/Trash/files/older.txt", "y");
-  dir_.WriteFile("xdg/Trash/info/old.txt.trashinfo", "[Trash Info]\n");
-  qputenv("XDG_DATA_HOME", QByteArray::fromStdString(data_home));
-  shell_.EmptyTrash(nullptr);  // the fake answers "cancel": nothing goes
-  ASSERT_EQ(prompts_.questions.size(), 1u);
-  EXPECT_TRUE(prompts_.questions[0].text.contains(QStringLiteral("2 item(s)")));
-  EXPECT_TRUE(fs::exists(data_home + "/Trash/files/old.txt"));
+TEST_F(ShellActionsTest, EmptyTrashNamesEachTrashFolderAndEmptiesOnlyTheTickedOnes) {
+  // A home trash and a volume's trash, never the machine's own.
+  dir_.WriteFile("home/Trash/files/old.txt", "x");
+  dir_.WriteFile("home/Trash/files/older.txt", "y");
+  dir_.WriteFile("home/Trash/info/old.txt.trashinfo", "[Trash Info]\n");
+  dir_.WriteFile("disk/.Trash-1000/files/far.txt", "z");
+  shell_.SetTrashSettings({dir_.Join("home/Trash"), 1000, {dir_.Join("disk")}});
 
-  prompts_.answers.push_back(PromptAnswer::Yes);
+  QStringList lines;
+  prompts_.run = [&lines](QDialog& dialog) {
+    auto& empty = static_cast<EmptyTrashDialog&>(dialog);
+    for (int i = 0; i < empty.folder_list()->count(); ++i) lines << empty.folder_list()->item(i)->text();
+    return int(QDialog::Rejected);
+  };
   shell_.EmptyTrash(nullptr);
-  qunsetenv("XDG_DATA_HOME");
-  EXPECT_TRUE(fs::is_empty(data_home + "/Trash/files"));
-  EXPECT_TRUE(fs::is_empty(data_home + "/Trash/info"));
+  EXPECT_EQ(lines, (QStringList{QStringLiteral("Home trash: 2 item(s)"),
+                                QString::fromStdString(dir_.Join("disk")) + QStringLiteral(": 1 item(s)")}));
+  EXPECT_TRUE(fs::exists(dir_.Join("home/Trash/files/old.txt")));  // No: nothing goes
+
+  prompts_.run = [](QDialog& dialog) {
+    auto& empty = static_cast<EmptyTrashDialog&>(dialog);
+    empty.folder_list()->item(1)->setCheckState(Qt::Unchecked);
+    return int(QDialog::Accepted);
+  };
+  shell_.EmptyTrash(nullptr);
+  EXPECT_TRUE(fs::is_empty(dir_.Join("home/Trash/files")));
+  EXPECT_TRUE(fs::is_empty(dir_.Join("home/Trash/info")));
+  EXPECT_TRUE(fs::exists(dir_.Join("disk/.Trash-1000/files/far.txt")));
   EXPECT_TRUE(prompts_.messages.empty());
 }
 

@@ -87,7 +87,23 @@ void ReferenceGrouping(const SearchCriteria& c, SearchFileList& files, SearchFil
     for (std::size_t n = 0; n < named.size(); ++n) {
       if (!named[n].Marked) continue;
       if (step++ == stop_at) return;
-      compare_with(named[n].Data, digest(v.named, n), 0, true);
+      // A named file an earlier group took is in no group of its own; once
+      // grouped, its own matching rows join no other group.
+      TSearchFilesData& anchor = named[n].Data;
+      const ContentProof* proof = digest(v.named, n);
+      auto own = [&](std::size_t b) {
+        return files[b].Data.FullPath == anchor.FullPath &&
+               ReferenceMatch(c, anchor, proof, files[b].Data, digest(v.files, b));
+      };
+      bool taken = false;
+      for (std::size_t b = 0; b < files.size(); ++b) taken = taken || (own(b) && files[b].Data.InGroup);
+      if (taken) continue;
+      compare_with(anchor, proof, 0, true);
+      if (anchor.InGroup) {
+        for (std::size_t b = 0; b < files.size(); ++b) {
+          if (own(b)) files[b].Data.InGroup = true;
+        }
+      }
     }
   }
 }

@@ -115,7 +115,7 @@ TEST_F(FileIdentityTest, BindMountViewsAreOneFile) {
   }
   const SearchResults results = Search({dir_.Join("p"), view});
   umount2(view.c_str(), MNT_DETACH);
-  EXPECT_EQ(results.Files.size(), 3u);  // both names stay rows
+  EXPECT_EQ(results.Files.size(), 2u);  // the folder seen twice is listed once
   EXPECT_TRUE(results.Duplicates.empty());
 }
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -264,6 +265,17 @@ TEST_F(ScanPhaseTest, SpecialFilesAndLinksAreNeverRows) {
   EXPECT_EQ(Names(Scan(criteria)), std::vector<std::string>{"real.txt"});
   EXPECT_EQ(monitor_.Counters.FoldersScanned.load(), 2);
   EXPECT_EQ(monitor_.Counters.FilesSkipped.load(), 0);
+}
+
+TEST_F(ScanPhaseTest, AFolderSeenThroughABindMountIsListedOnce) {
+  dir_.WriteFile("dir/b/z.txt", "z");
+  dir_.MakeDir("dir_bind");
+  if (::mount(dir_.Join("dir").c_str(), dir_.Join("dir_bind").c_str(), nullptr, MS_BIND, nullptr) != 0)
+    GTEST_SKIP() << "cannot bind-mount here";
+  const SearchFileList files = Scan(CriteriaFor({dir_.Join("dir"), dir_.Join("dir_bind")}));
+  ::umount(dir_.Join("dir_bind").c_str());
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].Data.FullPath, dir_.Join("dir/b/z.txt"));  // the first spelling met
 }
 
 TEST_F(ScanPhaseTest, UnlistableFoldersAreSkippedAndTheWalkGoesOn) {
