@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "path_text.h"
 #include "results/operation_problems.h"
 
 namespace orvalin::gui {
@@ -109,7 +110,7 @@ void FileOperationDialog::showEvent(QShowEvent* event) {
 void FileOperationDialog::Poll() {
   const FileOperationProgress progress = worker_->Progress();
   bar_->setValue(std::min(static_cast<int>(progress.done), bar_->maximum()));
-  static_cast<ElidedLabel*>(path_)->SetFullText(QString::fromStdString(progress.current));
+  static_cast<ElidedLabel*>(path_)->SetFullText(PathDisplay(progress.current));
   if (!progress.finished) return;
   timer_->stop();
   finished_ = true;

@@ -365,7 +365,7 @@ void MainWindow::RunStartUp() {
   folders_ = ResolveAppFolders(environment, QCoreApplication::applicationDirPath().toStdString());
   options_.language_path = ExpandLanguageShortcut(options_.language_path, folders_);
   if (QFileInfo(LanguagePath()).isFile()) LoadLanguageFile(LanguagePath());
-  options_path_ = QString::fromStdString(OptionsPath(folders_));
+  options_path_ = PathQString(OptionsPath(folders_));
   LoadOptions();
   right_tabs_->setCurrentIndex(0);
   if (QFileInfo(LanguagePath()).isFile()) LoadLanguageFile(LanguagePath());
@@ -398,9 +398,7 @@ void MainWindow::SetProjectModified() {
 }
 
 bool MainWindow::ProjectModified() const { return session_->project_modified; }
-QString MainWindow::CurrentProjectPath() const {
-  return QString::fromStdString(session_->current_project_path);
-}
+QString MainWindow::CurrentProjectPath() const { return PathQString(session_->current_project_path); }
 QString MainWindow::ProjectName() const { return QString::fromStdString(session_->project_name); }
 
 void MainWindow::SetTitle() { setWindowTitle(QString::fromStdString(session_->WindowTitle())); }
@@ -418,20 +416,18 @@ void MainWindow::BuildProjectUi() {
     return SaveAnswer::kCancel;
   };
   project_ui_.choose_file_to_open = [this]() -> std::optional<std::string> {
-    const QStringList chosen =
-        prompts_.ChooseFilesToOpen(this, UiText(language_, TextId::kOpenProject),
-                                   QString::fromStdString(folders_.projects), kProjectFilter, false);
+    const QStringList chosen = prompts_.ChooseFilesToOpen(
+        this, UiText(language_, TextId::kOpenProject), PathQString(folders_.projects), kProjectFilter, false);
     if (chosen.isEmpty()) return std::nullopt;
-    return chosen.first().toStdString();
+    return PathBytes(chosen.first());
   };
   project_ui_.choose_file_to_save = [this](std::string_view suggested) -> std::optional<std::string> {
-    const QString path =
-        prompts_.ChooseFileToSave(this, UiText(language_, TextId::kSaveProjectAs),
-                                  QString::fromStdString(folders_.projects) +
-                                      QString::fromUtf8(suggested.data(), qsizetype(suggested.size())),
-                                  kProjectFilter, QStringLiteral("orvproj"));
+    const QString path = prompts_.ChooseFileToSave(
+        this, UiText(language_, TextId::kSaveProjectAs),
+        PathQString(folders_.projects) + QString::fromUtf8(suggested.data(), qsizetype(suggested.size())),
+        kProjectFilter, QStringLiteral("orvproj"));
     if (path.isEmpty()) return std::nullopt;
-    return path.toStdString();
+    return PathBytes(path);
   };
   project_ui_.before_save = [this] { ControlsToProject(); };
   project_ui_.project_replaced = [this] { ProjectToControls(); };
@@ -562,7 +558,7 @@ void MainWindow::RefreshLanguageMenu() {
   language_list_menu_->clear();
   for (const LanguageMenuItem& entry : ListLanguages(folders_.settings)) {
     QAction* item = language_list_menu_->addAction(QString::fromStdString(entry.caption));
-    const QString path = QString::fromStdString(entry.path);
+    const QString path = PathQString(entry.path);
     item->setToolTip(path);
     connect(item, &QAction::triggered, this, [this, path] { ChooseLanguage(path); });
   }
@@ -570,7 +566,7 @@ void MainWindow::RefreshLanguageMenu() {
 
 void MainWindow::ChooseLanguage(const QString& path) {
   const LanguageFileResult result =
-      orvalin::ChooseLanguage(path.toStdString(), language_, options_.language_path);
+      orvalin::ChooseLanguage(PathBytes(path), language_, options_.language_path);
   if (!result) {
     ReportError(QString::fromStdString(result.error));
     return;
@@ -679,7 +675,7 @@ void MainWindow::RefreshReopenMenu() {
   reopen_menu_->clear();
   const std::vector<std::string> captions = ReopenCaptions(options_.recent_projects);
   for (std::size_t i = 0; i < captions.size(); ++i) {
-    const QString path = QString::fromStdString(options_.recent_projects[i]);
+    const QString path = PathQString(options_.recent_projects[i]);
     QAction* item = reopen_menu_->addAction(QString::fromStdString(captions[i]));
     item->setToolTip(path);
     connect(item, &QAction::triggered, this, [this, path] { ReopenProject(path); });
@@ -781,7 +777,7 @@ void MainWindow::StartSearch() {
   } else {
     for (const std::string& folder :
          FoldersLessExcluded(StdPaths(included_->Paths()), StdPaths(excluded_->Paths())))
-      dialog.AddFolder(QString::fromStdString(folder));
+      dialog.AddFolder(PathQString(folder));
   }
   if (prompts_.Run(dialog) == QDialog::Accepted) {
     SearchCriteria criteria = settings_->ReadCriteria();

@@ -7,6 +7,7 @@
 
 #include "folder_list_panel.h"
 #include "main_window.h"
+#include "path_text.h"
 #include "result_page.h"
 #include "select_rules_dialog.h"
 #include "storage/project_session.h"
@@ -40,7 +41,7 @@ void MainWindow::WireRemovalActions() {
 
 void MainWindow::SyncProtectedFolders() {
   removal_.protected_folders.clear();
-  for (const QString& path : protected_->Paths()) removal_.protected_folders.push_back(path.toStdString());
+  for (const QString& path : protected_->Paths()) removal_.protected_folders.push_back(PathBytes(path));
   // Marks set before a folder became protected go now.
   ClearProtectedMarks(results_->Duplicates(), removal_.protected_folders);
   ClearProtectedMarks(results_->Searched(), removal_.protected_folders);

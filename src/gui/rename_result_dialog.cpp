@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "path_text.h"
 #include "ui_text.h"
 
 namespace orvalin::gui {
@@ -26,8 +27,8 @@ RenameResultDialog::RenameResultDialog(const std::vector<TRenameFilesPreview>& r
   list_->header()->setSectionResizeMode(QHeaderView::Stretch);
   const QFileIconProvider icons;
   for (const TRenameFilesPreview& result : results) {
-    const QString old_path = QString::fromStdString(result.OldName);
-    const QString new_path = QString::fromStdString(result.NewName);
+    const QString old_path = PathQString(result.OldName);
+    const QString new_path = PathQString(result.NewName);
     auto* item = new QTreeWidgetItem(list_, {old_path, new_path});
     item->setIcon(0, icons.icon(QFileInfo(old_path)));
     // The old path is gone after a rename; an error text names no file.

@@ -16,6 +16,7 @@
 #include "folder_list_panel.h"
 #include "gui_test_support.h"
 #include "main_window.h"
+#include "path_text.h"
 #include "platform/physical_file.h"
 #include "result_list_view.h"
 #include "result_page.h"
@@ -117,6 +118,27 @@ TEST_F(RemovalActionsTest, ProtectedRowsShowALockAndCannotBeMarked) {
     EXPECT_FALSE(window_.Results()->Duplicates()[2].Marked) << command;
   }
   EXPECT_EQ(window_.Removal().protected_folders, std::vector<std::string>{home_.Dir().Join("ref")});
+}
+
+TEST_F(RemovalActionsTest, AProtectedFolderWhoseNameIsNotUtf8KeepsItsBytesAndItsFiles) {
+  const std::string odd = home_.Dir().Join("caf\xE9");
+  DuplicateFileList& dupes = window_.Results()->Duplicates();
+  for (const std::string& path :
+       {home_.Dir().WriteFile("keep/a.txt", "same"), home_.Dir().WriteFile("caf\xE9/a.txt", "same")}) {
+    DuplicateFileRow row;
+    row.Data.FullPath = path;
+    row.Data.GroupNumber = dupes.empty() ? 1 : 0;
+    row.Data.Size = 4;
+    row.Data.ContentKey = "$ 5A";
+    dupes.push_back(row);
+  }
+  window_.Results()->ReloadLists();
+  prompts_.folders.push_back(PathQString(odd));
+  window_.ProtectedFolderList()->AddPath();
+  EXPECT_EQ(window_.Removal().protected_folders, std::vector<std::string>{odd});
+  window_.Results()->Action(QStringLiteral("ac_MarkAllFiles"))->trigger();
+  EXPECT_TRUE(dupes[0].Marked);
+  EXPECT_FALSE(dupes[1].Marked);
 }
 
 TEST_F(RemovalActionsTest, DeleteGoesToTheTrashByDefaultAndPermanentDeleteAsksFirst) {
