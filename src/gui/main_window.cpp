@@ -51,9 +51,11 @@
 #include "result_table_model.h"
 #include "results/result_columns.h"
 #include "results/search_counter_texts.h"
+#include "results/selection_rules.h"
 #include "search/scan_phase.h"
 #include "search/search_run.h"
 #include "search_start_dialog.h"
+#include "select_rules_dialog.h"
 #include "settings_page.h"
 #include "shell_actions.h"
 #include "storage/project_session.h"
@@ -169,6 +171,7 @@ MainWindow::MainWindow(UserPrompts* prompts, QWidget* parent)
   settings_ = new SettingsPage(language_, prompts_, project.named, right_tabs_);
   settings_->setObjectName(QStringLiteral("tsSettings"));
   results_ = new ResultPage(language_, project.searched, project.duplicates, right_tabs_);
+  connect(results_->ChangeMarks(), &QPushButton::clicked, this, [this] { SelectByRules(); });
   results_->setObjectName(QStringLiteral("tsResult"));
   // On a small screen the Settings page scrolls rather than squeezing its boxes.
   auto* settings_scroll = new QScrollArea(right_tabs_);
@@ -691,6 +694,20 @@ void MainWindow::LoadOptions() {
   themes_->Select(QString::fromStdString(options_.theme));
   setWindowState(options_.maximized ? Qt::WindowMaximized : Qt::WindowNoState);
   settings_->Controls().remember_digests->setChecked(options_.remember_digests);
+  settings_->Controls().mark_after_search->setChecked(options_.mark_after_search);
+  ShowMarkRules();
+}
+
+void MainWindow::ShowMarkRules() {
+  QString text = UiText(language_, TextId::kMarkedByNothing);
+  if (options_.mark_after_search) {
+    QStringList labels;
+    for (const SelectionRule& rule : SelectionRulesOrFirst(options_.selection_rules))
+      labels << SelectionRuleLabel(rule, language_);
+    text =
+        UiText(language_, TextId::kMarkedBy).replace(QStringLiteral("%s"), labels.join(QStringLiteral(", ")));
+  }
+  results_->MarkedBy()->setText(text);
 }
 
 void MainWindow::SaveOptions() {
@@ -699,6 +716,7 @@ void MainWindow::SaveOptions() {
   options_.delete_to_trash = removal_.delete_to_trash;
   options_.verify_contents = removal_.verify_contents;
   options_.remember_digests = settings_->Controls().remember_digests->isChecked();
+  options_.mark_after_search = settings_->Controls().mark_after_search->isChecked();
   options_.current_project = session_->current_project_path;
   try {
     orvalin::SaveOptions(options_path_.toStdString(), options_);
@@ -749,6 +767,11 @@ void MainWindow::RunSearch(SearchCriteria criteria) {
     project.named = std::move(run.Results().NamedFiles);
     settings_->NamedFilesReplaced();
   }
+  // The marks come from the rules named above the results, or there are none.
+  options_.mark_after_search = settings_->Controls().mark_after_search->isChecked();
+  MarkAfterSearch(project.duplicates, SelectionRulesOrFirst(options_.selection_rules),
+                  options_.mark_after_search, removal_.protected_folders);
+  ShowMarkRules();
   results_->ReloadLists();
   results_->FitColumnsToResult();
   for (ResultListView* view : {results_->SearchedView(), results_->DuplicatesView()})

@@ -109,6 +109,8 @@ class MainWindow : public QMainWindow {
   // main_window_removal.cpp: selection rules, link replacement, protected folders.
   void WireRemovalActions();
   void SelectByRules();
+  // "Marked by: ..." above the results, from the options.
+  void ShowMarkRules();
   void ReplaceMarkedWithLinks(FileOperationKind kind);
   // The protected-folders list into removal_ (after any change of the list).
   void SyncProtectedFolders();

@@ -59,6 +59,7 @@ void MainWindow::SelectByRules() {
                            language_, prompts_, this);
   if (prompts_.Run(dialog) != QDialog::Accepted) return;
   options_.selection_rules = SelectionRulesText(dialog.Rules());
+  ShowMarkRules();
   results_->SetBulkChange(true);
   MarkByRules(results_->Duplicates(), dialog.Rules(), removal_.protected_folders, scope);
   results_->SetBulkChange(false);

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QSplitter>
 #include <QStyle>
 #include <QTimer>
@@ -390,6 +391,13 @@ QWidget* ResultPage::BuildDuplicatesPanel() {
   summary_ = new QLabel(panel);
   summary_->setObjectName(QStringLiteral("L_Summary"));
   top->addWidget(summary_, 1);
+  // The rules that set the marks are named, so no mark comes from nowhere.
+  marked_by_ = new QLabel(panel);
+  marked_by_->setObjectName(QStringLiteral("L_MarkedBy"));
+  top->addWidget(marked_by_);
+  change_marks_ = new QPushButton(panel);
+  change_marks_->setObjectName(QStringLiteral("btnChangeMarks"));
+  top->addWidget(change_marks_);
   top->addWidget(MakeFilterBox(panel, true));
   layout->addLayout(top);
   duplicates_view_ = new ResultListView(duplicates_model_, QStringLiteral("vstFilesDuplicates"), panel);

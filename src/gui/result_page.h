@@ -23,6 +23,7 @@ class QLineEdit;
 class QTimer;
 class QMenu;
 class QSplitter;
+class QPushButton;
 class QToolButton;
 
 namespace orvalin {
@@ -59,6 +60,9 @@ class ResultPage : public QWidget {
   QLabel* DuplicatesTotals() const { return duplicates_totals_; }
   QLabel* CurrentFileLabel() const { return current_file_; }
   QLabel* Summary() const { return summary_; }
+  // "Marked by: first in list" and its "Change ..." button, which opens Select by Rules.
+  QLabel* MarkedBy() const { return marked_by_; }
+  QPushButton* ChangeMarks() const { return change_marks_; }
   QLineEdit* FilterBox(bool duplicates_list) const { return filter_[duplicates_list ? 1 : 0]; }
   QCheckBox* DuplicatesOnlyBox() const { return duplicates_only_; }
   // Applies the filter boxes now rather than after the typing pause.
@@ -154,6 +158,8 @@ class ResultPage : public QWidget {
   QLabel* duplicates_totals_;
   QLabel* current_file_;
   QLabel* summary_;
+  QLabel* marked_by_;
+  QPushButton* change_marks_;
   QLineEdit* filter_[2];
   QCheckBox* duplicates_only_;
   QTimer* filter_timer_;

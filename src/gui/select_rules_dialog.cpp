@@ -136,8 +136,7 @@ void SelectRulesDialog::AddChosenRule() {
     if (folder.isEmpty()) return;
     rule.folder = PathBytes(folder);
   }
-  rules_.push_back(std::move(rule));
-  Refresh(static_cast<int>(rules_.size()) - 1);
+  Refresh(static_cast<int>(AddSelectionRule(rules_, std::move(rule))));
 }
 
 void SelectRulesDialog::RemoveCurrentRule() {

@@ -338,6 +338,9 @@ QWidget* SettingsPage::BuildStartBox() {
   controls_.remember_digests->setChecked(true);
   checks->addWidget(controls_.skip_zero);
   checks->addWidget(controls_.remember_digests);
+  controls_.mark_after_search = Named(new QCheckBox(box), "cbMarkAfterSearch");
+  controls_.mark_after_search->setChecked(true);
+  checks->addWidget(controls_.mark_after_search);
   row->addWidget(checks_column);
   controls_.start = Named(new QPushButton(box), "btnStartSearch");
   QFont big = controls_.start->font();
@@ -355,7 +358,9 @@ QWidget* SettingsPage::BuildStartBox() {
 void SettingsPage::WatchChanges() {
   const auto changed = [this] { emit Changed(); };
   for (QCheckBox* box : findChildren<QCheckBox*>()) {
-    if (box != controls_.remember_digests) connect(box, &QCheckBox::toggled, this, changed);
+    // Options of the program, not of the project.
+    if (box != controls_.remember_digests && box != controls_.mark_after_search)
+      connect(box, &QCheckBox::toggled, this, changed);
   }
   for (QComboBox* box : findChildren<QComboBox*>())
     connect(box, &QComboBox::currentIndexChanged, this, changed);

@@ -57,8 +57,9 @@ struct SettingsControls {
   QCheckBox* subfolders;  // cbProcessSubfolders
   QCheckBox* skip_zero;   // cbSkipZeroLengthFiles
   // A program option, not a project setting: changing it leaves the project as it is.
-  QCheckBox* remember_digests;  // cbRememberDigests
-  QPushButton* start;           // btnStartSearch
+  QCheckBox* remember_digests;   // cbRememberDigests
+  QCheckBox* mark_after_search;  // cbMarkAfterSearch
+  QPushButton* start;            // btnStartSearch
 };
 
 class SettingsPage : public QWidget {

@@ -309,6 +309,14 @@ constexpr EnglishText kEnglishTexts[] = {
      "Several names in a folder on this path look the same in the file dialog, so the one you chose cannot "
      "be told apart. Choose it in the Explorer tab, or type its path there."},
     {342, "A name on this path was not found in its folder as the file dialog showed it."},
+    {350, "Mark copies after a search"},
+    {351, "Marked by: %s"},
+    {352, "Marked by: nothing (a search marks no file)"},
+    {353, "Change ..."},
+    {354,
+     "%d ticked file(s) are in groups that are not proven identical: found by name, size or tags, or by a "
+     "first part without verification. Their contents may differ from the copy that stays. Remove them "
+     "anyway?"},
 };
 
 }  // namespace

@@ -166,6 +166,8 @@ constexpr CaptionOfControl kCaptions[] = {
     {T::kExportHashDupes, "ac_ExportHashDupes"},
     {T::kReopenProject, "mmReopenRroject"},
     {T::kRememberDigests, "cbRememberDigests"},
+    {T::kMarkAfterSearch, "cbMarkAfterSearch"},
+    {T::kChangeMarkRules, "btnChangeMarks"},
     {T::kClearDigestCache, "ac_ClearDigestCache"},
     {T::kMatchAllCriteria, "cbMatchAllCriteria"},
     {T::kProtectedFolders, "L_ProtclideFolders"},

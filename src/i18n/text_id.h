@@ -305,7 +305,12 @@
   X(kAudioChannels, 322) \
   X(kChosenPathTitle, 340) \
   X(kChosenPathAmbiguous, 341) \
-  X(kChosenPathAbsent, 342)
+  X(kChosenPathAbsent, 342) \
+  X(kMarkAfterSearch, 350) \
+  X(kMarkedBy, 351) \
+  X(kMarkedByNothing, 352) \
+  X(kChangeMarkRules, 353) \
+  X(kAskRemoveUnproven, 354)
 // clang-format on
 
 namespace orvalin {

@@ -139,6 +139,31 @@ std::optional<SelectionRule> ParseSelectionRule(std::string_view text) {
   return std::nullopt;
 }
 
+std::size_t AddSelectionRule(SelectionRules& rules, SelectionRule rule) {
+  const auto first = std::find_if(rules.begin(), rules.end(), [](const SelectionRule& existing) {
+    return existing.kind == SelectionRuleKind::kFirstInList;
+  });
+  const auto index = static_cast<std::size_t>(first - rules.begin());
+  rules.insert(first, std::move(rule));
+  return index;
+}
+
+SelectionRules SelectionRulesOrFirst(std::string_view text) {
+  std::string error;
+  std::optional<SelectionRules> rules = ParseSelectionRules(text, error);
+  if (!rules || rules->empty()) return {{SelectionRuleKind::kFirstInList, {}}};
+  return *rules;
+}
+
+void MarkAfterSearch(DuplicateFileList& rows, const SelectionRules& rules, bool mark,
+                     const ProtectedFolders& protected_folders) {
+  if (!mark) {
+    for (DuplicateFileRow& row : rows) row.Marked = false;
+    return;
+  }
+  MarkByRules(rows, rules, protected_folders, RowScope{});
+}
+
 void ResolveRuleFolders(SelectionRules& rules, std::vector<std::string>& missing) {
   for (SelectionRule& rule : rules) {
     if (!TakesFolder(rule.kind)) continue;

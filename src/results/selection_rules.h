@@ -52,6 +52,18 @@ std::string SelectionRuleText(const SelectionRule& rule);
 std::optional<SelectionRule> ParseSelectionRule(std::string_view text);
 
 // A comma list of rule words. On failure `error` names the item refused.
+// Adds `rule` where it takes effect: before a "first" rule, since no rule
+// after that one ever decides anything. Returns where it went.
+std::size_t AddSelectionRule(SelectionRules& rules, SelectionRule rule);
+
+// The rules saved as `text`, or "first" when it holds none that parse.
+SelectionRules SelectionRulesOrFirst(std::string_view text);
+
+// What a finished search leaves marked: the marks of `rules` (the list the
+// user sees named above the results), or no mark at all when `mark` is off.
+void MarkAfterSearch(DuplicateFileList& rows, const SelectionRules& rules, bool mark,
+                     const ProtectedFolders& protected_folders);
+
 // Gives the folders of in: and not-in: rules their canonical spelling; a
 // folder that does not exist goes to `missing` (its rule stays as given).
 void ResolveRuleFolders(SelectionRules& rules, std::vector<std::string>& missing);

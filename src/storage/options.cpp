@@ -50,6 +50,7 @@ void LoadOptions(const std::string& path, Options& options, const std::vector<st
   options.verify_contents = file.ReadBool(kSection, "cbVerifyContents", true);
   options.delete_to_trash = file.ReadBool(kSection, "cbDelToRecycleBin", true);
   options.selection_rules = file.ReadWideString(kSection, "SelectionRules", "first");
+  options.mark_after_search = file.ReadBool(kSection, "cbMarkAfterSearch", true);
   options.remember_digests = file.ReadBool(kSection, "cbRememberDigests", true);
 }
 
@@ -84,6 +85,7 @@ void SaveOptions(const std::string& path, const Options& options) {
     file.WriteBool(kSection, "cbVerifyContents", options.verify_contents);
     file.WriteBool(kSection, "cbDelToRecycleBin", options.delete_to_trash);
     file.WriteWideString(kSection, "SelectionRules", options.selection_rules);
+    file.WriteBool(kSection, "cbMarkAfterSearch", options.mark_after_search);
     file.WriteBool(kSection, "cbRememberDigests", options.remember_digests);
   });
 }

@@ -34,6 +34,8 @@ struct Options {
   bool verify_contents = true;
   bool delete_to_trash = true;
   std::string selection_rules = "first";
+  // A finished search marks by those rules; off: it marks nothing.
+  bool mark_after_search = true;
   // Searches keep the digests of unchanged files in the user's cache folder.
   bool remember_digests = true;
 };

@@ -117,6 +117,29 @@ TEST_F(SearchFlowTest, StartButtonRunsASearchIntoBothLists) {
   EXPECT_EQ(window.findChild<QLabel*>("StatusFilesScanned")->text(), QStringLiteral("Files scanned: 3"));
 }
 
+TEST_F(SearchFlowTest, ASearchMarksByTheRulesItNamesOrNothingWhenSoSet) {
+  MainWindow window(&prompts_);
+  window.show();
+  prompts_.folders = {root_, root_ + "/c"};
+  window.IncludedFolders()->AddPath();
+  window.ExcludedFolders()->DeleteAllPaths();
+  window.ExcludedFolders()->AddPath();
+  RunToTheEnd();
+  QTest::mouseClick(window.Settings()->Controls().start, Qt::LeftButton);
+  ResultPage* results = window.Results();
+  EXPECT_EQ(results->MarkedBy()->text(), QStringLiteral("Marked by: First in list"));
+  ASSERT_EQ(results->Duplicates().size(), 2u);
+  EXPECT_TRUE(results->Duplicates()[1].Marked);
+
+  window.Settings()->Controls().mark_after_search->setChecked(false);
+  RunToTheEnd();
+  QTest::mouseClick(window.Settings()->Controls().start, Qt::LeftButton);
+  EXPECT_EQ(results->MarkedBy()->text(), QStringLiteral("Marked by: nothing (a search marks no file)"));
+  ASSERT_EQ(results->Duplicates().size(), 2u);
+  EXPECT_FALSE(results->Duplicates()[0].Marked || results->Duplicates()[1].Marked);
+  EXPECT_FALSE(window.CurrentOptions().mark_after_search);
+}
+
 TEST_F(SearchFlowTest, CancelInTheDialogKeepsTheResultsAndContentsOffHidesTheHash) {
   MainWindow window(&prompts_);
   prompts_.folders = {root_};

@@ -135,3 +135,28 @@ TEST(CopyNamePattern, NamesThatLookLikeCopies) {
 
 }  // namespace
 }  // namespace orvalin
+
+namespace orvalin {
+namespace {
+
+TEST(SelectionRules, ANewRuleGoesBeforeFirstInListWhereItTakesEffect) {
+  SelectionRules rules = SelectionRulesOrFirst("");
+  EXPECT_EQ(SelectionRulesText(rules), "first");
+  EXPECT_EQ(AddSelectionRule(rules, {SelectionRuleKind::kNewest, {}}), 0u);
+  EXPECT_EQ(AddSelectionRule(rules, {SelectionRuleKind::kDeepest, {}}), 1u);
+  EXPECT_EQ(SelectionRulesText(rules), "newest,deepest,first");
+  SelectionRules without_first{{SelectionRuleKind::kOldest, {}}};
+  EXPECT_EQ(AddSelectionRule(without_first, {SelectionRuleKind::kNewest, {}}), 1u);
+}
+
+TEST(SelectionRules, ASearchMarksByTheShownRulesOrNotAtAll) {
+  DuplicateFileList rows = testing::Groups({3});
+  for (auto& row : rows) row.Marked = true;  // as grouping left them, or worse
+  MarkAfterSearch(rows, SelectionRulesOrFirst("first"), true, {});
+  EXPECT_EQ(Marks(rows), (std::vector<bool>{false, true, true}));
+  MarkAfterSearch(rows, SelectionRulesOrFirst("first"), false, {});
+  EXPECT_EQ(Marks(rows), (std::vector<bool>{false, false, false}));
+}
+
+}  // namespace
+}  // namespace orvalin
