@@ -3,10 +3,12 @@
 // of a saved project, each only after its kept copy is verified, and writes the
 // new statuses back into the project.
 #include <exception>
+#include <iostream>
 #include <ostream>
 
 #include "command_registry.h"
 #include "folders/folder_removal.h"
+#include "interrupt_guard.h"
 #include "json_writer.h"
 #include "platform/operation_lock.h"
 #include "results/marked_operation.h"
@@ -71,6 +73,8 @@ int RunApply(const ParsedArguments& args, CommandIo io) {
   links.relative_symlinks = !args.Has("--absolute");
   links.allow_metadata_change = args.Has("--allow-metadata-change");
 
+  // Ctrl+C stops between two files; what was done is still saved.
+  const InterruptGuard interrupts(&io.out == &std::cout);
   // One removing operation at a time, across every Orvalin process.
   OperationLock lock;
   if (!dry_run) {
@@ -100,8 +104,9 @@ int RunApply(const ParsedArguments& args, CommandIo io) {
         action->kind == FileOperationKind::kTrash ? FolderRemovalKind::kTrash : FolderRemovalKind::kDelete,
         project.settings.protected_folders, dry_run);
   }
-  const MarkedOperationReport report = ApplyToMarkedDuplicates(
-      project.searched, project.duplicates, action->kind, settings, dry_run, std::nullopt, links);
+  const MarkedOperationReport report =
+      ApplyToMarkedDuplicates(project.searched, project.duplicates, action->kind, settings, dry_run,
+                              std::nullopt, links, [] { return InterruptGuard::Interrupted(); });
 
   if (json) {
     std::string out = "[";
@@ -160,6 +165,10 @@ int RunApply(const ParsedArguments& args, CommandIo io) {
       io.err << "orvalin-cli apply: " << project_path << ": " << failure.what() << "\n";
       return kExitFailed;
     }
+  }
+  if (InterruptGuard::Interrupted()) {
+    io.err << "orvalin-cli apply: stopped; the statuses of what was done are saved\n";
+    return kExitInterrupted;
   }
   return report.AllDone() && folders.AllDone() ? kExitOk : kExitFailed;
 }

@@ -62,11 +62,21 @@ ContentComparison CompareOpenFiles(int a, int b) {
     result.match = ContentMatch::kDifferentSize;
     return result;
   }
-  std::vector<char> left(kBlock), right(kBlock);
+  // Small files need small blocks: a fresh 1 MiB buffer is mapped and zeroed
+  // page by page, which costs more than comparing a few kilobytes. One byte
+  // more than the size notices a file that grew meanwhile. The buffers stay
+  // with the thread for its next comparison.
+  const std::size_t block = static_cast<std::size_t>(
+      std::min<std::uint64_t>(kBlock, static_cast<std::uint64_t>(std::max<off_t>(sa.st_size, 0)) + 1));
+  thread_local std::vector<char> left, right;
+  if (left.size() < block) {
+    left.resize(block);
+    right.resize(block);
+  }
   std::uint64_t offset = 0;
   for (;;) {
-    const ssize_t got_left = first.ReadFull(left.data(), kBlock);
-    const ssize_t got_right = second.ReadFull(right.data(), kBlock);
+    const ssize_t got_left = first.ReadFull(left.data(), block);
+    const ssize_t got_right = second.ReadFull(right.data(), block);
     if (got_left < 0 || got_right < 0) return result;
     const std::size_t common = static_cast<std::size_t>(std::min(got_left, got_right));
     if (std::memcmp(left.data(), right.data(), common) != 0) {

@@ -1,6 +1,8 @@
 #include "results/marked_operation.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "platform/file_ops.h"
 #include "results/bulk_file_command.h"
@@ -14,7 +16,7 @@ bool MarkedOperationReport::AllDone() const {
 MarkedOperationReport ApplyToMarkedDuplicates(SearchFileList& searched, DuplicateFileList& duplicates,
                                               FileOperationKind kind, const RemovalSettings& settings,
                                               bool dry_run, std::optional<TrashSettings> trash,
-                                              LinkChoices links) {
+                                              LinkChoices links, const std::function<bool()>& should_stop) {
   MarkedOperationReport report;
   BulkFileCommand command(searched, duplicates, ResultSide::kDuplicates, kind, OperationRows::kMarked);
   command.SetRemovalSettings(settings);
@@ -27,7 +29,17 @@ MarkedOperationReport ApplyToMarkedDuplicates(SearchFileList& searched, Duplicat
   worker->SetDryRun(dry_run);
   worker->SetLinkChoices(links);
   worker->SetLockWait(LockWait::kHeldByCaller);
-  worker->Run();
+  if (!should_stop) {
+    worker->Run();
+  } else {
+    // On its own thread, so a stop request is seen between two files.
+    worker->Start();
+    while (!worker->Finished()) {
+      if (should_stop()) worker->Cancel();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    worker->Wait();
+  }
 
   std::size_t next_result = 0;
   const std::vector<FileOperationResult>& results = worker->Results();

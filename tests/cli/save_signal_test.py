@@ -70,6 +70,40 @@ class SaveSignalTest(unittest.TestCase):
         self.assertEqual(sorted(os.listdir(self.folder)), ["data"])
 
 
+class ApplySignalTest(unittest.TestCase):
+    def test_ctrl_c_stops_between_files_and_saves_what_was_done(self):
+        tmp = tempfile.TemporaryDirectory()
+        self.addCleanup(tmp.cleanup)
+        data = os.path.join(tmp.name, "data")
+        for copy in ("a", "b"):
+            os.makedirs(os.path.join(data, copy))
+            for i in range(3000):
+                with open(os.path.join(data, copy, "f%04d" % i), "wb") as f:
+                    f.write(b"contents %d" % i + b"x" * 4000)
+        project = os.path.join(tmp.name, "p.orvproj")
+        env = dict(os.environ, XDG_RUNTIME_DIR=tmp.name, XDG_DATA_HOME=os.path.join(tmp.name, "share"))
+        found = subprocess.run([CLI, "find", "--quiet", "--no-cache", "--save-project", project, data],
+                               capture_output=True, env=env)
+        self.assertEqual(found.returncode, 0, found.stderr)
+        process = subprocess.Popen([CLI, "apply", project, "--delete"], env=env, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE)
+        def remaining():
+            return sum(len(os.listdir(os.path.join(data, copy))) for copy in ("a", "b"))
+        while remaining() == 6000 and process.poll() is None:
+            time.sleep(0.001)  # until the first file is gone
+        process.send_signal(signal.SIGINT)
+        out, err = process.communicate(timeout=120)
+        if process.returncode == 0:
+            self.skipTest("every file was done before the signal came")
+        self.assertEqual(process.returncode, 130, err)
+        left = remaining()
+        self.assertGreater(left, 3000, "it stopped before the end")
+        # The project says exactly which files went: a second run takes only the rest.
+        again = subprocess.run([CLI, "apply", project, "--delete", "--dry-run"], capture_output=True, env=env)
+        would = again.stdout.count(b"would delete ")
+        self.assertEqual(would, left - 3000)
+
+
 if __name__ == "__main__":
     CLI = sys.argv.pop(1)
     unittest.main()

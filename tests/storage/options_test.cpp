@@ -78,7 +78,7 @@ TEST_F(OptionsTest, RecordsAreWrittenInTheirOrderBesideToolSections) {
   TDataFile file(path_);
   std::vector<std::string> keys;
   for (const auto& record : file.ListRecords()) keys.push_back(record.header.key);
-  ASSERT_EQ(keys.size(), 34u);
+  ASSERT_EQ(keys.size(), 35u);
   EXPECT_EQ(keys[0], "Theme");
   EXPECT_EQ(keys[1], "Maximized");
   EXPECT_EQ(keys[2], "LangStr");
@@ -91,8 +91,9 @@ TEST_F(OptionsTest, RecordsAreWrittenInTheirOrderBesideToolSections) {
   EXPECT_EQ(keys[29], "cbVerifyContents");
   EXPECT_EQ(keys[30], "cbDelToRecycleBin");
   EXPECT_EQ(keys[31], "SelectionRules");
-  EXPECT_EQ(keys[32], "cbRememberDigests");
-  EXPECT_EQ(keys[33], "Template");
+  EXPECT_EQ(keys[32], "cbMarkAfterSearch");
+  EXPECT_EQ(keys[33], "cbRememberDigests");
+  EXPECT_EQ(keys[34], "Template");
   EXPECT_EQ(file.ReadString("fBatchRename", "Template", ""), "keep");
 }
 
