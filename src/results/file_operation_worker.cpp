@@ -216,7 +216,8 @@ void FileOperationWorker::ProcessOne(FileOperationResult& result, Trash* trash) 
   if (result.outcome != FileOutcome::kDone) going_.erase(result.source);
 }
 
-JournalStep FileOperationWorker::StepFor(const FileOperationResult& result, const AnchoredEntry& entry) const {
+JournalStep FileOperationWorker::StepFor(const FileOperationResult& result,
+                                         const AnchoredEntry& entry) const {
   JournalStep step;
   step.action = JournalActionOf(kind_);
   step.path = result.source;

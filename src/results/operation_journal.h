@@ -55,9 +55,9 @@ struct JournalFileState {
 
 struct JournalStep {
   JournalAction action = JournalAction::kDelete;
-  std::string path;    // the file acted on, where undo puts it back
-  std::string kept;    // link kinds: the kept copy the link points to
-  std::string target;  // copy, move, rename: the new path (copy and move: known once done)
+  std::string path;     // the file acted on, where undo puts it back
+  std::string kept;     // link kinds: the kept copy the link points to
+  std::string target;   // copy, move, rename: the new path (copy and move: known once done)
   TrashedItem trashed;  // trash: "<trash_dir>/files/<name>"
   JournalFileState before;
   JournalFileState after;  // device, inode, size and times of what the step left
