@@ -240,8 +240,19 @@ class CleanupJournal::Store {
   void EndCleanup() {
     if (depth_ == 0 || --depth_ > 0) return;
     if (cleanup_ != 0 && Usable()) {
-      end_.Bind(1, cleanup_);
-      Check(RunOnce(end_));
+      // A cleanup none of whose steps acted is no cleanup: it leaves no record.
+      std::int64_t acted = 0;
+      const std::string id = std::to_string(cleanup_);
+      if (Check(db_.QueryInt(
+              ("SELECT count(*) FROM steps WHERE cleanup = " + id + " AND state IN (0, 1)").c_str(),
+              acted)) &&
+          acted == 0) {
+        Check(db_.Execute(
+            ("DELETE FROM steps WHERE cleanup = " + id + "; DELETE FROM cleanups WHERE id = " + id).c_str()));
+      } else {
+        end_.Bind(1, cleanup_);
+        Check(RunOnce(end_));
+      }
       Sync();
     }
     cleanup_ = 0;

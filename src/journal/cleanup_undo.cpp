@@ -43,6 +43,13 @@ std::int64_t Nanoseconds(const struct timespec& t) {
   return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
+// The same file in the same state: an inode number alone is soon given to
+// the next new file.
+bool Matches(const struct stat& st, const JournalFileState& state) {
+  return Is(st, state) && (st.st_mode & S_IFMT) == (state.mode & S_IFMT) && st.st_size == state.size &&
+         Nanoseconds(st.st_mtim) == state.modified_ns;
+}
+
 struct timespec Timespec(std::int64_t ns) {
   struct timespec t {};
   t.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
@@ -148,7 +155,7 @@ class Undoer {
     struct stat st {};
     const bool present = !item.name.empty() && !OpenFolderNoFollow(item.trash_dir + "/files", files) &&
                          StatEntry(files.get(), item.name, st);
-    const bool same = present && Is(st, step.before);
+    const bool same = present && Matches(st, step.before);
     if (!confirmed && !same) return std::nullopt;  // the file never reached the trash
     if (!present) return Skip(result, "no longer in the trash (it was emptied or restored)");
     if (!same) return Skip(result, "the trash item is another file now");
@@ -167,7 +174,7 @@ class Undoer {
   Verdict UndoMove(const JournalStep& step, bool confirmed, UndoFileResult& result) {
     result.from = step.target;
     struct stat st {};
-    const bool at_place = StatPath(step.path, st) && Is(st, step.before);
+    const bool at_place = StatPath(step.path, st) && Matches(st, step.before);
     if (!confirmed && at_place) return std::nullopt;
     if (step.target.empty())
       return Skip(result, "the cleanup was interrupted before its new place was recorded");
@@ -218,7 +225,7 @@ class Undoer {
 
   // Whether what sits at the marked place is the replacement a link step made.
   static bool IsReplacement(const JournalStep& step, bool confirmed, const struct stat& now) {
-    if (confirmed) return Is(now, step.after);
+    if (confirmed) return Matches(now, step.after);
     switch (step.action) {
       case JournalAction::kHardLink: {
         struct stat kept {};
@@ -283,7 +290,7 @@ class Undoer {
       return Fail(result, "its folder: ", error);
     struct stat now {};
     if (taken && StatEntry(place.folder(), place.name(), now)) {
-      if (!confirmed && Is(now, step.before)) return std::nullopt;
+      if (!confirmed && Matches(now, step.before)) return std::nullopt;
       if (!IsReplacement(step, confirmed, now)) return Skip(result, "it changed since the cleanup");
     } else if (!confirmed) {
       return std::nullopt;

@@ -14,7 +14,7 @@ bool MarkedOperationReport::AllDone() const {
 MarkedOperationReport ApplyToMarkedDuplicates(SearchFileList& searched, DuplicateFileList& duplicates,
                                               FileOperationKind kind, const RemovalSettings& settings,
                                               bool dry_run, std::optional<TrashSettings> trash,
-                                              LinkChoices links) {
+                                              LinkChoices links, OperationJournal& journal) {
   MarkedOperationReport report;
   BulkFileCommand command(searched, duplicates, ResultSide::kDuplicates, kind, OperationRows::kMarked);
   command.SetRemovalSettings(settings);
@@ -27,6 +27,7 @@ MarkedOperationReport ApplyToMarkedDuplicates(SearchFileList& searched, Duplicat
   worker->SetDryRun(dry_run);
   worker->SetLinkChoices(links);
   worker->SetLockWait(LockWait::kHeldByCaller);
+  worker->SetJournal(journal);
   worker->Run();
 
   std::size_t next_result = 0;

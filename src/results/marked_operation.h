@@ -5,7 +5,8 @@
 // Marked rows that already carry a deleted, moved or linked status are done
 // and left out; a marked row whose file is gone is reported as skipped. Unless
 // it is a dry run, the rows get the statuses of what really happened. The
-// caller holds the operation lock (platform/operation_lock.h).
+// caller holds the operation lock (platform/operation_lock.h). Every step is
+// recorded in `journal`.
 #pragma once
 
 #include <optional>
@@ -34,6 +35,7 @@ struct MarkedOperationReport {
 MarkedOperationReport ApplyToMarkedDuplicates(SearchFileList& searched, DuplicateFileList& duplicates,
                                               FileOperationKind kind, const RemovalSettings& settings,
                                               bool dry_run, std::optional<TrashSettings> trash = std::nullopt,
-                                              LinkChoices links = {});
+                                              LinkChoices links = {},
+                                              OperationJournal& journal = NullJournal());
 
 }  // namespace orvalin

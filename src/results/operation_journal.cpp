@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <vector>
 
 #include "hash/verification_digest.h"
+#include "platform/file_ops.h"
 
 namespace orvalin {
 
@@ -41,6 +43,28 @@ bool JournalStateOfEntry(int folder, const std::string& name, JournalFileState& 
   if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
   out = JournalStateOf(st);
   return true;
+}
+
+std::error_code RenameNoReplaceRecorded(const std::string& from, const std::string& to,
+                                        OperationJournal& journal) {
+  if (!journal.Records()) return RenameNoReplace(from, to);
+  // Undo may run from another folder: the journal keeps whole paths.
+  std::error_code ignored;
+  JournalStep step;
+  step.action = JournalAction::kRename;
+  step.path = std::filesystem::absolute(from, ignored).string();
+  step.target = std::filesystem::absolute(to, ignored).string();
+  struct stat st {};
+  if (::lstat(from.c_str(), &st) == 0) step.before = JournalStateOf(st);
+  const std::int64_t id = journal.BeginStep(step);
+  const std::error_code error = RenameNoReplace(from, to);
+  if (error) {
+    journal.StepFailed(id);
+    return error;
+  }
+  if (::lstat(to.c_str(), &st) == 0) step.after = JournalStateOf(st);
+  journal.StepDone(id, step);
+  return error;
 }
 
 std::error_code AddReplacedFileDetails(int fd, JournalFileState& state) {

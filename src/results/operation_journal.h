@@ -89,6 +89,10 @@ OperationJournal& NullJournal();
 JournalFileState JournalStateOf(const struct stat& st);
 // The state of `entry` (not followed when a link); false when it is gone.
 bool JournalStateOfEntry(int folder, const std::string& name, JournalFileState& out);
+// Renames `from` to `to` without replacing (platform/file_ops.h
+// RenameNoReplace) as one step of `journal`.
+std::error_code RenameNoReplaceRecorded(const std::string& from, const std::string& to,
+                                        OperationJournal& journal);
 // Adds the attributes and the check digest of the open regular file `fd`
 // (read from its start); an error when it could not be read whole.
 std::error_code AddReplacedFileDetails(int fd, JournalFileState& state);
