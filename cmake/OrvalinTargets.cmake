@@ -39,5 +39,5 @@ function(orvalin_test_area area)
   gtest_discover_tests(${area}_tests
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS ${area} ENVIRONMENT
-      "QT_QPA_PLATFORM=offscreen;XDG_CACHE_HOME=${ORVALIN_TEST_CACHE_HOME}/${area};XDG_RUNTIME_DIR=${ORVALIN_TEST_CACHE_HOME}/${area}-run")
+      "QT_QPA_PLATFORM=offscreen;XDG_CACHE_HOME=${ORVALIN_TEST_CACHE_HOME}/${area};XDG_RUNTIME_DIR=${ORVALIN_TEST_CACHE_HOME}/${area}-run;XDG_STATE_HOME=${ORVALIN_TEST_CACHE_HOME}/${area}-state")
 endfunction()

@@ -14,6 +14,7 @@
 #include "results/marked_operation.h"
 #include "shell_quoted.h"
 #include "storage/project_file.h"
+#include "user_journal.h"
 
 namespace orvalin::cli {
 namespace {
@@ -96,6 +97,15 @@ int RunApply(const ParsedArguments& args, CommandIo io) {
       return kExitFailed;
     }
   }
+  // Folders and files are one cleanup in the journal, which `undo` takes back.
+  std::unique_ptr<CleanupJournal> journal;
+  if (!dry_run) journal = OpenUserJournal(io.err);
+  OperationJournal& steps = journal ? static_cast<OperationJournal&>(*journal) : NullJournal();
+  steps.BeginCleanup(action->kind == FileOperationKind::kTrash      ? JournalAction::kTrash
+                     : action->kind == FileOperationKind::kDelete   ? JournalAction::kDelete
+                     : action->kind == FileOperationKind::kHardLink ? JournalAction::kHardLink
+                     : action->kind == FileOperationKind::kClone    ? JournalAction::kClone
+                                                                    : JournalAction::kSymbolicLink);
   // Marked folders go first, each as one operation; links have no meaning for a folder.
   FolderRemovalReport folders;
   if (action->kind == FileOperationKind::kTrash || action->kind == FileOperationKind::kDelete) {
@@ -106,7 +116,8 @@ int RunApply(const ParsedArguments& args, CommandIo io) {
   }
   const MarkedOperationReport report =
       ApplyToMarkedDuplicates(project.searched, project.duplicates, action->kind, settings, dry_run,
-                              std::nullopt, links, [] { return InterruptGuard::Interrupted(); });
+                              std::nullopt, links, steps, [] { return InterruptGuard::Interrupted(); });
+  steps.EndCleanup();
 
   if (json) {
     std::string out = "[";
@@ -190,11 +201,13 @@ ORVALIN_CLI_COMMAND(
      "(\"trashed folder PATH\", \"skipped folder PATH: REASON\"): only while every file in it\n"
      "has its verified copy in a kept folder and it holds nothing else. Every step acts inside\n"
      "folders opened without following links, and one Orvalin operation removes files at a\n"
-     "time. A file deleted with --delete cannot be brought back. The new statuses are saved\n"
-     "in the project unless --dry-run. Exit status 1 when any marked file was skipped or\n"
+     "time. Each run is one cleanup in the journal ('orvalin-cli history'), which\n"
+     "'orvalin-cli undo' takes back, except --delete: a permanent delete cannot be undone.\n"
+     "The new statuses are saved in the project unless --dry-run. Exit status 1 when any marked file was "
+     "skipped or\n"
      "failed, or another operation holds the lock.",
      {{"--trash", "", "move the files to the trash"},
-      {"--delete", "", "delete the files for good"},
+      {"--delete", "", "delete the files for good (a permanent delete cannot be undone)"},
       {"--hardlink", "", "replace each file by a hard link to its kept copy"},
       {"--symlink", "", "replace each file by a symbolic link to its kept copy"},
       {"--reflink", "", "replace each file by a clone of its kept copy (Btrfs, XFS)"},

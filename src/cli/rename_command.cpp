@@ -7,6 +7,7 @@
 #include "command_registry.h"
 #include "shell_quoted.h"
 #include "tools/batch_rename.h"
+#include "user_journal.h"
 
 namespace orvalin::cli {
 namespace {
@@ -51,7 +52,9 @@ int RunRename(const ParsedArguments& args, CommandIo io) {
   }
   SearchFileList no_searched;
   DuplicateFileList no_duplicates;
-  for (const TRenameFilesPreview& result : RunBatchRename(list.rows(), no_searched, no_duplicates)) {
+  std::unique_ptr<CleanupJournal> journal = OpenUserJournal(io.err);
+  for (const TRenameFilesPreview& result :
+       RunBatchRename(list.rows(), no_searched, no_duplicates, journal.get())) {
     io.out << ShellQuotedName(result.OldName) << " -> " << ShellQuotedName(result.NewName) << "\n";
     failed = failed || result.NewName == kRenameErrorText;
   }
@@ -65,7 +68,8 @@ ORVALIN_CLI_COMMAND(
      "rename files by a template (# number, * name, $Y $M $D date)",
      "--template T [OPTIONS] FILE...",
      "Renames each FILE in its folder by the template, numbering in the order given;\n"
-     "never over an existing file. Prints one line 'old -> new' per file.",
+     "never over an existing file. Prints one line 'old -> new' per file. The run is one\n"
+     "cleanup in the journal: 'orvalin-cli undo --last' renames the files back.",
      {{"--template", "T",
        "# one digit of the number, * the original name,\n$Y $M $D $H $N $S the date and time"},
       {"--start", "N", "the first number (default 1)"},

@@ -4,14 +4,14 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <map>
 #include <random>
 #include <vector>
+
+#include "platform/file_attributes.h"
 
 namespace orvalin {
 
@@ -26,42 +26,6 @@ std::string TemporaryName(std::mt19937_64& random) {
   return ".orvalin-link-" + suffix;
 }
 
-// Every extended attribute of an open file, by name; ACLs are among them.
-std::error_code ReadAttributes(int fd, std::map<std::string, std::string>& out) {
-  out.clear();
-  std::vector<char> names;
-  for (;;) {
-    const ssize_t size = ::flistxattr(fd, nullptr, 0);
-    if (size < 0) return errno == ENOTSUP ? std::error_code{} : LastError();
-    names.resize(static_cast<std::size_t>(size));
-    const ssize_t got = size ? ::flistxattr(fd, names.data(), names.size()) : 0;
-    if (got >= 0) {
-      names.resize(static_cast<std::size_t>(got));
-      break;
-    }
-    if (errno != ERANGE) return LastError();
-  }
-  for (std::size_t start = 0; start < names.size();) {
-    const std::string name(names.data() + start);
-    start += name.size() + 1;
-    if (name.empty()) continue;
-    std::string value;
-    for (;;) {
-      const ssize_t size = ::fgetxattr(fd, name.c_str(), nullptr, 0);
-      if (size < 0) return LastError();
-      value.resize(static_cast<std::size_t>(size));
-      const ssize_t got = size ? ::fgetxattr(fd, name.c_str(), value.data(), value.size()) : 0;
-      if (got >= 0) {
-        value.resize(static_cast<std::size_t>(got));
-        break;
-      }
-      if (errno != ERANGE) return LastError();
-    }
-    out.emplace(name, std::move(value));
-  }
-  return {};
-}
-
 // Gives the clone `target` everything of `marked` that a file carries
 // besides its bytes.
 std::error_code TakeMetadata(int target, int marked) {
@@ -71,11 +35,9 @@ std::error_code TakeMetadata(int target, int marked) {
   if (::fstat(target, &now) != 0) return LastError();
   if ((now.st_uid != st.st_uid || now.st_gid != st.st_gid) && ::fchown(target, st.st_uid, st.st_gid) != 0)
     return LastError();
-  std::map<std::string, std::string> attributes;
+  FileAttributes attributes;
   if (std::error_code error = ReadAttributes(marked, attributes)) return error;
-  for (const auto& [name, value] : attributes) {
-    if (::fsetxattr(target, name.c_str(), value.data(), value.size(), 0) != 0) return LastError();
-  }
+  if (std::error_code error = WriteAttributes(target, attributes)) return error;
   // The mode after the ACL: setting an access ACL rewrites the group bits.
   if (::fchmod(target, st.st_mode & 07777) != 0) return LastError();
   const struct timespec times[2] = {st.st_atim, st.st_mtim};
@@ -152,7 +114,7 @@ std::string MetadataLostByHardLink(int marked_fd, int kept_fd) {
   if (marked.st_uid != kept.st_uid) add("owner");
   if (marked.st_gid != kept.st_gid) add("group");
   if ((marked.st_mode & 07777) != (kept.st_mode & 07777)) add("mode");
-  std::map<std::string, std::string> marked_attributes, kept_attributes;
+  FileAttributes marked_attributes, kept_attributes;
   if (ReadAttributes(marked_fd, marked_attributes) || ReadAttributes(kept_fd, kept_attributes) ||
       marked_attributes != kept_attributes)
     add("extended attributes");

@@ -197,7 +197,8 @@ std::error_code Trash::MovePathToTrash(const std::string& path, bool folder_want
 }
 
 std::error_code Trash::MoveEntryToTrash(const AnchoredEntry& entry, const FileIdentity& expected,
-                                        TrashedItem* item, DateTime deleted_at) {
+                                        TrashedItem* item, DateTime deleted_at,
+                                        const BeforeTrashMove& before_move) {
   const std::string& file = entry.path();
   const auto slash = file.rfind('/');
   const std::string folder = slash == 0 ? "/" : file.substr(0, slash);
@@ -207,12 +208,12 @@ std::error_code Trash::MoveEntryToTrash(const AnchoredEntry& entry, const FileId
   if (!settings_.home_trash.empty() && !EnsureTrashLayout(settings_.home_trash) &&
       DeviceOf(settings_.home_trash, home_device) && home_device == file_device &&
       (settings_.mounts.empty() || MountTopOf(settings_.home_trash, home_device) == topdir)) {
-    return MoveEntryToTrashIn(entry, expected, settings_.home_trash, "", deleted_at, item);
+    return MoveEntryToTrashIn(entry, expected, settings_.home_trash, "", deleted_at, item, before_move);
   }
   std::error_code error;
   const std::string trash_dir = VolumeTrash(topdir, error);
   if (error) return error;
-  return MoveEntryToTrashIn(entry, expected, trash_dir, topdir, deleted_at, item);
+  return MoveEntryToTrashIn(entry, expected, trash_dir, topdir, deleted_at, item, before_move);
 }
 
 std::error_code Trash::MoveToTrashIn(const std::string& path, const std::string& trash_dir,
@@ -226,7 +227,8 @@ std::error_code Trash::MoveToTrashIn(const std::string& path, const std::string&
 
 std::error_code Trash::MoveEntryToTrashIn(const AnchoredEntry& entry, const FileIdentity& expected,
                                           const std::string& trash_dir, const std::string& topdir,
-                                          DateTime deleted_at, TrashedItem* item) {
+                                          DateTime deleted_at, TrashedItem* item,
+                                          const BeforeTrashMove& before_move) {
   FileIdentity now;
   if (entry.StatAny(now)) return std::make_error_code(std::errc::no_such_file_or_directory);
   if (!now.SameFileAs(expected)) return std::make_error_code(std::errc::device_or_resource_busy);
@@ -261,6 +263,7 @@ std::error_code Trash::MoveEntryToTrashIn(const AnchoredEntry& entry, const File
       ::unlinkat(infos.get(), info_name.c_str(), 0);
       return error ? error : std::make_error_code(std::errc::io_error);
     }
+    if (before_move) before_move({trash_dir, candidate});
     std::error_code error = RenameAtNoReplace(entry.folder(), entry.name(), files.get(), candidate);
     if (!error) {
       if (item) *item = {trash_dir, candidate};

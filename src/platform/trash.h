@@ -14,6 +14,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -42,6 +43,8 @@ struct TrashEmptyFailure {
   std::error_code error;
 };
 
+using BeforeTrashMove = std::function<void(const TrashedItem&)>;
+
 class Trash {
  public:
   explicit Trash(TrashSettings settings);
@@ -52,8 +55,11 @@ class Trash {
   std::error_code MoveToTrash(const std::string& path, DateTime deleted_at = NowLocal());
   // Moves the anchored entry (whose path is canonical) into the trash of its
   // mount, when it still is the file `expected`; says where in `item`.
+  // `before_move` hears the item's name once it is reserved and before the
+  // file moves (again for each name tried), so a journal can record it first.
   std::error_code MoveEntryToTrash(const AnchoredEntry& entry, const FileIdentity& expected,
-                                   TrashedItem* item = nullptr, DateTime deleted_at = NowLocal());
+                                   TrashedItem* item = nullptr, DateTime deleted_at = NowLocal(),
+                                   const BeforeTrashMove& before_move = {});
   // Puts a trashed item back under the entry's name (never over a file that
   // took the name since) and removes its info entry.
   static std::error_code Restore(const TrashedItem& item, const AnchoredEntry& place);
@@ -102,7 +108,8 @@ class Trash {
   std::string MountTopOf(const std::string& folder, dev_t device) const;
   std::error_code MoveEntryToTrashIn(const AnchoredEntry& entry, const FileIdentity& expected,
                                      const std::string& trash_dir, const std::string& topdir,
-                                     DateTime deleted_at, TrashedItem* item);
+                                     DateTime deleted_at, TrashedItem* item,
+                                     const BeforeTrashMove& before_move = {});
 
   TrashSettings settings_;
 };

@@ -1,5 +1,7 @@
 #include "results/file_operation_worker.h"
 
+#include <sys/stat.h>
+
 #include "platform/anchored_entry.h"
 #include "platform/file_ops.h"
 #include "platform/link_replace.h"
@@ -10,6 +12,30 @@ namespace orvalin {
 bool RemovesFiles(FileOperationKind kind) {
   return kind != FileOperationKind::kCopy && kind != FileOperationKind::kMove;
 }
+
+namespace {
+
+JournalAction JournalActionOf(FileOperationKind kind) {
+  switch (kind) {
+    case FileOperationKind::kDelete:
+      return JournalAction::kDelete;
+    case FileOperationKind::kCopy:
+      return JournalAction::kCopy;
+    case FileOperationKind::kMove:
+      return JournalAction::kMove;
+    case FileOperationKind::kTrash:
+      return JournalAction::kTrash;
+    case FileOperationKind::kHardLink:
+      return JournalAction::kHardLink;
+    case FileOperationKind::kSymbolicLink:
+      return JournalAction::kSymbolicLink;
+    case FileOperationKind::kClone:
+      return JournalAction::kClone;
+  }
+  return JournalAction::kDelete;
+}
+
+}  // namespace
 
 bool IsLinkKind(FileOperationKind kind) {
   return kind == FileOperationKind::kHardLink || kind == FileOperationKind::kSymbolicLink ||
@@ -86,6 +112,7 @@ void FileOperationWorker::Work() {
     folder_error = destination_.empty() ? std::make_error_code(std::errc::invalid_argument)
                                         : CreateFolderWithParents(destination_);
   }
+  if (!dry_run_) journal_->BeginCleanup(JournalActionOf(kind_));
   for (FileOperationResult& result : results_) {
     if (cancel_.load()) break;
     {
@@ -100,6 +127,7 @@ void FileOperationWorker::Work() {
     }
     done_.fetch_add(1);
   }
+  if (!dry_run_) journal_->EndCleanup();
   {
     std::lock_guard lock_current(current_mutex_);
     current_.clear();
@@ -145,13 +173,28 @@ void FileOperationWorker::ProcessOne(FileOperationResult& result, Trash* trash) 
     result.outcome = FileOutcome::kDone;
     return;
   }
+  JournalStep step;
+  if (journal_->Records()) {
+    step = StepFor(result, entry);
+    // A link takes the file's bytes away: undoing it needs their digest.
+    if (IsLinkKind(kind_) && (error = AddReplacedFileDetails(file.get(), step.before))) {
+      result.outcome = FileOutcome::kFailed;
+      result.error = "it could not be read for the journal: " + ErrorText(error);
+      going_.erase(result.source);
+      return;
+    }
+  }
+  std::int64_t step_id = 0;
   if (kind_ == FileOperationKind::kCopy || kind_ == FileOperationKind::kMove) {
+    step_id = journal_->BeginStep(step);
     error = CopyIntoFolder(result.source, destination_, kind_ == FileOperationKind::kMove, result.target);
     result.outcome = error ? FileOutcome::kFailed : FileOutcome::kDone;
     result.error = ErrorText(error);
+    EndStep(step_id, step, result, !error);
     return;
   }
-  Remove(result, entry, identity, trash);
+  Remove(result, entry, identity, trash, step, step_id);
+  bool acted = result.outcome == FileOutcome::kDone;
   if (result.outcome == FileOutcome::kDone && held.file.get() >= 0 &&
       !held.StillIntact(kind_ == FileOperationKind::kHardLink)) {
     // The kept copy changed while this file went: put it back where that
@@ -159,25 +202,71 @@ void FileOperationWorker::ProcessOne(FileOperationResult& result, Trash* trash) 
     std::string reason = "the kept copy changed during the operation";
     if (kind_ == FileOperationKind::kTrash) {
       const std::error_code restore_error = Trash::Restore(result.trashed, entry);
+      acted = restore_error.operator bool();
       reason +=
           restore_error ? "; it could not be put back: " + ErrorText(restore_error) : "; it was put back";
     }
     result.outcome = FileOutcome::kFailed;
     result.error = reason;
   }
+  if (step_id) {
+    if (acted && IsLinkKind(kind_)) JournalStateOfEntry(entry.folder(), entry.name(), step.after);
+    EndStep(step_id, step, result, acted);
+  }
   if (result.outcome != FileOutcome::kDone) going_.erase(result.source);
 }
 
+JournalStep FileOperationWorker::StepFor(const FileOperationResult& result,
+                                         const AnchoredEntry& entry) const {
+  JournalStep step;
+  step.action = JournalActionOf(kind_);
+  step.path = result.source;
+  if (IsLinkKind(kind_)) step.kept = result.target;
+  JournalStateOfEntry(entry.folder(), entry.name(), step.before);
+  return step;
+}
+
+void FileOperationWorker::EndStep(std::int64_t step_id, JournalStep& step, const FileOperationResult& result,
+                                  bool acted) {
+  if (!step_id) return;
+  if (!acted) {
+    journal_->StepFailed(step_id);
+    return;
+  }
+  if (kind_ == FileOperationKind::kCopy || kind_ == FileOperationKind::kMove) {
+    step.target = result.target;
+    struct stat st {};
+    if (::lstat(result.target.c_str(), &st) == 0) step.after = JournalStateOf(st);
+  } else if (kind_ == FileOperationKind::kTrash) {
+    // A rename keeps the inode, size and times.
+    step.after = step.before;
+    step.after.attributes.clear();
+  }
+  journal_->StepDone(step_id, step);
+}
+
 void FileOperationWorker::Remove(FileOperationResult& result, const AnchoredEntry& entry,
-                                 const FileIdentity& identity, Trash* trash) {
+                                 const FileIdentity& identity, Trash* trash, JournalStep& step,
+                                 std::int64_t& step_id) {
   std::error_code error;
+  // The trash names its item only once it is reserved: the intent waits for it.
+  if (kind_ != FileOperationKind::kTrash) step_id = journal_->BeginStep(step);
   switch (kind_) {
     case FileOperationKind::kDelete:
       error = entry.UnlinkIf(identity);
       break;
-    case FileOperationKind::kTrash:
-      error = trash->MoveEntryToTrash(entry, identity, &result.trashed);
+    case FileOperationKind::kTrash: {
+      BeforeTrashMove before_move;
+      if (journal_->Records()) {
+        before_move = [this, &step, &step_id](const TrashedItem& item) {
+          if (step_id) journal_->StepFailed(step_id);  // the name before it was taken
+          step.trashed = item;
+          step_id = journal_->BeginStep(step);
+        };
+      }
+      error = trash->MoveEntryToTrash(entry, identity, &result.trashed, NowLocal(), before_move);
       break;
+    }
     case FileOperationKind::kHardLink:
     case FileOperationKind::kSymbolicLink:
     case FileOperationKind::kClone: {

@@ -20,6 +20,7 @@
 
 #include "platform/operation_lock.h"
 #include "platform/trash.h"
+#include "results/operation_journal.h"
 #include "results/removal_plan.h"
 
 namespace orvalin {
@@ -106,6 +107,11 @@ class FileOperationWorker {
     lock_path_ = std::move(lock_path);
   }
 
+  // Records every step of the operation (not of a dry run) in `journal`,
+  // which must outlive the run; NullJournal() by default. Call before Start()
+  // or Run().
+  void SetJournal(OperationJournal& journal) { journal_ = &journal; }
+
   void Start();
   void Run();
   // Asks the worker to stop after the current file; later files stay kNotRun.
@@ -125,7 +131,11 @@ class FileOperationWorker {
   std::error_code TakeLock(OperationLock& lock);
   void ProcessOne(FileOperationResult& result, Trash* trash);
   void Remove(FileOperationResult& result, const AnchoredEntry& entry, const FileIdentity& identity,
-              Trash* trash);
+              Trash* trash, JournalStep& step, std::int64_t& step_id);
+  // The step the journal hears about before this file acts.
+  JournalStep StepFor(const FileOperationResult& result, const AnchoredEntry& entry) const;
+  // Tells the journal how the step ended; `acted` when the disk changed.
+  void EndStep(std::int64_t step_id, JournalStep& step, const FileOperationResult& result, bool acted);
   // The plan's verdict on one file; false when the file is to be skipped.
   bool MayProcess(FileOperationResult& result, const AnchoredEntry& entry, int file,
                   const FileIdentity& identity, HeldKeptCopy& held);
@@ -137,6 +147,7 @@ class FileOperationWorker {
   std::optional<RemovalPlan> plan_;
   bool dry_run_ = false;
   LinkChoices link_choices_;
+  OperationJournal* journal_ = &NullJournal();
   LockWait lock_wait_ = LockWait::kWait;
   std::string lock_path_;
   std::atomic<long> waiting_for_{0};

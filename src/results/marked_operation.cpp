@@ -16,7 +16,8 @@ bool MarkedOperationReport::AllDone() const {
 MarkedOperationReport ApplyToMarkedDuplicates(SearchFileList& searched, DuplicateFileList& duplicates,
                                               FileOperationKind kind, const RemovalSettings& settings,
                                               bool dry_run, std::optional<TrashSettings> trash,
-                                              LinkChoices links, const std::function<bool()>& should_stop) {
+                                              LinkChoices links, OperationJournal& journal,
+                                              const std::function<bool()>& should_stop) {
   MarkedOperationReport report;
   BulkFileCommand command(searched, duplicates, ResultSide::kDuplicates, kind, OperationRows::kMarked);
   command.SetRemovalSettings(settings);
@@ -29,6 +30,7 @@ MarkedOperationReport ApplyToMarkedDuplicates(SearchFileList& searched, Duplicat
   worker->SetDryRun(dry_run);
   worker->SetLinkChoices(links);
   worker->SetLockWait(LockWait::kHeldByCaller);
+  worker->SetJournal(journal);
   if (!should_stop) {
     worker->Run();
   } else {

@@ -5,9 +5,9 @@
 // Marked rows that already carry a deleted, moved or linked status are done
 // and left out; a marked row whose file is gone is reported as skipped. Unless
 // it is a dry run, the rows get the statuses of what really happened. The
-// caller holds the operation lock (platform/operation_lock.h). When
-// `should_stop` answers true the operation ends after the current file; the
-// files not reached are reported as "not run".
+// caller holds the operation lock (platform/operation_lock.h). Every step is
+// recorded in `journal`. When `should_stop` answers true the operation ends
+// after the current file; the files not reached are reported as "not run".
 #pragma once
 
 #include <functional>
@@ -38,6 +38,7 @@ MarkedOperationReport ApplyToMarkedDuplicates(SearchFileList& searched, Duplicat
                                               FileOperationKind kind, const RemovalSettings& settings,
                                               bool dry_run, std::optional<TrashSettings> trash = std::nullopt,
                                               LinkChoices links = {},
+                                              OperationJournal& journal = NullJournal(),
                                               const std::function<bool()>& should_stop = {});
 
 }  // namespace orvalin

@@ -110,7 +110,7 @@ bool IsPlainFileName(std::string_view name) {
 }
 
 SingleFileOutcome RenameFocusedFile(DuplicateFileList& duplicates, std::size_t row, SearchFileList& searched,
-                                    const std::string& new_name) {
+                                    const std::string& new_name, OperationJournal& journal) {
   SingleFileOutcome outcome;
   if (row >= duplicates.size()) return outcome;
   outcome.project_modified = true;
@@ -119,7 +119,7 @@ SingleFileOutcome RenameFocusedFile(DuplicateFileList& duplicates, std::size_t r
   if (!IsRegularFile(old_path) || new_name == old_name || !IsPlainFileName(new_name)) return outcome;
 
   const std::string new_path = old_path.substr(0, old_path.size() - old_name.size()) + new_name;
-  if (std::error_code error = RenameNoReplace(old_path, new_path)) {
+  if (std::error_code error = RenameNoReplaceRecorded(old_path, new_path, journal)) {
     outcome.error = ErrorText(error);
     return outcome;
   }

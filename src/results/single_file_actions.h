@@ -10,6 +10,7 @@
 #include "platform/trash.h"
 #include "results/bulk_file_command.h"
 #include "results/file_operation_worker.h"
+#include "results/operation_journal.h"
 #include "results/removal_plan.h"
 #include "search/file_records.h"
 
@@ -52,8 +53,9 @@ bool ApplySingleFileResult(SearchFileList& searched, DuplicateFileList& duplicat
 // name (a change of letter case counts) or a name holding "/", "." or "..".
 // On success the focused row and every searched-files row of the old path
 // get the new path. ProjectModified is always set.
+// The rename is one cleanup of `journal`.
 SingleFileOutcome RenameFocusedFile(DuplicateFileList& duplicates, std::size_t row, SearchFileList& searched,
-                                    const std::string& new_name);
+                                    const std::string& new_name, OperationJournal& journal = NullJournal());
 
 // Whether `name` can be a file name within a folder: not empty, not "." or
 // "..", no "/" and no NUL.

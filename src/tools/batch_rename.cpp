@@ -4,6 +4,7 @@
 
 #include "i18n/text_format.h"
 #include "platform/file_ops.h"
+#include "results/operation_journal.h"
 #include "results/path_index.h"
 #include "results/single_file_actions.h"
 
@@ -65,7 +66,10 @@ std::string FilesForRenameText(std::size_t count, const LanguageTable& texts) {
 }
 
 std::vector<TRenameFilesPreview> RunBatchRename(const std::vector<TRenameFilesSource>& rows,
-                                                SearchFileList& searched, DuplicateFileList& duplicates) {
+                                                SearchFileList& searched, DuplicateFileList& duplicates,
+                                                OperationJournal* journal) {
+  OperationJournal& steps = journal ? *journal : NullJournal();
+  steps.BeginCleanup(JournalAction::kRename);
   std::vector<TRenameFilesPreview> results;
   std::vector<std::pair<std::string, std::string>> renamed;  // old path, new path
   for (const TRenameFilesSource& row : rows) {
@@ -73,13 +77,15 @@ std::vector<TRenameFilesPreview> RunBatchRename(const std::vector<TRenameFilesSo
     const std::string new_path = row.FullPath.substr(0, row.FullPath.size() - old_name.size()) + row.NewName;
     if (IsPlainFileName(row.NewName) && new_path == row.FullPath && IsRegularFile(row.FullPath)) {
       results.push_back({row.FullPath, new_path});
-    } else if (IsPlainFileName(row.NewName) && !RenameNoReplace(row.FullPath, new_path)) {
+    } else if (IsPlainFileName(row.NewName) && !RenameNoReplaceRecorded(row.FullPath, new_path, steps)) {
       results.push_back({row.FullPath, new_path});
       renamed.emplace_back(row.FullPath, new_path);
     } else {
       results.push_back({row.FullPath, std::string(kRenameErrorText)});
     }
   }
+
+  steps.EndCleanup();
 
   // Rows are looked up by their paths before any path changes, so a chain
   // (b -> c, then a -> b) moves each row once, to its own file's new path.

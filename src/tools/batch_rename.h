@@ -18,6 +18,8 @@
 
 namespace orvalin {
 
+class OperationJournal;
+
 // One row of the input list: the file and the name the last preview gave it.
 struct TRenameFilesSource {
   std::string FullPath;
@@ -77,7 +79,9 @@ std::string FilesForRenameText(std::size_t count, const LanguageTable& texts);
 // path (compared exactly) gets the new path. A new name that is empty, "."
 // or "..", or holds "/", fails like a taken name. A name left as it was is
 // reported with its path and changes nothing.
+// With a `journal`, the whole run is one cleanup of it.
 std::vector<TRenameFilesPreview> RunBatchRename(const std::vector<TRenameFilesSource>& rows,
-                                                SearchFileList& searched, DuplicateFileList& duplicates);
+                                                SearchFileList& searched, DuplicateFileList& duplicates,
+                                                OperationJournal* journal = nullptr);
 
 }  // namespace orvalin
