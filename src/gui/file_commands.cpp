@@ -6,6 +6,7 @@
 #include "delete_files_dialog.h"
 #include "file_operation_dialog.h"
 #include "file_rename_dialog.h"
+#include "i18n/text_format.h"
 #include "path_text.h"
 #include "paths_dialog.h"
 #include "platform/file_ops.h"
@@ -125,18 +126,17 @@ void FileCommands::RunBulk(ResultSide list, OperationRows rows, FileOperationKin
   command->SetRemovalSettings(settings);
   if (const std::size_t unproven = command->UnprovenTickedCount(); unproven > 0 && !IsLinkKind(kind)) {
     settings.allow_unproven =
-        prompts_.Ask(parent_, confirm.windowTitle(),
-                     QStringLiteral("%1 ticked file(s) are in groups that are not proven identical: found by "
-                                    "name, size or tags, or by a first part without verification. Their "
-                                    "contents may differ from the copy that stays. Remove them anyway?")
-                         .arg(unproven),
-                     false) == PromptAnswer::Yes;
+        prompts_.Ask(
+            parent_, confirm.windowTitle(),
+            Q(FormatText(texts_.LookupText(TextId::kAskRemoveUnproven), {static_cast<long long>(unproven)})),
+            false) == PromptAnswer::Yes;
     command->SetRemovalSettings(settings);
   }
 
+  std::unique_ptr<FileOperationWorker> prepared = command->MakeWorker(PathBytes(destination));
+  if (journal_) prepared->SetJournal(*journal_);
   std::unique_ptr<FileOperationWorker> worker =
-      RunProgress(command->MakeWorker(PathBytes(destination)),
-                  rows == OperationRows::kMarked ? ids.marked_title : ids.all_title);
+      RunProgress(std::move(prepared), rows == OperationRows::kMarked ? ids.marked_title : ids.all_title);
   Call(hooks_.begin_update);
   bool modified = false;
   if (worker) {
@@ -177,7 +177,8 @@ void FileCommands::DeleteFile(std::size_t duplicate_row) {
   const std::string path = duplicates_[duplicate_row].Data.FullPath.str();
   RemovalSettings settings{true, Preferences().protected_folders};
   settings.compared_bytes = Preferences().compared_bytes;
-  const SingleFileOutcome outcome = TrashFocusedFile(duplicates_, duplicate_row, searched_, trash, settings);
+  const SingleFileOutcome outcome = TrashFocusedFile(duplicates_, duplicate_row, searched_, trash, settings,
+                                                     journal_ ? *journal_ : NullJournal());
   if (!outcome.done && !outcome.error.empty())
     prompts_.Tell(parent_, UiText(texts_, TextId::kDeleteFile),
                   PathDisplay(path) + QLatin1Char('\n') + Q(outcome.error), true);
@@ -199,9 +200,11 @@ void FileCommands::CopyOrMoveOne(ResultSide list, std::size_t row, FileOperation
   const QString destination = ChooseDestination(kind);
   if (destination.isEmpty()) return;
   // Through the progress window, so a large file never freezes the program.
-  std::unique_ptr<FileOperationWorker> worker = RunProgress(
-      std::make_unique<FileOperationWorker>(kind, std::vector<std::string>{path}, PathBytes(destination)),
-      UiText(texts_, move ? TextId::kMoveFileTo : TextId::kCopyFileTo));
+  auto one =
+      std::make_unique<FileOperationWorker>(kind, std::vector<std::string>{path}, PathBytes(destination));
+  if (journal_) one->SetJournal(*journal_);
+  std::unique_ptr<FileOperationWorker> worker =
+      RunProgress(std::move(one), UiText(texts_, move ? TextId::kMoveFileTo : TextId::kCopyFileTo));
   Call(hooks_.begin_update);
   if (worker) ApplySingleFileResult(searched_, duplicates_, list, row, *worker);
   Call(hooks_.end_update);
@@ -228,7 +231,8 @@ void FileCommands::RenameFile(std::size_t duplicate_row) {
                 .arg(dialog.NewName()),
             true);
       } else {
-        const SingleFileOutcome outcome = RenameFocusedFile(duplicates_, duplicate_row, searched_, new_name);
+        const SingleFileOutcome outcome = RenameFocusedFile(duplicates_, duplicate_row, searched_, new_name,
+                                                            journal_ ? *journal_ : NullJournal());
         if (!outcome.done && !outcome.error.empty())
           prompts_.Tell(parent_, dialog.windowTitle(),
                         QStringLiteral("Could not rename %1 to %2:\n%3")

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "results/bulk_file_command.h"
+#include "results/operation_journal.h"
 #include "results/protected_folders.h"
 #include "search/file_records.h"
 
@@ -62,6 +63,9 @@ class FileCommands {
   // The preferences the delete commands start from and write back; the
   // caller keeps them alive. Without a call, the defaults above.
   void SetRemovalPreferences(RemovalPreferences* preferences) { preferences_ = preferences; }
+  // Where every operation records its steps, so it can be undone; the caller
+  // keeps it alive. Without a call, nothing is recorded.
+  void SetJournal(OperationJournal* journal) { journal_ = journal; }
 
   // "Replace Marked with Hard Links / Symbolic Links / Clones": each marked
   // duplicates file becomes a link to (or a clone of) its group's kept copy.
@@ -104,6 +108,7 @@ class FileCommands {
   RemovalPreferences& Preferences() { return preferences_ ? *preferences_ : own_preferences_; }
   RemovalPreferences own_preferences_;
   RemovalPreferences* preferences_ = nullptr;  // the caller's, when set
+  OperationJournal* journal_ = nullptr;
 };
 
 }  // namespace orvalin::gui

@@ -304,6 +304,11 @@ void MainWindow::BuildMenus() {
 
   add(recycle, "mmOpenRecycleBin", [this] { shell_->OpenTrash(); });
   add(recycle, "mmEmptyRecycleBin", [this] { shell_->EmptyTrash(this); });
+  recycle->addSeparator();
+  // Added to the window too, so Ctrl+Z works on every page.
+  addAction(add(
+      recycle, "ac_UndoLastCleanup", [this] { UndoLastCleanup(); }, QKeySequence(QKeySequence::Undo)));
+  add(recycle, "ac_CleanupHistory", [this] { ShowCleanupHistory(); });
 
   themes_menu_ = view->addMenu(QString());
   themes_menu_->setObjectName(QStringLiteral("mmThemes"));

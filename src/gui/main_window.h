@@ -13,6 +13,7 @@
 
 #include "file_commands.h"
 #include "i18n/language_table.h"
+#include "journal/cleanup_journal.h"
 #include "search/file_records.h"
 #include "storage/app_folders.h"
 #include "storage/options.h"
@@ -109,6 +110,11 @@ class MainWindow : public QMainWindow {
   // main_window_removal.cpp: selection rules, link replacement, protected folders.
   void WireRemovalActions();
   void SelectByRules();
+  // "Undo Last Cleanup" (Ctrl+Z) and "Cleanup History ...".
+  void UndoLastCleanup();
+  void ShowCleanupHistory();
+  CleanupJournal* Journal();
+  void RefreshAfterUndo();
   // "Marked by: ..." above the results, from the options.
   void ShowMarkRules();
   void ReplaceMarkedWithLinks(FileOperationKind kind);
@@ -125,6 +131,9 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<UserPrompts> own_prompts_;
   UserPrompts& prompts_;
   std::unique_ptr<ShellActions> shell_;
+  // The journal of cleanups, opened when first needed; null when unusable.
+  std::unique_ptr<CleanupJournal> journal_;
+  bool journal_opened_ = false;
   LanguageTable language_;
   AppFolders folders_;
   std::unique_ptr<Themes> themes_;

@@ -49,6 +49,7 @@ void MainWindow::WireDialogs() {
     FileCommands commands(results_->Searched(), results_->Duplicates(), settings.last_path,
                           settings.path_history, language_, prompts_, *shell, std::move(hooks), this);
     commands.SetRemovalPreferences(&removal_);
+    commands.SetJournal(Journal());
     return commands;
   };
   make_file_commands_ = files;

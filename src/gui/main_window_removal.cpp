@@ -5,10 +5,12 @@
 #include <QAction>
 #include <QMenu>
 
+#include "cleanup_history_dialog.h"
 #include "folder_list_panel.h"
 #include "main_window.h"
 #include "path_text.h"
 #include "result_page.h"
+#include "results/single_file_actions.h"
 #include "select_rules_dialog.h"
 #include "storage/project_session.h"
 #include "ui_text.h"
@@ -66,6 +68,60 @@ void MainWindow::SelectByRules() {
   results_->ReloadLists();
   results_->RecountTotals();
   SetProjectModified();
+}
+
+CleanupJournal* MainWindow::Journal() {
+  if (!journal_opened_) {
+    journal_opened_ = true;
+    CleanupJournalSettings settings;
+    settings.folder = DefaultJournalFolder();
+    std::string note;
+    settings.log = [&note](const std::string& line) { note = line; };
+    journal_ = std::make_unique<CleanupJournal>(std::move(settings));
+    if (!note.empty()) ReportError(QString::fromStdString(note));
+    if (!journal_->Usable()) journal_.reset();
+  }
+  return journal_.get();
+}
+
+void MainWindow::UndoLastCleanup() {
+  CleanupJournal* journal = Journal();
+  const QString title = UiText(language_, TextId::kUndoLastCleanup);
+  if (!journal) {
+    prompts_.Tell(this, title, QStringLiteral("The journal of cleanups cannot be used."), true);
+    return;
+  }
+  for (const CleanupSummary& cleanup : journal->List()) {
+    if (cleanup.state == CleanupState::kUndone || cleanup.state == CleanupState::kRunning) continue;
+    const std::optional<QStringList> lines = AskAndUndo(*journal, cleanup, prompts_, this);
+    if (!lines) return;
+    prompts_.Tell(this, title, lines->join(QLatin1Char('\n')), false);
+    RefreshAfterUndo();
+    return;
+  }
+  prompts_.Tell(this, title, QStringLiteral("No cleanup is left to undo."), false);
+}
+
+void MainWindow::ShowCleanupHistory() {
+  CleanupJournal* journal = Journal();
+  if (!journal) {
+    prompts_.Tell(this, UiText(language_, TextId::kCleanupHistory),
+                  QStringLiteral("The journal of cleanups cannot be used."), true);
+    return;
+  }
+  CleanupHistoryDialog dialog(*journal, prompts_, this);
+  prompts_.Run(dialog);
+  RefreshAfterUndo();
+}
+
+void MainWindow::RefreshAfterUndo() {
+  // Rows whose files are back lose their deleted status.
+  results_->SetBulkChange(true);
+  for (DuplicateFileRow& row : results_->Duplicates()) RefreshDeletedStatus(row.Data);
+  for (SearchFileRow& row : results_->Searched()) RefreshDeletedStatus(row.Data);
+  results_->SetBulkChange(false);
+  results_->ReloadLists();
+  results_->RecountTotals();
 }
 
 void MainWindow::ReplaceMarkedWithLinks(FileOperationKind kind) {

@@ -317,6 +317,8 @@ constexpr EnglishText kEnglishTexts[] = {
      "%d ticked file(s) are in groups that are not proven identical: found by name, size or tags, or by a "
      "first part without verification. Their contents may differ from the copy that stays. Remove them "
      "anyway?"},
+    {355, "Undo Last Cleanup"},
+    {356, "Cleanup History ..."},
 };
 
 }  // namespace

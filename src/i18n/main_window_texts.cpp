@@ -168,6 +168,8 @@ constexpr CaptionOfControl kCaptions[] = {
     {T::kRememberDigests, "cbRememberDigests"},
     {T::kMarkAfterSearch, "cbMarkAfterSearch"},
     {T::kChangeMarkRules, "btnChangeMarks"},
+    {T::kUndoLastCleanup, "ac_UndoLastCleanup"},
+    {T::kCleanupHistory, "ac_CleanupHistory"},
     {T::kClearDigestCache, "ac_ClearDigestCache"},
     {T::kMatchAllCriteria, "cbMatchAllCriteria"},
     {T::kProtectedFolders, "L_ProtclideFolders"},

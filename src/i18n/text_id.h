@@ -310,7 +310,9 @@
   X(kMarkedBy, 351) \
   X(kMarkedByNothing, 352) \
   X(kChangeMarkRules, 353) \
-  X(kAskRemoveUnproven, 354)
+  X(kAskRemoveUnproven, 354) \
+  X(kUndoLastCleanup, 355) \
+  X(kCleanupHistory, 356)
 // clang-format on
 
 namespace orvalin {

@@ -66,7 +66,7 @@ bool RefreshDeleted(Record& data) {
 }  // namespace
 
 SingleFileOutcome TrashFocusedFile(DuplicateFileList& duplicates, std::size_t row, SearchFileList& searched,
-                                   Trash& trash, const RemovalSettings& settings) {
+                                   Trash& trash, const RemovalSettings& settings, OperationJournal& journal) {
   SingleFileOutcome outcome;
   if (row >= duplicates.size()) return outcome;
   outcome.project_modified = true;
@@ -76,6 +76,7 @@ SingleFileOutcome TrashFocusedFile(DuplicateFileList& duplicates, std::size_t ro
   FileOperationWorker worker(FileOperationKind::kTrash, {path}, {}, trash.settings());
   worker.SetRemovalPlan(RemovalPlan(duplicates, {path}, settings));
   worker.SetLockWait(LockWait::kFailFast);
+  worker.SetJournal(journal);
   worker.Run();
   const FileOperationResult& result = worker.Results().front();
   if (result.outcome != FileOutcome::kDone) {

@@ -28,7 +28,8 @@ struct SingleFileOutcome {
 // file goes only when the checks of `settings` pass (a kept copy of its group
 // stays, it is not protected); otherwise `error` gives the reason.
 SingleFileOutcome TrashFocusedFile(DuplicateFileList& duplicates, std::size_t row, SearchFileList& searched,
-                                   Trash& trash, const RemovalSettings& settings = {});
+                                   Trash& trash, const RemovalSettings& settings = {},
+                                   OperationJournal& journal = NullJournal());
 
 // "Copy File To" / "Move File To": copies or moves the focused row's file into
 // `folder` (created with its parents), as "Copy k of name" when the name is

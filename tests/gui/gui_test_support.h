@@ -34,6 +34,7 @@ class ScopedDataHome {
     setenv("XDG_CACHE_HOME", dir_.Join("cache").c_str(), 1);
     // The lock every removing operation takes: this test's own.
     setenv("XDG_RUNTIME_DIR", dir_.Join("run").c_str(), 1);
+    setenv("XDG_STATE_HOME", dir_.Join("state").c_str(), 1);  // the journal of cleanups
   }
   const orvalin::testing::TempDir& Dir() const { return dir_; }
   QString DataFolder() const { return QString::fromStdString(dir_.Join("data/Orvalin/")); }

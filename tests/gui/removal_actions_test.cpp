@@ -9,8 +9,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 
+#include "cleanup_history_dialog.h"
 #include "delete_files_dialog.h"
 #include "file_operation_dialog.h"
 #include "folder_list_panel.h"
@@ -193,6 +195,40 @@ TEST_F(RemovalActionsTest, VerificationStartsOnEveryTimeAndUnprovenGroupsAskFirs
   EXPECT_EQ(prompts_.questions.size(), 1u);
   EXPECT_FALSE(fs::exists(paths_[1]));
   EXPECT_TRUE(fs::exists(paths_[0]) && fs::exists(paths_[2]));
+}
+
+TEST_F(RemovalActionsTest, CtrlZUndoesTheLastCleanupAfterAskingAndHistoryListsIt) {
+  MakeGroup();
+  AnswerWindows();
+  window_.Results()->Action(QStringLiteral("ac_DeleteAllMarkedFiles"))->trigger();
+  ASSERT_FALSE(fs::exists(paths_[1]));
+  ASSERT_TRUE(window_.Results()->Duplicates()[1].Data.Deleted);
+
+  // No (the fake's empty answer) keeps the trash as it is.
+  QAction* undo = window_.FindAction(QStringLiteral("ac_UndoLastCleanup"));
+  ASSERT_NE(undo, nullptr);
+  EXPECT_EQ(undo->shortcut(), QKeySequence(QKeySequence::Undo));
+  undo->trigger();
+  ASSERT_EQ(prompts_.questions.size(), 1u);
+  EXPECT_TRUE(prompts_.questions[0].text.contains(QStringLiteral("trash, 1 file(s)")))
+      << prompts_.questions[0].text.toStdString();
+  EXPECT_FALSE(fs::exists(paths_[1]));
+
+  prompts_.answers.push_back(PromptAnswer::Yes);
+  undo->trigger();
+  EXPECT_EQ(orvalin::testing::ReadFileBytes(paths_[1]), "same");
+  EXPECT_FALSE(window_.Results()->Duplicates()[1].Data.Deleted);
+  EXPECT_TRUE(prompts_.messages.back().contains(QStringLiteral("restored ")));
+
+  QStringList states;
+  prompts_.run = [&states](QDialog& dialog) {
+    auto& history = static_cast<CleanupHistoryDialog&>(dialog);
+    for (int row = 0; row < history.table()->rowCount(); ++row)
+      states << history.table()->item(row, 4)->text();
+    return int(QDialog::Accepted);
+  };
+  window_.FindAction(QStringLiteral("ac_CleanupHistory"))->trigger();
+  EXPECT_EQ(states, QStringList{QStringLiteral("undone")});
 }
 
 TEST_F(RemovalActionsTest, ReplaceMarkedWithHardLinksKeepsTheNameAndSharesTheFile) {
