@@ -195,8 +195,7 @@ class Fingerprinter {
   bool sound_started_ = false;
 };
 
-bool Resample(Read& read, const AVFrame* frame, int rate, Fingerprinter& fingerprinter,
-              std::vector<std::int16_t>& out) {
+bool Resample(Read& read, const AVFrame* frame, Fingerprinter& fingerprinter, std::vector<std::int16_t>& out) {
   const int room = swr_get_out_samples(read.resampler, frame != nullptr ? frame->nb_samples : 0);
   if (room < 0) return false;
   out.resize(static_cast<std::size_t>(room) + 16);
@@ -207,7 +206,6 @@ bool Resample(Read& read, const AVFrame* frame, int rate, Fingerprinter& fingerp
                   frame != nullptr ? frame->nb_samples : 0);
   if (made < 0) return false;
   fingerprinter.Feed(out.data(), made);
-  (void)rate;
   return true;
 }
 
@@ -359,7 +357,7 @@ MusicReadResult ReadMusic(const std::string& path, const MusicReadLimits& limits
       const AVFrame* frame = read.frame;
       if (frame->format != last_format || frame->sample_rate != last_rate ||
           frame->ch_layout.nb_channels != last_channels) {
-        if (read.resampler != nullptr) Resample(read, nullptr, rate, fingerprinter, converted);
+        if (read.resampler != nullptr) Resample(read, nullptr, fingerprinter, converted);
         if (frame->sample_rate <= 0 || !StartResampler(read, frame, rate)) {
           damage = "audio in a form the resampler refused";
           return false;
@@ -373,7 +371,7 @@ MusicReadResult ReadMusic(const std::string& path, const MusicReadLimits& limits
       // Time is counted at the first rate; a later change of rate is rare.
       if (decoded_rate == 0) decoded_rate = frame->sample_rate;
       decoded_samples += av_rescale(frame->nb_samples, decoded_rate, frame->sample_rate);
-      const bool converted_ok = Resample(read, frame, rate, fingerprinter, converted);
+      const bool converted_ok = Resample(read, frame, fingerprinter, converted);
       av_frame_unref(read.frame);
       if (!converted_ok) {
         damage = "audio in a form the resampler refused";
@@ -415,7 +413,7 @@ MusicReadResult ReadMusic(const std::string& path, const MusicReadLimits& limits
   if (ended && damage.empty()) {
     avcodec_send_packet(read.codec, nullptr);
     take_frames();
-    if (damage.empty() && read.resampler != nullptr) Resample(read, nullptr, rate, fingerprinter, converted);
+    if (damage.empty() && read.resampler != nullptr) Resample(read, nullptr, fingerprinter, converted);
   }
   if (!damage.empty()) return Skipped(damage);
 
@@ -423,8 +421,8 @@ MusicReadResult ReadMusic(const std::string& path, const MusicReadLimits& limits
   if (ended && stated_ms > 0 && decoded + std::max(kTruncationSlackMs, stated_ms / 50) < stated_ms)
     return Skipped("truncated: the audio ends at " + Minutes(decoded) + " of " + Minutes(stated_ms));
   if (decoded == 0) return Skipped("no audio decoded (" + container + ")");
+  // Without a stated length, what was decoded is the length (or the least of it).
   if (stated_ms <= 0 || ended) stated_ms = std::max(stated_ms, decoded);
-  if (stated_ms <= 0) stated_ms = decoded;
   if (fingerprinter.FedMs() == 0) return Skipped("silent");
   if (fingerprinter.FedMs() < kShortestFingerprintedMs)
     return Skipped("too short to compare (" + std::to_string(fingerprinter.FedMs()) + " ms of sound)");
