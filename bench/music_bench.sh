@@ -44,7 +44,7 @@ cat "$work"/set/* > /dev/null
 measure() {  # label, command...
   local label=$1; shift
   /usr/bin/time -f "%e %M" -o "$work/time" "$@" > "$work/out" 2>/dev/null || true
-  read -r seconds kib < "$work/time"
+  read -r seconds kib < <(tail -n 1 "$work/time")
   printf '| %-52s | %8.2f s | %8d MiB |\n' "$label" "$seconds" $((kib / 1024))
 }
 export XDG_CACHE_HOME="$work/cache"
