@@ -92,6 +92,13 @@ TEST(MusicDecoder, DamagedTruncatedAndForeignFilesAreSkippedWithAReason) {
                                                         {"empty.ogg", ""}}) {
     EXPECT_EQ(ReadMusic(dir.WriteFile(name, contents)).status, MusicReadStatus::kNotAudio) << name;
   }
+  // Playlists name other files; the demuxer must not open them.
+  const std::string real = Write(dir, "real.flac", tune, {"flac", "flac"});
+  for (const auto& [name, contents] : std::vector<std::pair<std::string, std::string>>{
+           {"list.mp3", "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\n" + real + "\n"},
+           {"concat.ogg", "ffconcat version 1.0\nfile " + real + "\n"}}) {
+    EXPECT_NE(ReadMusic(dir.WriteFile(name, contents)).status, MusicReadStatus::kDecoded) << name;
+  }
   const MusicReadResult missing = ReadMusic(dir.Join("missing.mp3"));
   EXPECT_EQ(missing.status, MusicReadStatus::kUnreadable);
   EXPECT_FALSE(missing.reason.empty());
