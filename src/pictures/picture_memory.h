@@ -39,6 +39,8 @@ class PictureMemory {
                 const PictureReadResult& result, std::int64_t read_started_ns);
   // Writes what is kept and folds the log in: once at the end of a search.
   void Flush() { entries_.Flush(); }
+  // The entries themselves, for cache/remembered_reads.h.
+  FileEntryMemory& Entries() { return entries_; }
 
  private:
   FileEntryMemory entries_;
