@@ -195,7 +195,8 @@ class Fingerprinter {
   bool sound_started_ = false;
 };
 
-bool Resample(Read& read, const AVFrame* frame, Fingerprinter& fingerprinter, std::vector<std::int16_t>& out) {
+bool Resample(Read& read, const AVFrame* frame, Fingerprinter& fingerprinter,
+              std::vector<std::int16_t>& out) {
   const int room = swr_get_out_samples(read.resampler, frame != nullptr ? frame->nb_samples : 0);
   if (room < 0) return false;
   out.resize(static_cast<std::size_t>(room) + 16);
