@@ -4,6 +4,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ clang clang-format-14 libclang-rt-14-dev libgtest-dev libbenchmark-dev qt6-base-dev libssl-dev zlib1g-dev
   libsqlite3-dev librsvg2-bin desktop-file-utils appstream bash-completion python3
   libvips-dev   # the similar-pictures search decodes through libvips (src/pictures)
+  libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libchromaprint-dev  # similar music (src/music)
   liblmdb-dev   # LMDB only for bench/digest_store_bench, which compares it with SQLite
   liburing-dev)  # optional: batched small-file reads; without it files are read one by one
 missing=()

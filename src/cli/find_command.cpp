@@ -6,6 +6,7 @@
 #include <atomic>
 #include <charconv>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -274,12 +275,25 @@ const std::vector<FindOption>& FindOptionTable() {
         "mark all but one file of each group, kept by a comma list of newest, oldest,\n"
         "shortest-path, longest-path, shallowest, deepest, in:FOLDER, not-in:FOLDER,\n"
         "original-name, first (ties go to the next rule, then to the list order);\n"
-        "with --similar-pictures first largest-picture, best-format if wanted"},
+        "with --similar-pictures first largest-picture, best-format if wanted;\n"
+        "with --similar-music first best-quality (lossless, then bitrate, then length)"},
        [](FindOptions& o, const std::string& v, std::string& error) {
-         o.PictureKeep = ParsePictureKeepRules(v, error);
-         if (!o.PictureKeep) return false;
-         o.Keep = o.PictureKeep->others;
-         if (o.PictureKeep->picture.empty()) o.PictureKeep.reset();
+         o.PictureKeep.reset();
+         o.MusicKeep.reset();
+         if (v.starts_with("best-quality")) {
+           o.MusicKeep = ParseMusicKeepRules(v, error);
+           if (!o.MusicKeep) return false;
+           o.Keep = o.MusicKeep->others;
+         } else {
+           o.PictureKeep = ParsePictureKeepRules(v, error);
+           if (!o.PictureKeep) {
+             if (v.find("best-quality") != std::string::npos)
+               error = "\"best-quality\" must come before the other rules";
+             return false;
+           }
+           o.Keep = o.PictureKeep->others;
+           if (o.PictureKeep->picture.empty()) o.PictureKeep.reset();
+         }
          if (!o.Keep) return true;
          std::vector<std::string> missing;
          ResolveRuleFolders(*o.Keep, missing);
@@ -313,7 +327,17 @@ const std::vector<FindOption>& FindOptionTable() {
          o.SimilarPictures = true;
          return true;
        }},
-      {{"--match", "PERCENT", "with --similar-pictures: how alike, 1-100 (default 90)"},
+      {{"--similar-music", "",
+        "group recordings that sound alike (the same music in another format,\nbitrate, "
+        "with silence added or cut), read by their contents; --by is not\nread; rows show "
+        "similarity, duration (JSON: milliseconds), bitrate (bits/s),\nformat and sample rate"},
+       [](FindOptions& o, const std::string&, std::string&) {
+         o.SimilarMusic = true;
+         return true;
+       }},
+      {{"--match", "PERCENT",
+        "with --similar-pictures or --similar-music: how alike, 1-100\n(default 90 for pictures, 70 for "
+        "music)"},
        [](FindOptions& o, const std::string& v, std::string& error) {
          const std::optional<std::int64_t> percent = ParseInteger(v);
          if (!percent || *percent < 1 || *percent > 100) {
@@ -389,7 +413,7 @@ void WriteFolderText(std::ostream& out, const FolderGroupList& folders) {
 }
 
 void WriteJson(std::ostream& out, const FindOutcome& outcome, const std::vector<std::string>& errors,
-               bool with_folders, bool pictures) {
+               bool with_folders, bool pictures, bool music) {
   const SearchCountersSnapshot& c = outcome.Counters;
   std::string text = "{\"counters\": ";
   Fields counters{{"FoldersScanned", std::int64_t{c.FoldersScanned}},
@@ -397,6 +421,12 @@ void WriteJson(std::ostream& out, const FindOutcome& outcome, const std::vector<
                   {"FilesScanned", std::int64_t{c.FilesScanned}},
                   {"FilesSkipped", std::int64_t{c.FilesSkipped}},
                   {"DuplicatesFound", std::int64_t{c.DuplicatesFound}}};
+  if (music) {
+    counters.push_back({"MusicDecoded", outcome.MusicDecoded});
+    counters.push_back({"MusicRemembered", outcome.MusicRecalled});
+    counters.push_back({"MusicSkipped", static_cast<std::int64_t>(outcome.MusicSkipped.size())});
+    counters.push_back({"NotAudio", outcome.NotAudio});
+  }
   if (pictures) {
     counters.push_back({"PicturesDecoded", outcome.PicturesDecoded});
     counters.push_back({"PicturesRemembered", outcome.PicturesRecalled});
@@ -430,11 +460,25 @@ void WriteJson(std::ostream& out, const FindOutcome& outcome, const std::vector<
       fields.push_back({"Height", std::int64_t{facts.Height}});
       fields.push_back({"Format", std::string(PictureFormatName(facts.Format))});
     }
+    if (index < outcome.MusicFacts.size()) {
+      const MusicFacts& facts = outcome.MusicFacts[index];
+      fields.push_back({"Similarity", std::int64_t{facts.Similarity}});
+      fields.push_back({"Duration", std::int64_t{facts.DurationMs}});
+      fields.push_back({"Bitrate", std::int64_t{facts.Bitrate}});
+      fields.push_back({"Format", std::string(AudioFormatName(facts.Format))});
+      fields.push_back({"SampleRate", std::int64_t{facts.SampleRate}});
+      fields.push_back({"Channels", std::int64_t{facts.Channels}});
+    }
     return fields;
   });
   if (with_folders) append_list("folders", outcome.Folders, FolderRowFields);
   if (pictures) {
     append_list("skipped", outcome.SkippedPictures, [](const SkippedPicture& skipped) {
+      return Fields{{"Path", skipped.Path}, {"Reason", skipped.Reason}};
+    });
+  }
+  if (music) {
+    append_list("skipped", outcome.MusicSkipped, [](const SkippedMusic& skipped) {
       return Fields{{"Path", skipped.Path}, {"Reason", skipped.Reason}};
     });
   }
@@ -447,7 +491,19 @@ void WriteJson(std::ostream& out, const FindOutcome& outcome, const std::vector<
   out << text;
 }
 
-void WriteText(std::ostream& out, const FindOutcome& outcome, bool counters, bool pictures) {
+// "3:25" or "1:02:05".
+std::string DurationText(std::int32_t ms) {
+  const std::int32_t seconds = (ms + 500) / 1000;
+  char text[32];
+  if (seconds >= 3600) {
+    std::snprintf(text, sizeof text, "%d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
+  } else {
+    std::snprintf(text, sizeof text, "%d:%02d", seconds / 60, seconds % 60);
+  }
+  return text;
+}
+
+void WriteText(std::ostream& out, const FindOutcome& outcome, bool counters, bool pictures, bool music) {
   if (!outcome.Folders.empty()) {
     WriteFolderText(out, outcome.Folders);
     if (!outcome.Results.Duplicates.empty() || counters) out << '\n';
@@ -466,6 +522,12 @@ void WriteText(std::ostream& out, const FindOutcome& outcome, bool counters, boo
       out << "  (" << int{facts.Similarity} << "%, " << facts.Width << "x" << facts.Height << ", "
           << PictureFormatName(facts.Format) << ")";
     }
+    if (index < outcome.MusicFacts.size()) {
+      const MusicFacts& facts = outcome.MusicFacts[index];
+      out << "  (" << int{facts.Similarity} << "%, " << DurationText(facts.DurationMs) << ", "
+          << (facts.Bitrate + 500) / 1000 << " kbit/s, " << AudioFormatName(facts.Format) << ", "
+          << facts.SampleRate << " Hz)";
+    }
     out << '\n';
   }
   if (!counters) return;
@@ -475,6 +537,10 @@ void WriteText(std::ostream& out, const FindOutcome& outcome, bool counters, boo
     out << "Pictures decoded: " << outcome.PicturesDecoded << ", remembered: " << outcome.PicturesRecalled
         << ", skipped: " << outcome.SkippedPictures.size() << ", not pictures: " << outcome.NotPictures
         << '\n';
+  }
+  if (music) {
+    out << "Music decoded: " << outcome.MusicDecoded << ", remembered: " << outcome.MusicRecalled
+        << ", skipped: " << outcome.MusicSkipped.size() << ", not audio: " << outcome.NotAudio << '\n';
   }
 }
 
@@ -538,17 +604,20 @@ int RunFindCommand(const ParsedArguments& args, CommandIo io) {
   std::vector<std::string> errors = outcome.Problems;
   for (std::string& unreadable : UnreadableFiles(outcome.Results)) errors.push_back(std::move(unreadable));
   if (options->Json) {
-    WriteJson(io.out, outcome, errors, options->Folders, options->SimilarPictures);
+    WriteJson(io.out, outcome, errors, options->Folders, options->SimilarPictures, options->SimilarMusic);
   } else if (options->Csv) {
     WriteDuplicatesCsv(io.out, outcome.Results.Duplicates);
     for (const std::string& line : errors) io.err << "orvalin-cli find: " << ShellQuotedName(line) << '\n';
   } else {
-    WriteText(io.out, outcome, !options->Quiet, options->SimilarPictures);
+    WriteText(io.out, outcome, !options->Quiet, options->SimilarPictures, options->SimilarMusic);
     for (const std::string& line : errors) io.err << "orvalin-cli find: " << ShellQuotedName(line) << '\n';
   }
   if (!options->Json && !options->Quiet) {
     // A damaged picture is skipped, not a failure of the search.
     for (const SkippedPicture& skipped : outcome.SkippedPictures)
+      io.err << "orvalin-cli find: skipped " << ShellQuotedName(skipped.Path) << ": " << skipped.Reason
+             << '\n';
+    for (const SkippedMusic& skipped : outcome.MusicSkipped)
       io.err << "orvalin-cli find: skipped " << ShellQuotedName(skipped.Path) << ": " << skipped.Reason
              << '\n';
   }
@@ -622,43 +691,53 @@ std::optional<FindOptions> FindOptionsFrom(const ParsedArguments& args, std::str
       return std::nullopt;
     }
   }
-  if (options.Folders && options.SimilarPictures) {
-    error = "--folders and --similar-pictures exclude each other";
+  if (int{options.Folders} + int{options.SimilarPictures} + int{options.SimilarMusic} > 1) {
+    error = "--folders, --similar-pictures and --similar-music exclude each other";
     return std::nullopt;
   }
-  if (!options.SimilarPictures && (options.MatchGiven || options.PictureKeep)) {
-    error = options.MatchGiven ? "--match needs --similar-pictures"
-                               : "largest-picture and best-format need --similar-pictures";
+  if (!options.SimilarPictures && !options.SimilarMusic && options.MatchGiven) {
+    error = "--match needs --similar-pictures or --similar-music";
     return std::nullopt;
   }
+  if (!options.SimilarPictures && options.PictureKeep) {
+    error = "largest-picture and best-format need --similar-pictures";
+    return std::nullopt;
+  }
+  if (!options.SimilarMusic && options.MusicKeep) {
+    error = "best-quality needs --similar-music";
+    return std::nullopt;
+  }
+  if (options.SimilarMusic && !options.MatchGiven) options.MatchPercent = kDefaultMusicMatch;
   if (options.SimilarPictures && options.Keep && !options.PictureKeep) options.PictureKeep.emplace();
   if (options.PictureKeep) options.PictureKeep->others = options.Keep.value_or(SelectionRules{});
+  if (options.SimilarMusic && options.Keep && !options.MusicKeep) options.MusicKeep.emplace();
+  if (options.MusicKeep) options.MusicKeep->others = options.Keep.value_or(SelectionRules{});
   return options;
 }
 
 namespace {
 
-FindOutcome RunPictureFind(const FindOptions& options, const std::function<void(SearchMonitor&)>& progress,
-                           const std::function<bool()>& interrupted) {
-  FindOutcome outcome;
-  auto notes = std::make_shared<std::pair<std::mutex, std::vector<std::string>>>();
-  PictureSearchOptions search;
-  search.Criteria = options.Criteria;
-  search.MatchPercent = options.MatchPercent;
-  if (options.UseCache) {
-    search.Memory = OpenUserPictureMemory(CacheFolder(FolderEnvironment::FromProcess()),
-                                          [notes](const std::string& line) {
-                                            std::lock_guard lock(notes->first);
-                                            notes->second.push_back(line);
-                                          });
-  }
+// The cache speaks from the search's threads; its lines are printed after.
+using CacheNotes = std::shared_ptr<std::pair<std::mutex, std::vector<std::string>>>;
+
+std::function<void(const std::string&)> NoteTaker(const CacheNotes& notes) {
+  return [notes](const std::string& line) {
+    std::lock_guard lock(notes->first);
+    notes->second.push_back(line);
+  };
+}
+
+// Runs a similarity search on a thread of its own, polling it as RunFind
+// polls a SearchRun, and fills the outcome's counters, problems and notes.
+void RunPolled(const std::function<void(SearchMonitor&)>& search, FindOutcome& outcome,
+               const CacheNotes& notes, const std::function<void(SearchMonitor&)>& progress,
+               const std::function<bool()>& interrupted) {
   SearchMonitor monitor;
-  PictureSearchResults results;
   std::atomic<bool> finished{false};
   if (interrupted && interrupted()) monitor.Control.RequestStop();
   {
     std::jthread worker([&] {
-      results = RunPictureSearch(search, monitor);
+      search(monitor);
       finished.store(true);
     });
     while (!finished.load()) {
@@ -673,9 +752,23 @@ FindOutcome RunPictureFind(const FindOptions& options, const std::function<void(
   }
   outcome.Counters = monitor.Counters.Snapshot();
   outcome.Problems = monitor.Problems();
+  outcome.Interrupted = monitor.Control.StopRequested();
+}
+
+FindOutcome RunPictureFind(const FindOptions& options, const std::function<void(SearchMonitor&)>& progress,
+                           const std::function<bool()>& interrupted) {
+  FindOutcome outcome;
+  auto notes = std::make_shared<std::pair<std::mutex, std::vector<std::string>>>();
+  PictureSearchOptions search;
+  search.Criteria = options.Criteria;
+  search.MatchPercent = options.MatchPercent;
+  if (options.UseCache)
+    search.Memory = OpenUserPictureMemory(CacheFolder(FolderEnvironment::FromProcess()), NoteTaker(notes));
+  PictureSearchResults results;
+  RunPolled([&](SearchMonitor& monitor) { results = RunPictureSearch(search, monitor); }, outcome, notes,
+            progress, interrupted);
   for (const SkippedPicture& unreadable : results.Unreadable)
     outcome.Problems.push_back(unreadable.Path + ": " + unreadable.Reason);
-  outcome.Interrupted = monitor.Control.StopRequested();
   outcome.Results.Files = std::move(results.Files);
   outcome.Results.Duplicates = std::move(results.Duplicates);
   outcome.PictureFacts = std::move(results.Facts);
@@ -692,11 +785,41 @@ FindOutcome RunPictureFind(const FindOptions& options, const std::function<void(
   return outcome;
 }
 
+FindOutcome RunMusicFind(const FindOptions& options, const std::function<void(SearchMonitor&)>& progress,
+                         const std::function<bool()>& interrupted) {
+  FindOutcome outcome;
+  auto notes = std::make_shared<std::pair<std::mutex, std::vector<std::string>>>();
+  MusicSearchOptions search;
+  search.Criteria = options.Criteria;
+  search.MatchPercent = options.MatchPercent;
+  if (options.UseCache)
+    search.Memory = OpenUserMusicMemory(CacheFolder(FolderEnvironment::FromProcess()), NoteTaker(notes));
+  MusicSearchResults results;
+  RunPolled([&](SearchMonitor& monitor) { results = RunMusicSearch(search, monitor); }, outcome, notes,
+            progress, interrupted);
+  for (const SkippedMusic& unreadable : results.Unreadable)
+    outcome.Problems.push_back(unreadable.Path + ": " + unreadable.Reason);
+  outcome.Results.Files = std::move(results.Files);
+  outcome.Results.Duplicates = std::move(results.Duplicates);
+  outcome.MusicFacts = std::move(results.Facts);
+  outcome.MusicSkipped = std::move(results.Skipped);
+  outcome.MusicDecoded = results.Decoded;
+  outcome.MusicRecalled = results.Recalled;
+  outcome.NotAudio = results.NotAudio;
+  if (options.MusicKeep) {
+    MarkMusicByRules(outcome.Results.Duplicates, outcome.MusicFacts, *options.MusicKeep, options.Protect);
+  } else {
+    ClearProtectedMarks(outcome.Results.Duplicates, options.Protect);
+  }
+  return outcome;
+}
+
 }  // namespace
 
 FindOutcome RunFind(const FindOptions& options, const std::function<void(SearchMonitor&)>& progress,
                     const std::function<bool()>& interrupted) {
   if (options.SimilarPictures) return RunPictureFind(options, progress, interrupted);
+  if (options.SimilarMusic) return RunMusicFind(options, progress, interrupted);
   FindOutcome outcome;
   ContentPassOptions content = options.Content;
   // The cache speaks from the search's threads; its lines are printed after.

@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "folders/folder_groups.h"
+#include "music/music_search.h"
 #include "option_parser.h"
 #include "pictures/picture_search.h"
 #include "results/selection_rules.h"
 #include "search/content_phase.h"
 #include "search/file_records.h"
 #include "search/search_run.h"
+#include "similar/music_keep_rules.h"
 #include "similar/picture_keep_rules.h"
 
 namespace orvalin::cli {
@@ -41,9 +43,13 @@ struct FindOptions {
   // Similar pictures instead of the criteria's matches: groups of pictures at
   // least MatchPercent alike, kept by PictureKeep (its list rules from Keep).
   bool SimilarPictures = false;
-  int MatchPercent = kDefaultPictureMatch;
+  int MatchPercent = kDefaultPictureMatch;  // kDefaultMusicMatch with SimilarMusic unless given
   bool MatchGiven = false;
   std::optional<PictureKeepRules> PictureKeep;
+  // Similar music instead: recordings at least MatchPercent alike, kept by
+  // MusicKeep (its list rules from Keep).
+  bool SimilarMusic = false;
+  std::optional<MusicKeepRules> MusicKeep;
 };
 
 // Builds the options from the arguments after "find". On bad usage returns
@@ -64,6 +70,12 @@ struct FindOutcome {
   std::int64_t PicturesDecoded = 0;
   std::int64_t PicturesRecalled = 0;
   std::int64_t NotPictures = 0;
+  // A similar-music search only: one per duplicates row, and what it read.
+  MusicFactsList MusicFacts;
+  std::vector<SkippedMusic> MusicSkipped;  // audio skipped with a reason (unreadable files are Problems)
+  std::int64_t MusicDecoded = 0;
+  std::int64_t MusicRecalled = 0;
+  std::int64_t NotAudio = 0;
 };
 
 // Runs the search to its end. `progress`, when given, is called about five

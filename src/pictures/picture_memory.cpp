@@ -16,10 +16,6 @@ std::uint32_t Uint32At(std::string_view bytes, std::size_t at) {
   return value;
 }
 
-DigestCacheKey KeyOf(const DigestedFileState& state) {
-  return {state, kPictureCacheAlgorithm, kPictureCacheLength};
-}
-
 }  // namespace
 
 std::string EncodePictureEntry(const PictureReadResult& result) {
@@ -61,22 +57,16 @@ std::optional<PictureReadResult> DecodePictureEntry(std::string_view bytes) {
 
 std::vector<std::optional<PictureReadResult>> PictureMemory::Recall(
     std::span<const DigestedFileState> states) {
-  std::vector<DigestCacheKey> keys;
-  keys.reserve(states.size());
-  for (const DigestedFileState& state : states) keys.push_back(KeyOf(state));
   std::vector<std::optional<PictureReadResult>> answers;
   answers.reserve(states.size());
-  for (const std::optional<CachedDigest>& found : cache_.FindMany(keys)) {
-    answers.push_back(found ? DecodePictureEntry(found->content_key) : std::nullopt);
-  }
+  for (const std::optional<std::string>& found : entries_.Recall(states))
+    answers.push_back(found ? DecodePictureEntry(*found) : std::nullopt);
   return answers;
 }
 
 void PictureMemory::Remember(const DigestedFileState& before, const DigestedFileState& after,
                              const PictureReadResult& result, std::int64_t read_started_ns) {
-  if (!DigestWorthRemembering(before, after, read_started_ns)) return;
-  const std::string entry = EncodePictureEntry(result);
-  if (!entry.empty()) cache_.Remember(KeyOf(after), {entry, {}}, read_started_ns);
+  entries_.Remember(before, after, EncodePictureEntry(result), read_started_ns);
 }
 
 std::shared_ptr<PictureMemory> OpenUserPictureMemory(const std::string& user_cache_folder,

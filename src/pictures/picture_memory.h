@@ -4,10 +4,8 @@
 // upright size and the fingerprint of a decoded picture, or the reason a
 // damaged one was skipped.
 //
-// Entries share the cache's table, its seals, its pruning and its bound: they
-// sit under an algorithm id no hash algorithm has and a length no digest
-// covers, so they can never be taken for a digest nor a digest for them.
-// Thread-safe as the cache is.
+// Entries are kept as cache/file_entry_memory.h keeps them. Thread-safe as
+// the cache is.
 #pragma once
 
 #include <functional>
@@ -17,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "cache/digest_cache.h"
+#include "cache/file_entry_memory.h"
 #include "pictures/picture_decoder.h"
 #include "search/digest_memory.h"
 
@@ -25,13 +23,14 @@ namespace orvalin {
 
 // "PIC1": outside the hash engine's ids (257-277); a new fingerprint takes a new one.
 inline constexpr std::uint32_t kPictureCacheAlgorithm = 0x50494331;
-inline constexpr std::int64_t kPictureCacheLength = -1;
+inline constexpr std::int64_t kPictureCacheLength = FileEntryMemory::kEntryLength;
 
 class PictureMemory {
  public:
-  explicit PictureMemory(DigestCacheSettings settings) : cache_(std::move(settings)) {}
+  explicit PictureMemory(DigestCacheSettings settings)
+      : entries_(std::move(settings), kPictureCacheAlgorithm) {}
 
-  bool Usable() const { return cache_.Usable(); }
+  bool Usable() const { return entries_.Usable(); }
   // One answer per state, in order: a decoded or damaged picture's result, or none.
   std::vector<std::optional<PictureReadResult>> Recall(std::span<const DigestedFileState> states);
   // Keeps a decoded or damaged picture's result (others are dropped) unless
@@ -39,10 +38,12 @@ class PictureMemory {
   void Remember(const DigestedFileState& before, const DigestedFileState& after,
                 const PictureReadResult& result, std::int64_t read_started_ns);
   // Writes what is kept and folds the log in: once at the end of a search.
-  void Flush() { cache_.Checkpoint(); }
+  void Flush() { entries_.Flush(); }
+  // The entries themselves, for cache/remembered_reads.h.
+  FileEntryMemory& Entries() { return entries_; }
 
  private:
-  DigestCache cache_;
+  FileEntryMemory entries_;
 };
 
 // The bytes an entry keeps, and back (none for bytes that are not an entry).

@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "similar/hamming_index.h"
+#include "similar/similarity_grouping.h"
 
 namespace orvalin {
 
@@ -21,34 +22,25 @@ std::vector<PictureGroup> GroupSimilarPictures(std::span<const PictureToGroup> p
     if (pictures[a].pixels != pictures[b].pixels) return pictures[a].pixels > pictures[b].pixels;
     return pictures[a].bytes > pictures[b].bytes;
   });
-
-  std::vector<bool> grouped(pictures.size(), false);
-  std::vector<PictureGroup> groups;
-  std::vector<std::uint32_t> near;
-  for (const std::size_t reference : order) {
-    if (grouped[reference]) continue;
-    if (stop && stop()) break;
-    near.clear();
-    index.Within(pictures[reference].fingerprint.hash, radius, near);
-    PictureGroup group{{reference, 100}};
-    for (const std::uint32_t other : near) {
-      if (other == reference || grouped[other]) continue;
-      const int similarity = PictureSimilarity(pictures[reference].fingerprint, pictures[other].fingerprint);
-      if (similarity >= match_percent) group.push_back({other, similarity});
-    }
-    if (group.size() < 2) continue;
-    std::sort(group.begin() + 1, group.end(), [](const GroupedPicture& a, const GroupedPicture& b) {
-      return a.similarity != b.similarity ? a.similarity > b.similarity : a.picture < b.picture;
-    });
-    for (const GroupedPicture& member : group) grouped[member.picture] = true;
-    groups.push_back(std::move(group));
+  const std::vector<SimilarityGroup> groups = GroupAroundReferences(
+      order,
+      [&](std::size_t reference, std::vector<std::uint32_t>& out) {
+        index.Within(pictures[reference].fingerprint.hash, radius, out);
+      },
+      [&](std::size_t reference, std::size_t other) {
+        return PictureSimilarity(pictures[reference].fingerprint, pictures[other].fingerprint);
+      },
+      match_percent, stop);
+  std::vector<PictureGroup> out;
+  out.reserve(groups.size());
+  for (const SimilarityGroup& group : groups) {
+    PictureGroup& pictures_of_group = out.emplace_back();
+    for (const SimilarMember& member : group) pictures_of_group.push_back({member.item, member.similarity});
   }
-  return groups;
+  return out;
 }
 
-bool IsPictureGroupKey(std::string_view content_key) {
-  return content_key.starts_with(kPictureGroupKeyPrefix);
-}
+bool IsPictureGroupKey(std::string_view content_key) { return IsSimilarGroupKey(content_key); }
 
 PictureGroupRows PictureGroupsAsRows(const SearchFileList& files, std::span<const FoundPicture> pictures,
                                      int match_percent, const std::function<bool()>& stop) {
@@ -58,33 +50,20 @@ PictureGroupRows PictureGroupsAsRows(const SearchFileList& files, std::span<cons
     to_group.push_back(
         {picture.fingerprint, std::int64_t{picture.width} * picture.height, files[picture.file].Data.Size});
   }
+  std::vector<SimilarityGroup> groups;
+  for (const PictureGroup& group : GroupSimilarPictures(to_group, match_percent, stop)) {
+    SimilarityGroup& members = groups.emplace_back();
+    for (const GroupedPicture& member : group) members.push_back({member.picture, member.similarity});
+  }
+  SimilarGroupRows rows = SimilarGroupsAsRows(
+      files, groups, [&](std::size_t item) { return pictures[item].file; },
+      [&](std::size_t item) { return HexKey(pictures[item].fingerprint.hash); });
   PictureGroupRows out;
-  std::int32_t group_number = 0;
-  for (PictureGroup& group : GroupSimilarPictures(to_group, match_percent, stop)) {
-    // A second name of a file already in the group adds nothing to remove.
-    PictureGroup physical;
-    for (const GroupedPicture& member : group) {
-      const TSearchFilesData& data = files[pictures[member.picture].file].Data;
-      const bool seen = std::any_of(physical.begin(), physical.end(), [&](const GroupedPicture& kept) {
-        return SamePhysicalFile(files[pictures[kept.picture].file].Data, data);
-      });
-      if (!seen) physical.push_back(member);
-    }
-    if (physical.size() < 2) continue;
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string key(kPictureGroupKeyPrefix);
-    const std::uint64_t hash = pictures[physical.front().picture].fingerprint.hash;
-    for (int shift = 60; shift >= 0; shift -= 4) key += kHex[(hash >> shift) & 0xF];
-    const CompactText shared_key(key);
-    ++group_number;
-    for (std::size_t i = 0; i < physical.size(); ++i) {
-      const FoundPicture& picture = pictures[physical[i].picture];
-      TDuplicateFilesData row = MakeDuplicateRow(files[picture.file].Data, i == 0 ? group_number : 0);
-      row.ContentKey = shared_key;
-      out.Rows.push_back({std::move(row), false});
-      out.Facts.push_back(
-          {picture.width, picture.height, picture.format, static_cast<std::uint8_t>(physical[i].similarity)});
-    }
+  out.Rows = std::move(rows.Rows);
+  for (const SimilarMember& member : rows.Members) {
+    const FoundPicture& picture = pictures[member.item];
+    out.Facts.push_back(
+        {picture.width, picture.height, picture.format, static_cast<std::uint8_t>(member.similarity)});
   }
   return out;
 }

@@ -1,13 +1,10 @@
 // Groups of similar pictures from their fingerprints, and the duplicates list
 // such groups become.
 //
-// Grouping: pictures are taken largest first (most pixels, then most bytes);
-// each one not yet grouped becomes a reference, and every other ungrouped
-// picture whose similarity to it (PictureSimilarity) reaches the match level
-// joins its group. Candidates come from a HammingIndex query within the
-// level's hash radius, so the work grows with the number of near pictures, not
-// with the square of all. Every member is compared with its reference itself,
-// so no chain of small steps joins two pictures that differ.
+// Grouping (similar/similarity_grouping.h): pictures are taken largest first
+// (most pixels, then most bytes) as references; a picture joins a
+// reference's group when PictureSimilarity reaches the match level.
+// Candidates come from a HammingIndex query within the level's hash radius.
 //
 // Plain functions; any thread. `stop` is polled between references.
 #pragma once
@@ -22,6 +19,7 @@
 #include "search/file_records.h"
 #include "similar/picture_fingerprint.h"
 #include "similar/picture_format.h"
+#include "similar/similarity_grouping.h"
 
 namespace orvalin {
 
@@ -64,9 +62,8 @@ struct FoundPicture {
   PictureFormat format = PictureFormat::kJpeg;
 };
 
-// Every picture group's content key starts so. Such a key is never a digest:
-// the files of the group look alike but are not proven to hold the same bytes.
-inline constexpr std::string_view kPictureGroupKeyPrefix = "~ ";
+// Every picture group's content key starts so (similar/similarity_grouping.h).
+inline constexpr std::string_view kPictureGroupKeyPrefix = kSimilarGroupKeyPrefix;
 bool IsPictureGroupKey(std::string_view content_key);
 
 // The duplicates rows of the groups among `pictures` (each group's reference
