@@ -123,7 +123,12 @@ bool ProjectSession::SaveProjectAs(ProjectUi& ui) {
   const std::optional<std::string> path =
       ui.choose_file_to_save ? ui.choose_file_to_save(kSaveAsSuggestedName) : std::nullopt;
   if (!path) return false;
-  Save(WithProjectExtension(*path), ui);
+  const std::string file = WithProjectExtension(*path);
+  Save(file, ui);
+  // The saved file is the project from now on: its title, the next Save, Reopen.
+  current_project_path = file;
+  project_name = std::filesystem::path(file).filename().string();
+  AddRecentProject(recent_projects_, file);
   return true;
 }
 

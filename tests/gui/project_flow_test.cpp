@@ -55,7 +55,7 @@ class ProjectFlowTest : public ::testing::Test {
   std::string named_;
 };
 
-TEST_F(ProjectFlowTest, SaveAsOnANewProjectKeepsItNew) {
+TEST_F(ProjectFlowTest, SaveAsAdoptsTheFileAndTheNextSaveAsksNothing) {
   MainWindow window(&prompts_);
   FillWindow(window);
   EXPECT_TRUE(window.ProjectModified());
@@ -64,8 +64,13 @@ TEST_F(ProjectFlowTest, SaveAsOnANewProjectKeepsItNew) {
   window.SaveProjectAs();
   EXPECT_TRUE(QFileInfo(path).isFile());
   EXPECT_FALSE(window.ProjectModified());
-  EXPECT_EQ(window.windowTitle(), QStringLiteral("Orvalin [New project]"));
-  EXPECT_TRUE(window.CurrentProjectPath().isEmpty());
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Orvalin [first.orvproj]"));
+  EXPECT_EQ(window.CurrentProjectPath(), path);
+  EXPECT_EQ(window.CurrentOptions().recent_projects.front(), path.toStdString());
+  // Save writes the same file without a dialog (none is scripted).
+  window.SetProjectModified();
+  window.SaveProject();
+  EXPECT_FALSE(window.ProjectModified());
 }
 
 TEST_F(ProjectFlowTest, ClosingSavesThroughThePromptAndOpeningRestoresEverything) {

@@ -82,19 +82,21 @@ TEST_F(ProjectSessionTest, TitleAndSavePromptFollowTheProject) {
   EXPECT_EQ(session_.SavePromptMessage(), "Projekt speichern \"music.orvproj\" ?");
 }
 
-TEST_F(ProjectSessionTest, SaveAsOnANewProjectKeepsItNew) {
+TEST_F(ProjectSessionTest, SaveAsAdoptsTheSavedFile) {
   const std::string target = dir_.Join("saved");
-  script_.save_choices = {target, std::nullopt};
+  script_.save_choices = {target};
   session_.project_modified = true;
   ASSERT_TRUE(session_.SaveProjectAs(ui_));
   EXPECT_EQ(script_.suggested_names, (std::vector<std::string>{"New Project 1"}));
   EXPECT_TRUE(fs::exists(target + ".orvproj"));  // the dialog's default extension
   EXPECT_FALSE(session_.project_modified);
-  EXPECT_EQ(session_.WindowTitle(), "Orvalin [New project]");
-  EXPECT_TRUE(session_.current_project_path.empty());
-  EXPECT_FALSE(session_.SaveProject(ui_));  // asks again, and is cancelled
-  EXPECT_EQ(script_.suggested_names.size(), 2u);
-  EXPECT_TRUE(recent_.empty());  // saving never adds to the recent list
+  EXPECT_EQ(session_.WindowTitle(), "Orvalin [saved.orvproj]");
+  EXPECT_EQ(session_.current_project_path, target + ".orvproj");
+  // The next save writes the same file without asking.
+  session_.project_modified = true;
+  EXPECT_TRUE(session_.SaveProject(ui_));
+  EXPECT_EQ(script_.suggested_names.size(), 1u);
+  EXPECT_FALSE(session_.project_modified);
 }
 
 TEST_F(ProjectSessionTest, NewProjectAsksBeforeLosingChanges) {
