@@ -36,13 +36,15 @@ DeleteFilesDialog::DeleteFilesDialog(ResultSide tag, FileOperationKind kind, con
   warning_->setWordWrap(true);
   warning_->hide();
 
-  auto* confirm = new QPushButton(button_text, this);
+  confirm_ = new QPushButton(button_text, this);
+  auto* confirm = confirm_;
   confirm->setObjectName(QStringLiteral("btnDeleteNow"));
   confirm->setDefault(true);
   QFont bold = confirm->font();
   bold.setBold(true);
   confirm->setFont(bold);
-  auto* cancel = new QPushButton(UiText(texts, TextId::kCancel), this);
+  cancel_ = new QPushButton(UiText(texts, TextId::kCancel), this);
+  auto* cancel = cancel_;
   cancel->setObjectName(QStringLiteral("btnCancel"));
   connect(confirm, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -135,6 +137,10 @@ void DeleteFilesDialog::Refresh() {
   if (count_text_) count_->setText(QString::fromStdString(count_text_()));
   const std::size_t lost = groups_lost_ ? groups_lost_() : 0;
   warning_->setVisible(lost > 0);
+  // Enter must not remove the last copies of a group: Cancel is the default then.
+  confirm_->setDefault(lost == 0);
+  cancel_->setDefault(lost > 0);
+  confirm_->setAutoDefault(lost == 0);
   if (lost > 0)
     warning_->setText(QStringLiteral("Warning: this removes every file of %1 duplicate group(s); no copy of "
                                      "those files stays in its place.")

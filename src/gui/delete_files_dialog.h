@@ -78,6 +78,8 @@ class DeleteFilesDialog : public QDialog {
   QCheckBox* to_recycle_bin_;
   QCheckBox* from_list_;
   QCheckBox* verify_contents_;
+  QPushButton* confirm_;
+  QPushButton* cancel_;
   std::function<std::string()> count_text_;
   std::function<std::size_t()> groups_lost_;
 };

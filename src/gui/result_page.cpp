@@ -302,7 +302,8 @@ void ResultPage::BuildActions() {
     add_all(menu, names);
     return menu;
   };
-  submenu("mmmDeleteForDupes", {"ac_DeleteFile", "ac_DeleteAllMarkedFiles", "ac_DeleteAllFiles"});
+  // "Delete All Files" takes every copy: apart from the safe items.
+  submenu("mmmDeleteForDupes", {"ac_DeleteFile", "ac_DeleteAllMarkedFiles", nullptr, "ac_DeleteAllFiles"});
   submenu("mmmCopyForDupes", {"ac_CopyFileTo", "ac_CopyAllMarkedFilesTo", "ac_CopyAllFilesTo"});
   submenu("mmmMoveForDupes", {"ac_MoveFileTo", "ac_MoveAllMarkedFilesTo", "ac_MoveAllFilesTo"});
   add_all(duplicates_menu_,
@@ -341,6 +342,7 @@ QList<QAction*> ResultPage::DupesMenuActions() const {
                                                              nullptr,
                                                              "ac_DeleteFile",
                                                              "ac_DeleteAllMarkedFiles",
+                                                             nullptr,
                                                              "ac_DeleteAllFiles",
                                                              nullptr,
                                                              "ac_CopyFileTo",

@@ -101,8 +101,7 @@ TEST_F(ProjectFlowTest, ClosingSavesThroughThePromptAndOpeningRestoresEverything
   EXPECT_EQ(results->Duplicates()[0].Data.GroupNumber, 1);
   EXPECT_TRUE(results->Duplicates()[1].Marked);
   EXPECT_EQ(results->DuplicatesView()->model()->rowCount(), 2);
-  EXPECT_EQ(results->SearchedTotals()->text(),
-            QStringLiteral("Total 2 files was found. [ 1 ] files ( 0 KB) marked"));
+  EXPECT_EQ(results->SearchedTotals()->text(), QStringLiteral("2 files found. [ 1 ] files ( 0 KB) marked"));
   ASSERT_EQ(window.Settings()->NamedFiles().size(), 1u);
   EXPECT_EQ(window.Settings()->NamedFiles()[0].Data.FullPath, named_);
   ASSERT_EQ(window.CurrentOptions().recent_projects.size(), 1u);

@@ -231,6 +231,20 @@ TEST_F(RemovalActionsTest, CtrlZUndoesTheLastCleanupAfterAskingAndHistoryListsIt
   EXPECT_EQ(states, QStringList{QStringLiteral("undone")});
 }
 
+TEST_F(RemovalActionsTest, CancelIsTheDefaultOnceAGroupWouldLoseEveryCopy) {
+  MakeGroup();
+  std::vector<bool> cancel_default;
+  prompts_.run = [&cancel_default](QDialog& dialog) {
+    dialog.show();
+    cancel_default.push_back(dialog.findChild<QPushButton*>(QStringLiteral("btnCancel"))->isDefault());
+    return int(QDialog::Rejected);
+  };
+  window_.Results()->Action(QStringLiteral("ac_DeleteAllMarkedFiles"))->trigger();
+  window_.Results()->Action(QStringLiteral("ac_DeleteAllFiles"))->trigger();
+  EXPECT_EQ(cancel_default, (std::vector<bool>{false, true}));
+  for (const std::string& path : paths_) EXPECT_TRUE(fs::exists(path));
+}
+
 TEST_F(RemovalActionsTest, ReplaceMarkedWithHardLinksKeepsTheNameAndSharesTheFile) {
   MakeGroup();
   AnswerWindows();

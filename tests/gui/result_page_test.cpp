@@ -63,7 +63,7 @@ class ResultPageTest : public ::testing::Test {
 };
 
 TEST_F(ResultPageTest, MarkDupesInvertAndTheTotals) {
-  EXPECT_EQ(page_.SearchedTotals()->text(), QStringLiteral("Total 12 files was found"));
+  EXPECT_EQ(page_.SearchedTotals()->text(), QStringLiteral("12 files found"));
   EXPECT_TRUE(page_.DuplicatesTotals()->text().isEmpty());
   QSignalSpy modified(&page_, &ResultPage::Modified);
 
@@ -83,7 +83,7 @@ TEST_F(ResultPageTest, MarkDupesInvertAndTheTotals) {
   searched_[1].Marked = true;
   page_.RecountTotals();
   EXPECT_EQ(page_.SearchedTotals()->text(),
-            QStringLiteral("Total 12 files was found. [ 2 ] files ( 5859375 KB) marked"));
+            QStringLiteral("12 files found. [ 2 ] files ( 5859375 KB) marked"));
   Trigger("ac_1MarkAllFiles");
   EXPECT_TRUE(page_.SearchedTotals()->text().contains(QStringLiteral("[ 12 ] files")));
 }
@@ -321,7 +321,7 @@ TEST_F(ResultPageTest, LabelsForgetWhatClearingRemoved) {
   EXPECT_FALSE(page_.CurrentFileLabel()->text().isEmpty());
   page_.ClearResult();
   EXPECT_TRUE(page_.DuplicatesTotals()->text().isEmpty());
-  EXPECT_EQ(page_.SearchedTotals()->text(), QStringLiteral("Total 0 files was found"));
+  EXPECT_EQ(page_.SearchedTotals()->text(), QStringLiteral("0 files found"));
   EXPECT_TRUE(page_.CurrentFileLabel()->text().isEmpty());
   EXPECT_EQ(status.last().at(0).toString(), QString());
 }

@@ -102,7 +102,7 @@ TEST_F(SearchFlowTest, StartButtonRunsASearchIntoBothLists) {
   EXPECT_TRUE(results->Duplicates()[1].Marked);
   EXPECT_EQ(results->DuplicatesView()->model()->rowCount(), 2);
   EXPECT_EQ(results->DuplicatesView()->FocusedRow(), 0);
-  EXPECT_EQ(results->SearchedTotals()->text(), QStringLiteral("Total 3 files was found"));
+  EXPECT_EQ(results->SearchedTotals()->text(), QStringLiteral("3 files found"));
   EXPECT_EQ(results->DuplicatesTotals()->text(), QStringLiteral("[ 1 ] files ( 0 KB) marked"));
   EXPECT_EQ(duplicates_label_, QStringLiteral("Duplicates found: 1"));
   EXPECT_TRUE(window.ProjectModified());

@@ -51,13 +51,13 @@ TEST(Totals, TextsWithLargeAndSmallSizes) {
   };
   const Case cases[] = {
       {{{3'000'000'000, true}, {3'000'000'000, true}},
-       "Total 2 files was found. [ 2 ] files ( 5859375 KB) marked",
+       "2 files found. [ 2 ] files ( 5859375 KB) marked",
        "[ 2 ] files ( 5859375 KB) marked"},
       {{{1023, true}, {5000, false}},
-       "Total 2 files was found. [ 1 ] files ( 0 KB) marked",
+       "2 files found. [ 1 ] files ( 0 KB) marked",
        "[ 1 ] files ( 0 KB) marked"},
-      {std::vector<std::pair<std::int64_t, bool>>(12, {10, false}), "Total 12 files was found", ""},
-      {{}, "Total 0 files was found", ""},
+      {std::vector<std::pair<std::int64_t, bool>>(12, {10, false}), "12 files found", ""},
+      {{}, "0 files found", ""},
   };
   for (const Case& c : cases) {
     SearchFileList searched;
