@@ -49,6 +49,7 @@
 #include "result_list_view.h"
 #include "result_page.h"
 #include "result_table_model.h"
+#include "results/marking.h"
 #include "results/result_columns.h"
 #include "results/search_counter_texts.h"
 #include "results/selection_rules.h"
@@ -195,7 +196,7 @@ MainWindow::MainWindow(UserPrompts* prompts, QWidget* parent)
   BuildMenus();
   BuildStatusBar();
 
-  connect(clear_result, &QToolButton::clicked, results_, &ResultPage::ClearResult);
+  connect(clear_result, &QToolButton::clicked, this, &MainWindow::ClearResultAsking);
   connect(right_tabs_, &QTabWidget::currentChanged, this, &MainWindow::OnRightTabChanged);
   connect(left_tabs_, &QTabWidget::currentChanged, this, [this](int index) {
     if (index == 1) explorer_->RebuildBars();
@@ -701,6 +702,17 @@ void MainWindow::LoadOptions() {
   settings_->Controls().remember_digests->setChecked(options_.remember_digests);
   settings_->Controls().mark_after_search->setChecked(options_.mark_after_search);
   ShowMarkRules();
+}
+
+void MainWindow::ClearResultAsking() {
+  const std::uint64_t marks =
+      CountMarked(results_->Duplicates()).marked + CountMarked(results_->Searched()).marked;
+  if (marks > 0 &&
+      prompts_.Ask(this, QStringLiteral("Orvalin"),
+                   QStringLiteral("Clear the result? The marks of %1 file(s) are lost with it.").arg(marks),
+                   false) != PromptAnswer::Yes)
+    return;
+  results_->ClearResult();
 }
 
 void MainWindow::ShowMarkRules() {

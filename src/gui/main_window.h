@@ -117,6 +117,8 @@ class MainWindow : public QMainWindow {
   void RefreshAfterUndo();
   // "Marked by: ..." above the results, from the options.
   void ShowMarkRules();
+  // "Clear result": asks first when marks would be lost.
+  void ClearResultAsking();
   void ReplaceMarkedWithLinks(FileOperationKind kind);
   // The protected-folders list into removal_ (after any change of the list).
   void SyncProtectedFolders();

@@ -44,7 +44,16 @@ void ShellActions::RunFileManager() { opener_(QUrl::fromLocalFile(QDir::homePath
 void ShellActions::OpenHelp() { opener_(QUrl::fromLocalFile(QString::fromUtf8(kManualPath))); }
 void ShellActions::OpenHomePage() { opener_(QUrl(QString::fromLatin1(kHomePageUrl))); }
 void ShellActions::OpenDownloadPage() { opener_(QUrl(QString::fromLatin1(kDownloadUrl))); }
-void ShellActions::OpenTrash() { opener_(QUrl(QStringLiteral("trash:///"))); }
+void ShellActions::OpenTrash() {
+  if (opener_(QUrl(QStringLiteral("trash:///")))) return;
+  // Nothing on this desktop answers for trash:///: say so and where it lies.
+  const Trash trash = trash_settings_ ? Trash(*trash_settings_) : Trash::ForCurrentUser();
+  prompts_.Tell(nullptr, QStringLiteral("Orvalin"),
+                QStringLiteral("No file manager opened the trash (no program handles trash:/// here). "
+                               "The trash's files are in %1.")
+                    .arg(PathDisplay(trash.home_trash() + "/files")),
+                true);
+}
 
 void ShellActions::EmptyTrash(QWidget* parent) {
   const Trash trash = trash_settings_ ? Trash(*trash_settings_) : Trash::ForCurrentUser();

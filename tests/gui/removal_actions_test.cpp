@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include "cleanup_history_dialog.h"
 #include "delete_files_dialog.h"
@@ -243,6 +244,21 @@ TEST_F(RemovalActionsTest, CancelIsTheDefaultOnceAGroupWouldLoseEveryCopy) {
   window_.Results()->Action(QStringLiteral("ac_DeleteAllFiles"))->trigger();
   EXPECT_EQ(cancel_default, (std::vector<bool>{false, true}));
   for (const std::string& path : paths_) EXPECT_TRUE(fs::exists(path));
+}
+
+TEST_F(RemovalActionsTest, ClearResultAsksBeforeMarksAreLost) {
+  MakeGroup();
+  auto* clear = window_.findChild<QToolButton*>(QStringLiteral("btnClearResult"));
+  ASSERT_NE(clear, nullptr);
+  clear->click();  // the fake answers No
+  ASSERT_EQ(prompts_.questions.size(), 1u);
+  EXPECT_TRUE(prompts_.questions[0].text.contains(QStringLiteral("1 file(s)")));
+  EXPECT_EQ(window_.Results()->Duplicates().size(), 3u);
+  prompts_.answers.push_back(PromptAnswer::Yes);
+  clear->click();
+  EXPECT_TRUE(window_.Results()->Duplicates().empty());
+  clear->click();  // nothing marked now: no question
+  EXPECT_EQ(prompts_.questions.size(), 2u);
 }
 
 TEST_F(RemovalActionsTest, ReplaceMarkedWithHardLinksKeepsTheNameAndSharesTheFile) {

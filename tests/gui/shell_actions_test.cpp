@@ -57,6 +57,14 @@ TEST_F(ShellActionsTest, OpensOnlyWhatExists) {
   EXPECT_EQ(opened_.back(), QUrl(QStringLiteral("trash:///")));
 }
 
+TEST_F(ShellActionsTest, OpenTrashSaysWhyWhenNothingOpensIt) {
+  ShellActions refusing(prompts_, [](const QUrl&) { return false; });
+  refusing.SetTrashSettings({dir_.Join("home/Trash"), 1000, {}});
+  refusing.OpenTrash();
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_TRUE(prompts_.messages[0].contains(QString::fromStdString(dir_.Join("home/Trash/files"))));
+}
+
 TEST_F(ShellActionsTest, HelpOpensTheInstalledManual) {
   shell_.OpenHelp();
   ASSERT_EQ(opened_.size(), 1);
