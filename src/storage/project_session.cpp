@@ -90,6 +90,7 @@ bool ProjectSession::ResolveUnsaved(ProjectUi& ui) {
 
 bool ProjectSession::NewProject(ProjectUi& ui) {
   if (!ResolveUnsaved(ui)) return false;
+  Call(ui.clear_preview);  // the old project's file must not stay on show
   StartNew(ui);
   Call(ui.recount_totals);
   return true;

@@ -111,7 +111,9 @@ TEST_F(ProjectSessionTest, NewProjectAsksBeforeLosingChanges) {
   EXPECT_EQ(session_.current_project_path, path);
 
   script_.answers = {SaveAnswer::kYes};
+  EXPECT_EQ(script_.previews_cleared, 0);
   EXPECT_TRUE(session_.NewProject(ui_));
+  EXPECT_EQ(script_.previews_cleared, 1);  // the old project's file leaves the preview
   EXPECT_EQ(session_.WindowTitle(), "Orvalin [New project]");
   EXPECT_EQ(session_.project.settings.mask_text, "*.*");
   EXPECT_EQ(session_.project.settings.excluded_folders,
